@@ -1,0 +1,30 @@
+#pragma once
+// Names in the common path and the semaphore files that coordinate stations.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Test codes, shared with the loads.
+inline constexpr int16_t test_nic = 1;
+inline constexpr int16_t test_io = 2;
+inline constexpr int16_t test_cpu = 3;
+inline constexpr int16_t test_stop = 5;
+
+// 1 while a batch run is going on and group semaphores are in force.
+extern int16_t batch_running;
+
+// The common path, a backslash unless it ends in one, and the name.
+std::string common_path_join(std::string_view name);
+
+int sem_exists(std::string_view name);
+int sem_create(std::string_view name);
+int sem_delete(std::string_view name);
+void clear_semaphores();
+int count_common_files(std::string_view pattern);
+
+int post_test_selection(int16_t code);
+int16_t poll_test_selection();
+int wait_io_decision();
+int wait_until_gone(std::string_view name);
+int group_not_selected();

@@ -1,0 +1,21 @@
+#pragma once
+// Who this station is: read once at start-up from c:\ws.id.
+
+#include <string>
+
+struct StationIdentity {
+  std::string station_id;      // 3 characters
+  std::string group_id;        // up to 7, empty when the file holds none
+  std::string group_sem_name;  // "B" + group_id + ".SEM"
+};
+
+extern StationIdentity station_identity;
+
+inline constexpr const char* station_identity_file = "c:\\ws.id";
+
+// Fills station_id and group_id; ends the program (exit code 255) when the
+// file cannot be opened or holds a name that cannot be part of a file name.
+void read_station_identity(StationIdentity& identity);
+
+// group_sem_name from group_id.
+void build_group_sem_name(StationIdentity& identity);

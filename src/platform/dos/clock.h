@@ -1,0 +1,33 @@
+#pragma once
+// Clock readings as ftime gave them, from a monotonic clock, and kernel sleeps.
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace dos {
+
+struct ClockReading {
+  int32_t seconds;
+  int16_t millis;  // 0..999
+};
+
+ClockReading read_clock();
+
+// Sleeps in the kernel; returns at once for 0 or less.
+void sleep_ms(int32_t ms);
+
+// Tests replace the clock with one that a sleep advances.
+class ClockSource {
+ public:
+  virtual ~ClockSource() = default;
+  virtual ClockReading now() = 0;
+  virtual void sleep_ms(int32_t ms) = 0;
+};
+// nullptr restores the real clock.
+void set_clock_source(ClockSource* source);
+
+// The wall-clock local time in asctime form, "Mon Dec 21 01:46:02 1992\n".
+std::string local_asctime();
+
+}  // namespace dos

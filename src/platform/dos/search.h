@@ -1,0 +1,26 @@
+#pragma once
+// Directory search with DOS wildcards (find first / find next).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+enum class SearchKind { plain_files, files_and_directories };
+
+// Matches a DOS wildcard pattern against one name, ignoring the case of
+// letters: "?" is one character, "*" any run, "*.*" everything.
+bool wildcard_match(std::string_view pattern, std::string_view name);
+
+// Compares two names ignoring the case of a-z.
+bool same_name(std::string_view a, std::string_view b);
+
+// The names (without directory) in the pattern's directory whose names match
+// its last component, in a stable order. Plain regular files only, never
+// hidden dot-files, unless directories are asked for. Empty for a missing
+// directory or an unmapped drive.
+std::vector<std::string> find_files(std::string_view dos_pattern,
+                                    SearchKind kind = SearchKind::plain_files);
+
+}  // namespace dos

@@ -1,0 +1,31 @@
+#include "shell/exit_paths.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "coord/semaphores.h"
+#include "coord/timing.h"
+#include "shell/messages.h"
+#include "shell/program_state.h"
+#include "shell/screen.h"
+
+namespace {
+int16_t out_of_memory_guard = 0;
+}
+
+void emergency_exit() {
+  destroy_screen();
+  if (clear_on_exit == 1) clear_semaphores();
+  std::exit(255);
+}
+
+void handle_out_of_memory() {
+  if (out_of_memory_guard == 1) {
+    std::fputs("\rERROR! Unable to allocate sufficient memory!\n", stderr);
+    wait_ms(1000);
+    emergency_exit();
+  }
+  out_of_memory_guard = 1;
+  show_error_message("Insufficient memory. Unable to continue", 1, 1);
+  emergency_exit();
+}
