@@ -1,0 +1,67 @@
+#include "platform/dos/load_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos/drives.h"
+
+namespace dos {
+
+namespace {
+constexpr std::size_t direct_alignment = 4096;
+}
+
+AlignedBuffer::AlignedBuffer(std::size_t size) : size_(size) {
+  const std::size_t rounded = (size + direct_alignment - 1) / direct_alignment * direct_alignment;
+  data_.reset(static_cast<std::byte*>(std::aligned_alloc(direct_alignment, rounded == 0 ? direct_alignment : rounded)));
+}
+
+void AlignedBuffer::Free::operator()(std::byte* p) const noexcept { std::free(p); }
+
+LoadFile::LoadFile(std::string_view dos_path, std::size_t block_size) {
+  const auto path = host_path(dos_path);
+  if (!path) return;
+  fd_ = ::open(path->c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+  if (fd_ >= 0) {
+    // The file system may accept O_DIRECT yet refuse this block size: try one read.
+    AlignedBuffer probe(block_size);
+    if (probe && ::read(fd_, probe.bytes().data(), block_size) >= 0 && ::lseek(fd_, 0, SEEK_SET) == 0) {
+      direct_ = true;
+      return;
+    }
+    ::close(fd_);
+  }
+  fd_ = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ >= 0) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+}
+
+LoadFile::~LoadFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool LoadFile::size(uint32_t& bytes) const {
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0) return false;
+  bytes = static_cast<uint32_t>(status.st_size);
+  return true;
+}
+
+bool LoadFile::rewind() {
+  if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
+  if (!direct_) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+  return true;
+}
+
+ssize_t LoadFile::read(std::span<std::byte> block) {
+  ssize_t got;
+  do {
+    got = ::read(fd_, block.data(), block.size());
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+}  // namespace dos

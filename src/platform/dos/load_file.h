@@ -1,0 +1,54 @@
+#pragma once
+// The file a load reads over and over, read so that every block comes from
+// the file server and not from this station's page cache.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <sys/types.h>
+
+namespace dos {
+
+// A heap block aligned for direct I/O; empty when the allocation failed.
+class AlignedBuffer {
+ public:
+  explicit AlignedBuffer(std::size_t size);
+  explicit operator bool() const { return data_ != nullptr; }
+  std::span<std::byte> bytes() const { return {data_.get(), size_}; }
+
+ private:
+  struct Free {
+    void operator()(std::byte* p) const noexcept;
+  };
+  std::unique_ptr<std::byte, Free> data_;
+  std::size_t size_;
+};
+
+class LoadFile {
+ public:
+  // Opens for reading with O_DIRECT where the file system takes it for this
+  // block size, otherwise for ordinary reads. Check with is_open().
+  LoadFile(std::string_view dos_path, std::size_t block_size);
+  ~LoadFile();
+  LoadFile(const LoadFile&) = delete;
+  LoadFile& operator=(const LoadFile&) = delete;
+
+  bool is_open() const { return fd_ >= 0; }
+  // False when reads go through the page cache.
+  bool direct() const { return direct_; }
+  // Size in bytes from the file's status; false when it cannot be read.
+  bool size(uint32_t& bytes) const;
+  // Seeks to offset 0 and, for cached reads, drops the file's cached pages so
+  // the next pass goes to the server again. False when the seek fails.
+  bool rewind();
+  // One read system call; what read returned.
+  ssize_t read(std::span<std::byte> block);
+
+ private:
+  int fd_ = -1;
+  bool direct_ = false;
+};
+
+}  // namespace dos
