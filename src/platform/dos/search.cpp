@@ -29,7 +29,7 @@ bool wanted_kind(int dir_fd, const dirent& entry, SearchKind kind) {
   return type == DT_REG || (type == DT_DIR && kind == SearchKind::files_and_directories);
 }
 
-// Case first, bytes second, so that the order is total and stable.
+// Letter case ignored first, then bytes, so that the order is total and stable.
 bool listed_before(const std::string& a, const std::string& b) {
   const auto folded = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                                    [](char x, char y) { return lower(x) < lower(y); });
