@@ -1,0 +1,114 @@
+#include "coord/semaphores.h"
+
+#include <array>
+#include <vector>
+
+#include "coord/station_identity.h"
+#include "coord/timing.h"
+#include "params/test_parameters.h"
+#include "platform/dos/assertion.h"
+#include "platform/dos/files.h"
+#include "platform/dos/keyboard.h"
+#include "platform/dos/search.h"
+
+int16_t batch_running = 0;
+
+namespace {
+
+constexpr int32_t poll_period_ms = 300;
+
+std::vector<std::string> find_common_files(std::string_view pattern) {
+  return dos::find_files(common_path_join(pattern));
+}
+
+// Drops the keys waiting; true when one of them was Esc.
+bool esc_pressed() {
+  while (dos::key_waiting()) {
+    if (dos::read_key() == dos::key_esc) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string common_path_join(std::string_view name) {
+  std::string joined = test_parameters.common_path;
+  if (joined.empty() || joined.back() != '\\') joined += '\\';
+  joined += name;
+  return joined;
+}
+
+int sem_exists(std::string_view name) { return dos::file_exists(common_path_join(name)) ? 1 : 0; }
+
+int sem_create(std::string_view name) { return dos::create_new(common_path_join(name)) ? 1 : 0; }
+
+int sem_delete(std::string_view name) { return dos::remove_file(common_path_join(name)) ? 1 : 0; }
+
+void clear_semaphores() {
+  for (const char* lock : {"fileopt.sem", "evalopt.sem", "statopt.sem"}) sem_delete(lock);
+  for (const char* pattern : {"??test.sem", "iot_*.sem", "st*.sem", "B*.sem"}) {
+    for (const std::string& name : find_common_files(pattern)) sem_delete(name);
+  }
+}
+
+int count_common_files(std::string_view pattern) { return static_cast<int>(find_common_files(pattern).size()); }
+
+int post_test_selection(int16_t code) {
+  DOS_ASSERT(code == test_nic || code == test_io || code == test_cpu || code == test_stop);
+  switch (code) {
+    case test_nic: return sem_create("nttest.sem");
+    case test_io: return sem_create("iotest.sem");
+    case test_cpu: return sem_create("cbtest.sem");
+    default: return sem_create("notest.sem");
+  }
+}
+
+int16_t poll_test_selection() {
+  const std::vector<std::string> found = find_common_files("??test.sem");
+  if (found.empty()) return 0;
+  struct Selection {
+    const char* name;
+    int16_t code;
+  };
+  static constexpr std::array<Selection, 4> selections{{
+      {"iotest.sem", test_io},
+      {"nttest.sem", test_nic},
+      {"cbtest.sem", test_cpu},
+      {"notest.sem", test_stop},
+  }};
+  for (const Selection& selection : selections) {
+    if (dos::same_name(found.front(), selection.name)) return selection.code;
+  }
+  return 0;
+}
+
+int wait_io_decision() {
+  while (true) {
+    const std::vector<std::string> found = find_common_files("iot_*.sem");
+    if (!found.empty()) return dos::same_name(found.front(), "iot_yes.sem") ? 1 : 0;
+    wait_ms(poll_period_ms);
+    if (esc_pressed()) return 0;
+  }
+}
+
+int wait_until_gone(std::string_view name) {
+  const std::string path = common_path_join(name);
+  while (dos::file_exists(path)) {
+    wait_ms(poll_period_ms);
+    if (esc_pressed()) break;
+  }
+  return 1;
+}
+
+int group_not_selected() {
+  const std::vector<std::string> groups = find_common_files("B*.sem");
+  if (groups.empty()) {
+    batch_running = 0;
+    return 0;
+  }
+  batch_running = 1;
+  for (const std::string& group : groups) {
+    if (dos::same_name(group, station_identity.group_sem_name)) return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,4 @@
+#include "params/test_parameters.h"
+
+TestParameters test_parameters;
+std::string new_common_path = "?";

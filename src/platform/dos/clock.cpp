@@ -1,0 +1,49 @@
+#include "platform/dos/clock.h"
+
+#include <cerrno>
+
+#include "platform/dos/key_poll_gate.h"
+
+namespace dos {
+
+namespace {
+ClockSource* installed_source = nullptr;
+}
+
+ClockReading read_clock() {
+  if (installed_source != nullptr) return installed_source->now();
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return {static_cast<int32_t>(now.tv_sec), static_cast<int16_t>(now.tv_nsec / 1'000'000)};
+}
+
+void sleep_ms(int32_t ms) {
+  if (installed_source != nullptr) {
+    installed_source->sleep_ms(ms);
+  } else if (ms > 0) {
+    // An absolute deadline, so a signal that interrupts the sleep does not stretch it.
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += ms / 1000;
+    deadline.tv_nsec += static_cast<long>(ms % 1000) * 1'000'000;
+    if (deadline.tv_nsec >= 1'000'000'000) {
+      deadline.tv_nsec -= 1'000'000'000;
+      ++deadline.tv_sec;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+  }
+  rearm_key_poll();
+}
+
+void set_clock_source(ClockSource* source) { installed_source = source; }
+
+std::string local_asctime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  return asctime_r(&local, text) != nullptr ? std::string(text) : std::string();
+}
+
+}  // namespace dos

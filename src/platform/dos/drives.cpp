@@ -1,0 +1,93 @@
+#include "platform/dos/drives.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/dos/search.h"
+
+namespace dos {
+
+namespace {
+
+std::optional<std::string> non_empty_env(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+bool has_drive(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':') return false;
+  const char letter = path[0];
+  return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const noexcept { closedir(dir); }
+};
+
+// The entry of dir that equals name ignoring case, the first in byte order
+// when several do; empty when none does.
+std::string case_insensitive_entry(const std::string& dir, std::string_view name) {
+  std::unique_ptr<DIR, DirCloser> handle(opendir(dir.empty() ? "." : dir.c_str()));
+  if (!handle) return {};
+  std::string found;
+  while (const dirent* entry = readdir(handle.get())) {
+    const std::string_view candidate(entry->d_name);
+    if (same_name(candidate, name) && (found.empty() || candidate < found)) found = candidate;
+  }
+  return found;
+}
+
+void append_component(std::string& path, std::string_view component) {
+  std::string exact = path;
+  if (!exact.empty() && exact.back() != '/') exact += '/';
+  exact += component;
+  struct stat info {};
+  if (component != "." && component != ".." && lstat(exact.c_str(), &info) != 0) {
+    const std::string match = case_insensitive_entry(path, component);
+    if (!match.empty()) {
+      exact.resize(exact.size() - component.size());
+      exact += match;
+    }
+  }
+  path = std::move(exact);
+}
+
+}  // namespace
+
+std::optional<std::string> drive_root(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  const std::string setting = std::string("TESSARON_DRIVE_") + letter;
+  if (auto root = non_empty_env(setting.c_str())) return root;
+  if (letter != 'C') return std::nullopt;
+  if (auto config = non_empty_env("XDG_CONFIG_HOME")) return *config + "/tessaron";
+  if (auto home = non_empty_env("HOME")) return *home + "/.config/tessaron";
+  return std::nullopt;
+}
+
+std::optional<std::string> host_path(std::string_view dos_path) {
+  std::string path;
+  if (has_drive(dos_path)) {
+    auto root = drive_root(dos_path[0]);
+    if (!root) return std::nullopt;
+    path = std::move(*root);
+    dos_path.remove_prefix(2);
+  } else if (!dos_path.empty() && is_separator(dos_path.front())) {
+    path = "/";
+  }
+  while (!dos_path.empty()) {
+    std::size_t end = 0;
+    while (end < dos_path.size() && !is_separator(dos_path[end])) ++end;
+    if (end > 0) append_component(path, dos_path.substr(0, end));
+    dos_path.remove_prefix(end == dos_path.size() ? end : end + 1);
+  }
+  return path;
+}
+
+}  // namespace dos

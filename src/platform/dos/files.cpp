@@ -1,0 +1,138 @@
+#include "platform/dos/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/dos/drives.h"
+#include "platform/dos/text_stream.h"
+
+namespace dos {
+
+namespace {
+
+struct OpenMode {
+  int flags;
+  bool reading;
+  bool text;
+};
+
+std::optional<OpenMode> parse_mode(std::string_view mode) {
+  bool text = true;
+  if (mode.size() == 2 && mode[1] == 'b') {
+    text = false;
+  } else if (mode.size() != 1) {
+    return std::nullopt;
+  }
+  switch (mode[0]) {
+    case 'r': return OpenMode{O_RDONLY, true, text};
+    case 'w': return OpenMode{O_WRONLY | O_CREAT | O_TRUNC, false, text};
+    case 'a': return OpenMode{O_WRONLY | O_CREAT | O_APPEND, false, text};
+    default: return std::nullopt;
+  }
+}
+
+int open_host(const std::string& path, int flags) {
+  int fd;
+  do fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+std::string directory_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return path.substr(0, slash + 1);
+}
+
+std::string base_name_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A replacement keeps the permissions of the file it replaces; a new file
+// gets what open() would have given it.
+mode_t replacement_mode(const std::string& target) {
+  struct stat info {};
+  if (::stat(target.c_str(), &info) == 0) return info.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+FilePtr open_file(std::string_view dos_path, const char* mode) {
+  const auto how = parse_mode(mode == nullptr ? std::string_view{} : std::string_view(mode));
+  const auto path = host_path(dos_path);
+  if (!how || !path) return nullptr;
+  if (!how->text) return FilePtr(std::fopen(path->c_str(), mode));
+  const int fd = open_host(*path, how->flags);
+  if (fd < 0) return nullptr;
+  return text_stream(fd, how->reading);
+}
+
+int close_file(FilePtr& file) {
+  std::FILE* stream = file.release();
+  return stream == nullptr ? EOF : std::fclose(stream);
+}
+
+bool create_new(std::string_view dos_path) {
+  const auto path = host_path(dos_path);
+  if (!path) return false;
+  const int fd = open_host(*path, O_RDWR | O_CREAT | O_EXCL);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool file_exists(std::string_view dos_path) {
+  const auto path = host_path(dos_path);
+  if (!path) return false;
+  const int fd = open_host(*path, O_RDONLY);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool remove_file(std::string_view dos_path) {
+  const auto path = host_path(dos_path);
+  return path && ::unlink(path->c_str()) == 0;
+}
+
+ReplacementFile::ReplacementFile(std::string_view dos_path, bool text) {
+  const auto path = host_path(dos_path);
+  if (!path) return;
+  // A dot-file: no DOS search pattern ever lists it.
+  std::string temp = directory_of(*path) + "." + base_name_of(*path) + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return;
+  ::fchmod(fd, replacement_mode(*path));
+  stream_ = text ? text_stream(fd, false) : FilePtr(::fdopen(fd, "wb"));
+  if (!stream_) {
+    if (!text) ::close(fd);
+    ::unlink(temp.c_str());
+    return;
+  }
+  temp_path_ = std::move(temp);
+  target_path_ = *path;
+}
+
+ReplacementFile::~ReplacementFile() {
+  stream_.reset();
+  if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+}
+
+int ReplacementFile::commit() {
+  if (!stream_) return -1;
+  const bool written = close_file(stream_) == 0;
+  if (!written || ::rename(temp_path_.c_str(), target_path_.c_str()) != 0) return -1;
+  temp_path_.clear();
+  return 0;
+}
+
+}  // namespace dos

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "platform/dos/drives.h"
+#include "platform/dos/files.h"
+#include "platform/dos/search.h"
+#include "support/temp_dir.h"
+
+using testing_support::DriveMapping;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+
+TEST(DriveRoot, MappedFromTheEnvironmentWithCDefaultingToTheConfigFolder) {
+  TempDir dir;
+  DriveMapping f('F', dir.path());
+  ScopedEnv no_c("TESSARON_DRIVE_C", nullptr);
+  ScopedEnv no_q("TESSARON_DRIVE_Q", nullptr);
+  EXPECT_EQ(dos::drive_root('f'), dir.path());
+  EXPECT_EQ(dos::drive_root('Q'), std::nullopt);
+  {
+    ScopedEnv config("XDG_CONFIG_HOME", "/xdg");
+    EXPECT_EQ(dos::drive_root('c'), "/xdg/tessaron");
+  }
+  ScopedEnv no_config("XDG_CONFIG_HOME", nullptr);
+  ScopedEnv home("HOME", "/home/op");
+  EXPECT_EQ(dos::drive_root('C'), "/home/op/.config/tessaron");
+}
+
+TEST(HostPath, ResolvesDrivesBothSeparatorsAndLetterCase) {
+  TempDir dir;
+  dir.write("Common/QxlParms.CFG", "x");
+  dir.write("Common/A.SEM", "");
+  dir.write("Common/a.sem", "");
+  DriveMapping f('F', dir.path());
+  const std::string common = dir.path() + "/Common";
+  const struct {
+    const char* dos;
+    std::string host;
+  } cases[] = {
+      {"F:\\COMMON\\qxlparms.cfg", common + "/QxlParms.CFG"},
+      {"f:/common/QXLPARMS.CFG", common + "/QxlParms.CFG"},
+      {"F:\\common\\\\new.sem", common + "/new.sem"},  // a new name stays as written
+      {"F:\\COMMON\\", common},
+      {"F:", dir.path()},
+      {"F:\\Common\\a.sem", common + "/a.sem"},  // an exact match wins over the scan
+      {"F:\\Common\\a.SEM", common + "/A.SEM"},  // of several, the first in byte order
+      {"F:\\missing\\x.sem", dir.path() + "/missing/x.sem"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dos::host_path(c.dos), c.host) << c.dos;
+  // A path without a drive is a host path.
+  EXPECT_EQ(dos::host_path(dir.path() + "/COMMON/qxlparms.cfg"), common + "/QxlParms.CFG");
+}
+
+TEST(HostPath, AnUnmappedDriveFailsEveryOperation) {
+  ScopedEnv unmapped("TESSARON_DRIVE_Q", nullptr);
+  EXPECT_EQ(dos::host_path("Q:\\x.sem"), std::nullopt);
+  EXPECT_FALSE(dos::open_file("Q:\\x.sem", "w"));
+  EXPECT_FALSE(dos::create_new("Q:\\x.sem"));
+  EXPECT_FALSE(dos::file_exists("Q:\\x.sem"));
+  EXPECT_FALSE(dos::remove_file("Q:\\x.sem"));
+  EXPECT_TRUE(dos::find_files("Q:\\*.*").empty());
+  dos::ReplacementFile replacement("Q:\\x.cfg", true);
+  EXPECT_FALSE(replacement);
+  EXPECT_EQ(replacement.commit(), -1);
+}

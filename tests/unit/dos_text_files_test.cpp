@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/dos/files.h"
+#include "platform/dos/search.h"
+#include "support/temp_dir.h"
+
+using testing_support::DriveMapping;
+using testing_support::TempDir;
+
+namespace {
+
+class DosFiles : public testing::Test {
+ protected:
+  TempDir dir;
+  DriveMapping f{'F', dir.path()};
+
+  std::string read_all(const char* dos_path, std::size_t stream_buffer = 0) {
+    dos::FilePtr in = dos::open_file(dos_path, "r");
+    EXPECT_TRUE(in);
+    if (!in) return {};
+    if (stream_buffer > 0) std::setvbuf(in.get(), nullptr, _IOFBF, stream_buffer);
+    std::string text;
+    for (int c; (c = std::fgetc(in.get())) != EOF;) text += static_cast<char>(c);
+    EXPECT_EQ(dos::close_file(in), 0);
+    return text;
+  }
+};
+
+}  // namespace
+
+TEST_F(DosFiles, TextWritesCrLfAndBinaryWritesBytes) {
+  dos::FilePtr out = dos::open_file("F:\\text.dat", "w");
+  ASSERT_TRUE(out);
+  std::fprintf(out.get(), "%s\n%u\n", "one", 2u);
+  ASSERT_EQ(dos::close_file(out), 0);
+  out = dos::open_file("F:\\TEXT.DAT", "a");
+  std::fputs("three\n", out.get());
+  ASSERT_EQ(dos::close_file(out), 0);
+  EXPECT_EQ(dir.read("text.dat"), "one\r\n2\r\nthree\r\n");
+
+  out = dos::open_file("F:\\bin.dat", "wb");
+  std::fputs("a\nb\r\n", out.get());
+  ASSERT_EQ(dos::close_file(out), 0);
+  EXPECT_EQ(dir.read("bin.dat"), "a\nb\r\n");
+}
+
+TEST_F(DosFiles, TextReadsDropOnlyTheCrOfCrLf) {
+  const struct {
+    const char* raw;
+    const char* text;
+  } cases[] = {
+      {"a\r\nb\r\n", "a\nb\n"}, {"a\rb\r\n", "a\rb\n"}, {"\r\r\n", "\r\n"},
+      {"a\r", "a\r"},           {"a\nb", "a\nb"},       {"", ""},
+  };
+  for (const auto& c : cases) {
+    dir.write("in.txt", c.raw);
+    EXPECT_EQ(read_all("F:\\in.txt"), c.text) << c.raw;
+  }
+  dir.write("in.txt", "a\r\nb");
+  dos::FilePtr in = dos::open_file("F:\\in.txt", "rb");
+  char raw[8] = {};
+  EXPECT_EQ(std::fread(raw, 1, sizeof raw, in.get()), 4u);
+  EXPECT_EQ(std::string(raw), "a\r\nb");
+}
+
+TEST_F(DosFiles, CrLfSplitAcrossReadBuffers) {
+  // CR LF pairs around the edges of the layer's and the stream's buffers.
+  for (std::size_t offset : {4094u, 4095u, 4096u, 8191u, 8192u}) {
+    const std::string head(offset, 'x');
+    dir.write("in.txt", head + "\r\nnext\r\n\r\r\nend\r");
+    for (std::size_t stream_buffer : {0u, 1u, 3u, 4096u}) {
+      EXPECT_EQ(read_all("F:\\in.txt", stream_buffer), head + "\nnext\n\r\nend\r")
+          << "offset " << offset << " buffer " << stream_buffer;
+    }
+  }
+}
+
+TEST_F(DosFiles, FormattedInputWorksOnTextStreams) {
+  dir.write("in.txt", "first line\r\n 12\r\n34 word\r\n");
+  dos::FilePtr in = dos::open_file("F:\\in.txt", "r");
+  char line[32];
+  ASSERT_NE(std::fgets(line, sizeof line, in.get()), nullptr);
+  EXPECT_STREQ(line, "first line\n");
+  unsigned a = 0, b = 0;
+  char word[8];
+  EXPECT_EQ(std::fscanf(in.get(), "%u %u %7s", &a, &b, word), 3);
+  EXPECT_EQ(a, 12u);
+  EXPECT_EQ(b, 34u);
+  EXPECT_STREQ(word, "word");
+}
+
+TEST_F(DosFiles, CreateNewExistsAndRemove) {
+  EXPECT_TRUE(dos::create_new("F:\\lock.sem"));
+  EXPECT_EQ(dir.read("lock.sem"), "");
+  dir.write("lock.sem", "kept");
+  EXPECT_FALSE(dos::create_new("F:\\LOCK.SEM"));
+  EXPECT_EQ(dir.read("lock.sem"), "kept");
+  EXPECT_TRUE(dos::file_exists("F:\\Lock.Sem"));
+  EXPECT_TRUE(dos::remove_file("F:\\LOCK.sem"));
+  EXPECT_FALSE(dos::file_exists("F:\\lock.sem"));
+  EXPECT_FALSE(dos::remove_file("F:\\lock.sem"));
+  EXPECT_FALSE(dos::create_new("F:\\no-such-dir\\lock.sem"));
+}
+
+TEST_F(DosFiles, ReplacementFileIsHiddenUntilCommitted) {
+  dir.write("QXLPARMS.CFG", "old\r\n");
+  {
+    dos::ReplacementFile replacement("F:\\qxlparms.cfg", true);
+    ASSERT_TRUE(replacement);
+    std::fputs("new\n", replacement.stream());
+    std::fflush(replacement.stream());
+    EXPECT_EQ(dos::find_files("F:\\*.*"), std::vector<std::string>{"QXLPARMS.CFG"});
+    EXPECT_EQ(dir.read("QXLPARMS.CFG"), "old\r\n");
+    EXPECT_EQ(replacement.commit(), 0);
+    EXPECT_EQ(replacement.commit(), -1);
+  }
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"QXLPARMS.CFG"});
+  EXPECT_EQ(dir.read("QXLPARMS.CFG"), "new\r\n");
+
+  {
+    dos::ReplacementFile dropped("F:\\qxlparms.cfg", false);
+    ASSERT_TRUE(dropped);
+    std::fputs("lost\n", dropped.stream());
+  }
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"QXLPARMS.CFG"});
+  EXPECT_EQ(dir.read("QXLPARMS.CFG"), "new\r\n");
+
+  dos::ReplacementFile nowhere("F:\\missing\\x.cfg", true);
+  EXPECT_FALSE(nowhere);
+}

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <vector>
+
+#include "coord/semaphores.h"
+#include "params/test_parameters.h"
+#include "support/temp_dir.h"
+
+using testing_support::TempDir;
+
+namespace {
+
+struct Pipe {
+  Pipe() { EXPECT_EQ(::pipe(fds.data()), 0); }
+  ~Pipe() {
+    for (int fd : fds) ::close(fd);
+  }
+  std::array<int, 2> fds{-1, -1};
+};
+
+}  // namespace
+
+TEST(SemaphoreRace, ExactlyOneStationWinsEachRound) {
+  constexpr int stations = 6;
+  constexpr int rounds = 200;
+  TempDir common;
+  test_parameters.common_path = common.path();
+
+  std::vector<Pipe> go(stations), results(stations);
+  std::vector<pid_t> children;
+  for (int s = 0; s < stations; ++s) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // Only this station's two ends stay open, so that it sees the end of its go pipe.
+      for (int other = 0; other < stations; ++other) {
+        ::close(go[other].fds[1]);
+        ::close(results[other].fds[0]);
+        if (other != s) {
+          ::close(go[other].fds[0]);
+          ::close(results[other].fds[1]);
+        }
+      }
+      char token;
+      while (::read(go[s].fds[0], &token, 1) == 1) {
+        const char won = static_cast<char>(sem_create("fileopt.sem"));
+        if (::write(results[s].fds[1], &won, 1) != 1) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (int s = 0; s < stations; ++s) {
+    ::close(go[s].fds[0]);
+    go[s].fds[0] = -1;
+    ::close(results[s].fds[1]);
+    results[s].fds[1] = -1;
+  }
+
+  int rounds_with_one_winner = 0;
+  for (int round = 0; round < rounds; ++round) {
+    for (int s = 0; s < stations; ++s) ASSERT_EQ(::write(go[s].fds[1], "g", 1), 1);
+    int winners = 0;
+    for (int s = 0; s < stations; ++s) {
+      char won = 0;
+      ASSERT_EQ(::read(results[s].fds[0], &won, 1), 1);
+      winners += won;
+    }
+    if (winners == 1) ++rounds_with_one_winner;
+    ASSERT_EQ(sem_delete("fileopt.sem"), 1);
+  }
+  for (int s = 0; s < stations; ++s) {
+    ::close(go[s].fds[1]);
+    go[s].fds[1] = -1;
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(rounds_with_one_winner, rounds);
+}
