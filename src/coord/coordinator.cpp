@@ -17,32 +17,28 @@ namespace {
 
 // The coordinator's own part of a NIC or CPU test: 0 when its load ran its full length.
 int16_t run_own_part(int16_t code, bool not_selected, int32_t length) {
-  switch (code) {
-    case test_nic: {
-      test_type_name = "NIC Throughput";
-      int16_t result = 0;
-      if (not_selected) {
-        set_test_field("NIC Throughput Test");
-        sit_out_test(length);
-      } else {
-        result = run_nic_test(length);
-      }
-      sem_delete("nttest.sem");
-      return result;
+  DOS_ASSERT(code == test_nic || code == test_cpu);
+  if (code == test_nic) {
+    test_type_name = "NIC Throughput";
+    int16_t result = 0;
+    if (not_selected) {
+      set_test_field("NIC Throughput Test");
+      sit_out_test(length);
+    } else {
+      result = run_nic_test(length);
     }
-    case test_cpu:
-      test_type_name = "CPU Bandwidth   ";
-      if (not_selected) {
-        set_test_field("CPU Bandwidth Test");
-        sit_out_test(length);
-      } else {
-        run_cpu_test(length);
-      }
-      sem_delete("cbtest.sem");
-      return 0;
-    default:
-      DOS_ASSERT(code == test_nic || code == test_cpu);
+    sem_delete("nttest.sem");
+    return result;
   }
+  test_type_name = "CPU Bandwidth   ";
+  if (not_selected) {
+    set_test_field("CPU Bandwidth Test");
+    sit_out_test(length);
+  } else {
+    run_cpu_test(length);
+  }
+  sem_delete("cbtest.sem");
+  return 0;
 }
 
 }  // namespace

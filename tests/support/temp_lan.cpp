@@ -1,9 +1,5 @@
 #include "support/temp_lan.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
 #include "coord/semaphores.h"
 #include "coord/station_identity.h"
 #include "coord/test_run_state.h"
@@ -11,13 +7,11 @@
 #include "shell/program_state.h"
 
 void TempLan::SetUp() {
-  std::string templ = (std::filesystem::temp_directory_path() / "tessaron-test-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-  dir = templ;
+  lan.emplace();
   previous_dir_ = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
+  std::filesystem::current_path(lan->path());
   test_parameters = TestParameters{};
-  test_parameters.common_path = dir.string();
+  test_parameters.common_path = lan->path();
   station_identity = StationIdentity{"001", "MAINGRP", "BMAINGRP.SEM"};
   parameter_file_name = "qxlparms.cfg";
   backup_file_name = "qrzhxkm.bkp";
@@ -29,16 +23,5 @@ void TempLan::SetUp() {
 
 void TempLan::TearDown() {
   std::filesystem::current_path(previous_dir_);
-  std::filesystem::remove_all(dir);
+  lan.reset();
 }
-
-void TempLan::put(const std::string& name, const std::string& bytes) const {
-  std::ofstream(dir / name, std::ios::binary) << bytes;
-}
-
-std::string TempLan::bytes_of(const std::string& name) const {
-  std::ifstream in(dir / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool TempLan::exists(const std::string& name) const { return std::filesystem::exists(dir / name); }

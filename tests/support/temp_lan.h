@@ -5,20 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "support/temp_dir.h"
 
 class TempLan : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Writes a file in the common path (binary: the bytes as given).
-  void put(const std::string& name, const std::string& bytes = "") const;
-  // The bytes of a file in the common path; empty when it is missing.
-  std::string bytes_of(const std::string& name) const;
-  bool exists(const std::string& name) const;
+  void put(const std::string& name, const std::string& bytes = "") const { lan->write(name, bytes); }
+  std::string bytes_of(const std::string& name) const { return lan->read(name); }
+  bool exists(const std::string& name) const { return lan->has(name); }
+  const std::string& dir() const { return lan->path(); }
 
-  std::filesystem::path dir;
+  std::optional<testing_support::TempDir> lan;
 
  private:
   std::filesystem::path previous_dir_;

@@ -46,7 +46,7 @@ TEST_F(CaptureTest, ASecondCaptureReplacesTheFirstAndLeavesNoTemporaryFile) {
   capture_results(3, 201, 5000);
   EXPECT_EQ(bytes_of("yxzvq001.x$x"), "001\t40\t201\t5\r\n");
   int files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++files;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir())) ++files;
   EXPECT_EQ(files, 1);
 }
 

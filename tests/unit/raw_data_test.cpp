@@ -45,7 +45,7 @@ TEST_F(RawDataTest, HeaderHoldsEveryLabelValueAndTrailingBlank) {
       "Test Length:\t 1 minutes\r",
       "Variance   :\t 0 seconds\r",
       "Blank Int. :\t 20 minutes\r",
-      "Common Path:\t " + dir.string() + " \r",
+      "Common Path:\t " + dir() + " \r",
       "Data File  :\t raw.dat \r",
       "Batch File :\t batch.dat \r",
       "Stats File :\t stat.dat \r",

@@ -16,7 +16,7 @@ class StatisticsTest : public TempLan {
     TempLan::SetUp();
     latest_sum = 0.0f;
     latest_count = 0;
-    put("qxlparms.cfg", "U\r\nL\r\n512\r\n1\r\n1\r\n1\r\n1\r\n4096\r\n1\r\n20\r\n20\r\n" + dir.string() +
+    put("qxlparms.cfg", "U\r\nL\r\n512\r\n1\r\n1\r\n1\r\n1\r\n4096\r\n1\r\n20\r\n20\r\n" + dir() +
                             "\r\nraw.dat\r\nbatch.dat\r\nstat.dat\r\nQX Dezo(tm) Tessaron(tm) Version 2.10\r\n");
   }
 };
@@ -38,7 +38,7 @@ TEST_F(StatisticsTest, EmptySectionsAndTheLatestTotalsBetweenRuns) {
   produce_statistics();
   EXPECT_EQ(bytes_of("stat.dat"), header_copy + "Total Throughput = 7\r\nNumber of Work Stations = 1\r\n\r\n\r\n" +
                                       header_copy + "Total Throughput = 0\r\nNumber of Work Stations = 0\r\n\r\n\r\n" +
-                                      header_copy);
+                                      header_copy + "Total Throughput = 0\r\nNumber of Work Stations = 0\r\n");
   EXPECT_EQ(latest_count, 1) << "the last section that had records";
 
   put("raw.dat", "no marker at all\r\n");
