@@ -3,15 +3,20 @@
 // chdir("."). Prints each rate and the ratio load / reference.
 //
 //   loads_bench [seconds per measurement, default 3] [directory for the test file]
+//
+// The directory should be on a disk file system (tmpfs takes no direct reads).
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "coord/station_identity.h"
@@ -37,8 +42,19 @@ double captured_count(const fs::path& common, int field) {
   return std::strtod(value.c_str(), nullptr);
 }
 
+// Drops the file's cached pages, as the load does at every rewind.
+void drop_cache(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
 // dd's bytes per second reading the whole file once.
 double dd_rate(const fs::path& file, uint32_t block, const char* iflag) {
+  if (std::string_view(iflag) == "cold") {
+    drop_cache(file);
+    iflag = "";
+  }
   const std::string command = "dd if='" + file.string() + "' of=/dev/null bs=" + std::to_string(block) +
                               (iflag[0] != '\0' ? std::string(" iflag=") + iflag : std::string()) + " 2>/dev/null";
   const auto start = Clock::now();
@@ -78,6 +94,7 @@ void report(const char* what, double load, double reference, const char* unit, d
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+  const int rounds = 3;
   const int32_t length_ms = static_cast<int32_t>(seconds * 1000);
   const fs::path dir = fs::path(argc > 2 ? argv[2] : fs::temp_directory_path().string()) /
                        ("tessaron-bench-" + std::to_string(::getpid()));
@@ -93,23 +110,26 @@ int main(int argc, char** argv) {
   test_parameters.common_path = dir.string();
   program_path = file.string();
 
-  std::printf("Tessaron loads against reference tools, %.1f s a measurement, file %s (256 MiB)\n", seconds,
-              file.c_str());
-  for (const uint32_t block : {4096u, 65532u}) {
-    // 4096 takes direct reads on this file system; 65532 does not and reads through the cache.
-    const bool direct = block % 512 == 0;
-    const double load = nic_rate(dir, block, length_ms);
-    if (direct) {
-      report(("NIC " + std::to_string(block) + " B, direct, vs dd iflag=direct").c_str(), load,
-             dd_rate(file, block, "direct"), "B/s", 0.97);
-    } else {
-      dd_rate(file, block, "");  // warms the cache
-      report(("NIC " + std::to_string(block) + " B, cached, vs dd warm cache").c_str(), load,
-             dd_rate(file, block, ""), "B/s", 0.97);
-    }
+  std::printf("Tessaron loads against reference tools, %.1f s a measurement, best of %d, file %s (256 MiB)\n",
+              seconds, rounds, file.c_str());
+  // 4096 takes direct reads on this file system. 65532 does not: the load reads
+  // through the cache and drops the file's pages at every rewind, so its
+  // like-for-like reference is dd on a file whose pages were dropped; a
+  // warm-cache dd, which reads memory rather than the disk, is shown beside it.
+  double direct_load = 0, direct_dd = 0, cached_load = 0, cold_dd = 0, warm_dd = 0, cpu_load = 0, cpu_bare = 0;
+  for (int round = 0; round < rounds; ++round) {
+    direct_load = std::max(direct_load, nic_rate(dir, 4096, length_ms));
+    direct_dd = std::max(direct_dd, dd_rate(file, 4096, "direct"));
+    cached_load = std::max(cached_load, nic_rate(dir, 65532, length_ms));
+    cold_dd = std::max(cold_dd, dd_rate(file, 65532, "cold"));
+    warm_dd = std::max(warm_dd, dd_rate(file, 65532, ""));
+    cpu_load = std::max(cpu_load, cpu_rate(dir, length_ms));
+    cpu_bare = std::max(cpu_bare, bare_chdir_rate(seconds));
   }
-  const double bare = bare_chdir_rate(seconds);
-  report("CPU units vs bare chdir(\".\") loop", cpu_rate(dir, length_ms), bare, "u/s", 0.90);
+  report("NIC 4096 B, direct, vs dd iflag=direct", direct_load, direct_dd, "B/s", 0.97);
+  report("NIC 65532 B, cached, vs dd, pages dropped", cached_load, cold_dd, "B/s", 0.97);
+  report("NIC 65532 B, cached, vs dd warm cache", cached_load, warm_dd, "B/s", 0.97);
+  report("CPU units vs bare chdir(\".\") loop", cpu_load, cpu_bare, "u/s", 0.90);
 
   fs::remove_all(dir);
   return 0;
