@@ -14,10 +14,11 @@ namespace {
 
 ui::StringField* add_status_window(int column, int width, std::size_t kept, std::string_view text) {
   auto window = std::make_unique<ui::Window>(ui::Region::at(column, 19, width, 1), false);
-  auto& field = window->add(std::make_unique<ui::StringField>(ui::Region::at(0, 0, width, 1), text, kept));
-  field.set_read_only(true);
+  auto field = std::make_unique<ui::StringField>(ui::Region::at(0, 0, width, 1), text, kept);
+  field->set_read_only(true);
+  ui::StringField* added = &window->add(std::move(field));
   window_manager->add(std::move(window));
-  return &field;
+  return added;
 }
 
 void show(ui::StringField* field, std::string_view text) {

@@ -18,7 +18,8 @@ void ScriptedInput::read_ready() {
 void ScriptedInput::block(int32_t timeout_ms) {
   if (timeout_ms >= 0) return;
   if (on_starved) {
-    on_starved();
+    auto callback = on_starved;  // the callback may replace itself
+    callback();
     return;
   }
   throw std::runtime_error("input script exhausted while waiting for input");

@@ -82,6 +82,7 @@ std::optional<Point> StringField::caret() const {
 
 void StringField::draw(Canvas& canvas, bool current) const {
   const ColourTable& c = colours();
+  current = current && !read_only_;
   Colour colour = !enabled() ? c.inactive : current ? c.field_current : c.field;
   int width = region().width();
   int first = current ? first_shown() : 0;
