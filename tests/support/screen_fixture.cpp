@@ -2,14 +2,10 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "coord/station_identity.h"
-#include "platform/ui/colour.h"
-#include "shell/colour_tables.h"
-#include "shell/messages.h"
 #include "shell/screen.h"
 #include "shell/wait_flags.h"
 
