@@ -2,17 +2,125 @@
 
 #include <cstdio>
 
+#include "platform/ui/button.h"
+#include "shell/colour_tables.h"
 #include "shell/exit_paths.h"
+#include "shell/main_window.h"
+#include "shell/message_window.h"
+#include "shell/screen.h"
+#include "shell/wait_flags.h"
 
-// Stand-in until the window toolkit lands: messages go to standard error.
-void show_status_message(std::string_view text, int16_t) {
+int16_t message_open = 0;
+
+namespace {
+
+ui::Window* current = nullptr;
+std::unique_ptr<ui::Window> off_screen;  // the current one while wait mode keeps it hidden
+
+void to_standard_error(std::string_view text) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
 }
-void show_error_message(std::string_view text, int16_t, int16_t fatal) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+
+void wait_and_close(int16_t wait) {
+  if (wait != 1) return;
+  wait_for_message_ok();
+  close_message_window();
+}
+
+// The menus get the keyboard again; a message left on the screen stays visible below them.
+void bring_main_window_forward() {
+  if (main_window != nullptr) window_manager->add(*main_window);
+}
+
+}  // namespace
+
+ui::Window* current_message_window() { return current; }
+
+void show_message_window(std::unique_ptr<ui::Window> window) {
+  current = &window_manager->add(std::move(window));
+}
+
+void close_message_window() {
+  if (current == nullptr) return;
+  if (off_screen)
+    off_screen.reset();
+  else if (window_manager)
+    window_manager->destroy(*current);
+  current = nullptr;
+}
+
+void take_message_window_off_screen() {
+  if (current != nullptr && !off_screen) off_screen = window_manager->remove(*current);
+}
+
+void put_message_window_on_screen() {
+  if (off_screen) window_manager->add(std::move(off_screen));
+}
+
+void forget_message_windows() {
+  off_screen.reset();
+  current = nullptr;
+  message_open = 0;
+}
+
+void add_message_ok_button(ui::Window& window) {
+  for (const auto& component : window.components())
+    if (auto* button = dynamic_cast<ui::PushButton*>(component.get()); button && button->marked_text() == "&Ok") return;
+  auto& ok = window.add(std::make_unique<ui::PushButton>(27, 7, 10, "&Ok"));
+  ok.function = message_ok_selected;
+}
+
+ui::EventCode message_ok_selected(ui::Component&, const ui::Event&, ui::EventCode code) {
+  if (code == ui::event_select) {
+    message_open = 0;
+    selected_test = 27;
+  }
+  return code;
+}
+
+std::unique_ptr<ui::Window> build_message_window(std::string_view title, std::string_view text, int16_t wait) {
+  auto window = std::make_unique<MessageWindow>(title, text, wait);
+  message_open = 1;
+  return window;
+}
+
+// An exit request met here is used up: the loop ignores what dispatch returns.
+void wait_for_message_ok() {
+  ui::Event event;
+  while (message_open == 1) {
+    event_manager->get(event, ui::Wait::yes);
+    window_manager->dispatch(event);
+  }
+}
+
+void show_status_message(std::string_view text, int16_t wait) {
+  if (!window_manager) return to_standard_error(text);
+  close_message_window();
+  show_message_window(build_message_window("Status Message", text, wait));
+  wait_and_close(wait);
+}
+
+void show_error_message(std::string_view text, int16_t wait, int16_t fatal) {
+  if (!window_manager) {
+    to_standard_error(text);
+    if (fatal == 1) emergency_exit();
+    return;
+  }
+  close_message_window();
+  ui::use_colour_table(error_colours);
+  show_message_window(build_message_window(fatal == 1 ? "Fatal Error Message" : "Error Message", text, wait));
+  wait_and_close(wait);
   if (fatal == 1) emergency_exit();
+  ui::use_colour_table(normal_colours);
+  bring_main_window_forward();
 }
-void show_report_window(std::string_view, std::string_view text, int16_t) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+
+void show_report_window(std::string_view title, std::string_view text, int16_t wait) {
+  if (!window_manager) return to_standard_error(text);
+  close_message_window();
+  ui::use_colour_table(report_colours);
+  show_message_window(build_message_window(title, text, wait));
+  ui::use_colour_table(normal_colours);
+  wait_and_close(wait);
+  bring_main_window_forward();
 }
-void close_message_window() {}

@@ -1,6 +1,90 @@
 #include "shell/screen.h"
 
-// Stand-in until the window toolkit lands: no screen, no loop.
-void build_screen() {}
-void run_main_loop() {}
-void destroy_screen() {}
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/ui/devices.h"
+#include "platform/ui/terminal_display.h"
+#include "shell/colour_tables.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+#include "shell/status_fields.h"
+
+std::unique_ptr<ui::Display> display;
+std::unique_ptr<ui::EventManager> event_manager;
+std::unique_ptr<ui::WindowManager> window_manager;
+
+namespace {
+
+struct DisplayChoice {
+  bool text;
+  std::unique_ptr<ui::Display> (*open)();
+};
+
+std::unique_ptr<ui::Display> open_terminal() { return ui::TerminalDisplay::open(); }
+
+// In the order they are tried: the first that installs itself is used.
+// TESSARON_DISPLAY=text keeps to the text displays.
+constexpr DisplayChoice display_choices[] = {{true, open_terminal}};
+
+std::unique_ptr<ui::Display> create_display() {
+  const char* forced = std::getenv("TESSARON_DISPLAY");
+  const bool text_only = forced != nullptr && std::string_view(forced) == "text";
+  for (const DisplayChoice& choice : display_choices) {
+    if (text_only && !choice.text) continue;
+    if (auto opened = choice.open()) return opened;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void build_screen() {
+  ui::use_screen_background(screen_background);
+  ui::use_colour_table(startup_colours);
+  std::unique_ptr<ui::Display> chosen = create_display();
+  if (!chosen) show_error_message("Unable to open a display: run Tessaron in a terminal", 1, 1);
+  build_screen(std::move(chosen));
+}
+
+void build_screen(std::unique_ptr<ui::Display> chosen) {
+  ui::use_screen_background(screen_background);
+  ui::use_colour_table(startup_colours);
+  display = std::move(chosen);
+  dos::set_key_source(&display->input());
+
+  event_manager = std::make_unique<ui::EventManager>(*display, 100);
+  auto& keyboard = event_manager->add_device(std::make_unique<ui::KeyboardDevice>());
+  event_manager->add_device(std::make_unique<ui::MouseDevice>());
+  event_manager->add_device(std::make_unique<ui::CursorDevice>(*display));
+  keyboard.set_break_event(ui::event_repaint);
+
+  window_manager = std::make_unique<ui::WindowManager>(*display, *event_manager);
+  build_main_window();
+  ui::use_colour_table(normal_colours);
+  build_status_line();
+  window_manager->add(*main_window);
+
+  event_manager->put(ui::Event::of(ui::event_startup), ui::Where::head);
+}
+
+void run_main_loop() {
+  ui::Event event;
+  for (;;) {
+    event_manager->get(event, ui::Wait::yes);
+    ui::EventCode code = window_manager->dispatch(event);
+    if (code == ui::event_exit || code == ui::event_no_window) return;
+  }
+}
+
+void destroy_screen() {
+  forget_message_windows();
+  forget_status_line();
+  forget_main_window();
+  window_manager.reset();
+  event_manager.reset();
+  if (display) {
+    dos::set_key_source(nullptr);
+    display.reset();
+  }
+}

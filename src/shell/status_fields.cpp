@@ -1,6 +1,46 @@
 #include "shell/status_fields.h"
 
-// Stand-in until the window toolkit lands.
-void set_test_field(std::string_view) {}
-void set_state_field(std::string_view) {}
-void set_mode_field(std::string_view) {}
+#include <cstdio>
+
+#include "coord/station_identity.h"
+#include "shell/screen.h"
+
+ui::StringField* id_field = nullptr;
+ui::StringField* mode_field = nullptr;
+ui::StringField* test_field = nullptr;
+ui::StringField* state_field = nullptr;
+
+namespace {
+
+ui::StringField* add_status_window(int column, int width, std::size_t kept, std::string_view text) {
+  auto window = std::make_unique<ui::Window>(ui::Region::at(column, 19, width, 1), false);
+  auto field = std::make_unique<ui::StringField>(ui::Region::at(0, 0, width, 1), text, kept);
+  field->set_read_only(true);
+  ui::StringField* added = &window->add(std::move(field));
+  window_manager->add(std::move(window));
+  return added;
+}
+
+void show(ui::StringField* field, std::string_view text) {
+  if (field == nullptr) return;
+  field->set_text(text);
+  window_manager->refresh();
+}
+
+}  // namespace
+
+void set_test_field(std::string_view text) { show(test_field, text.substr(0, 20)); }
+void set_state_field(std::string_view text) { show(state_field, text.substr(0, 16)); }
+void set_mode_field(std::string_view text) { show(mode_field, text); }
+
+void build_status_line() {
+  char id[64];
+  std::snprintf(id, sizeof id, "ID: %3s GROUP: %7s", station_identity.station_id.c_str(),
+                station_identity.group_id.c_str());
+  id_field = add_status_window(1, 23, 23, id);
+  mode_field = add_status_window(24, 14, 13, "Test Station");
+  test_field = add_status_window(39, 22, 21, "No Test Selected");
+  state_field = add_status_window(61, 18, 18, "Waiting...");
+}
+
+void forget_status_line() { id_field = mode_field = test_field = state_field = nullptr; }

@@ -1,0 +1,37 @@
+#pragma once
+// Drawing in cells relative to an origin, clipped to a region of the screen.
+
+#include <string_view>
+
+#include "platform/ui/display.h"
+#include "platform/ui/hot_key.h"
+
+namespace ui {
+
+class Canvas {
+ public:
+  Canvas(Display& display, Point origin, Region clip, int width)
+      : display_(display), origin_(origin), clip_(clip), width_(width) {}
+
+  void put(int column, int row, char32_t glyph, Colour colour, bool underline = false);
+  // The text, then blanks up to width (none when width is smaller).
+  void text(int column, int row, std::string_view text, Colour colour, int width = 0);
+  // Hot-key text; the key letter is underlined in `hot`.
+  void hot_text(int column, int row, const HotKeyText& text, Colour colour, Colour hot);
+  void fill(Region relative, Colour colour);
+  void frame(Region relative, Colour colour);
+  // A canvas for a part of this one, origin at the part's corner.
+  Canvas part(Region relative) const;
+  Display& display() const { return display_; }
+  Point origin() const { return origin_; }
+  // The width of what is drawn here, before clipping.
+  int width() const { return width_; }
+
+ private:
+  Display& display_;
+  Point origin_;
+  Region clip_;
+  int width_;
+};
+
+}  // namespace ui

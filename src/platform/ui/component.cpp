@@ -1,0 +1,18 @@
+#include "platform/ui/component.h"
+
+namespace ui {
+
+Component::Component(Region region) : region_(region), stored_region_(region), colours_(colour_table()) {}
+
+EventCode Component::event(const Event& event) {
+  if (event.type == event_new_region) region_ = stored_region_;
+  return event.type;
+}
+
+EventCode Component::call(const Event& event, EventCode code) {
+  return function ? function(*this, event, code) : code;
+}
+
+EventCode Component::select(const Event& event) { return call(event, event_select); }
+
+}  // namespace ui

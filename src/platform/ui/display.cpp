@@ -1,0 +1,44 @@
+#include "platform/ui/display.h"
+
+namespace ui {
+
+Display::Display(int columns, int rows, bool text_mode)
+    : columns_(columns),
+      rows_(rows),
+      text_mode_(text_mode),
+      cells_(static_cast<std::size_t>(columns * rows)),
+      damaged_rows_(static_cast<std::size_t>(rows), true) {}
+
+void Display::write_cell(Point at, Cell cell) {
+  if (at.column < 0 || at.row < 0 || at.column >= columns_ || at.row >= rows_) return;
+  Cell& target = cells_[static_cast<std::size_t>(at.row * columns_ + at.column)];
+  if (target == cell) return;
+  target = cell;
+  damaged_rows_[static_cast<std::size_t>(at.row)] = true;
+}
+
+void Display::fill(Region region, Cell cell) {
+  for (int row = region.top; row <= region.bottom; ++row)
+    for (int column = region.left; column <= region.right; ++column) write_cell({column, row}, cell);
+}
+
+const Cell& Display::cell(Point at) const {
+  static const Cell outside{};
+  if (at.column < 0 || at.row < 0 || at.column >= columns_ || at.row >= rows_) return outside;
+  return cells_[static_cast<std::size_t>(at.row * columns_ + at.column)];
+}
+
+void Display::flush() {
+  for (int row = 0; row < rows_; ++row) {
+    auto index = static_cast<std::size_t>(row);
+    if (!damaged_rows_[index] && !everything_) continue;
+    send_row(row, &cells_[index * static_cast<std::size_t>(columns_)], columns_);
+    damaged_rows_[index] = false;
+  }
+  present(cursor_, everything_);
+  everything_ = false;
+}
+
+void Display::invalidate() { everything_ = true; }
+
+}  // namespace ui

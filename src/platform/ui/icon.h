@@ -1,0 +1,32 @@
+#pragma once
+// An icon: a 32 x 32 picture of palette indices and a title. The text
+// display shows the title only.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/component.h"
+
+namespace ui {
+
+inline constexpr int icon_size = 32;
+using IconImage = std::array<uint8_t, icon_size * icon_size>;
+
+class Icon : public Component {
+ public:
+  Icon(Region region, const IconImage& image, std::string title);
+  void set_title(std::string title) { title_ = std::move(title); }
+  const std::string& title() const { return title_; }
+  const IconImage& image() const { return image_; }
+
+  void draw(Canvas& canvas, bool current) const override;
+  bool tab_stop() const override { return true; }
+  bool pressable() const override { return true; }
+
+ private:
+  const IconImage& image_;
+  std::string title_;
+};
+
+}  // namespace ui

@@ -1,0 +1,61 @@
+#pragma once
+// The display for tests: the cell grid in memory, read back as text and
+// colours, with input from a script the test fills.
+
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "platform/ui/display.h"
+
+namespace ui {
+
+class ScriptedInput : public InputQueue {
+ public:
+  void push_key(dos::KeyCode key) { pending_.push_back(Event::key_press(key)); }
+  void push_keys(std::string_view text);
+  void push_event(const Event& event) { pending_.push_back(event); }
+  bool exhausted() const { return pending_.empty(); }
+  // Called when someone blocks on an empty script; by default it throws,
+  // so a test that forgot an input fails instead of hanging.
+  std::function<void()> on_starved;
+
+ protected:
+  void read_ready() override;
+  void block(int32_t timeout_ms) override;
+
+ private:
+  std::deque<Event> pending_;
+};
+
+class MemoryDisplay : public Display {
+ public:
+  MemoryDisplay() : Display(screen_columns, screen_rows, true) {}
+
+  ScriptedInput& input() override { return input_; }
+  // Text of one row, or of `width` cells from (column, row); glyphs become ASCII.
+  std::string text(int row) const { return text_at(0, row, columns()); }
+  std::string text_at(int column, int row, int width) const;
+  Colour colour_at(int column, int row) const { return cell({column, row}).colour; }
+  // The whole screen, one line per row.
+  std::string dump() const;
+  std::optional<Point> cursor() const { return shown_cursor_; }
+  int flushes() const { return flushes_; }
+
+ protected:
+  void send_row(int, const Cell*, int) override {}
+  void present(std::optional<Point> cursor, bool) override {
+    shown_cursor_ = cursor;
+    ++flushes_;
+  }
+
+ private:
+  ScriptedInput input_;
+  std::optional<Point> shown_cursor_;
+  int flushes_ = 0;
+};
+
+// The ASCII stand-in for a glyph, as dumps show it.
+char ascii_of(char32_t glyph);
+
+}  // namespace ui

@@ -1,0 +1,101 @@
+#include "platform/ui/radio.h"
+
+#include "platform/ui/keys.h"
+
+namespace ui {
+
+RadioButton::RadioButton(int column, int row, int width, std::string_view marked_text, int32_t item_value)
+    : Component(Region::at(column, row, width, 1)), text_(marked_text) {
+  value = item_value;
+}
+
+void RadioButton::draw(Canvas& canvas, bool current) const {
+  const ColourTable& c = colours();
+  Colour colour = !enabled() ? c.inactive : current ? c.current : c.normal;
+  canvas.fill(Region::at(0, 0, region().width(), 1), colour);
+  canvas.text(0, 0, "( )", colour);
+  if (selected_) canvas.put(1, 0, glyph_radio_on, colour);
+  canvas.hot_text(4, 0, text_, colour, colour);
+}
+
+GroupBox::GroupBox(Region region, std::string title) : Component(region), title_(std::move(title)) {}
+
+RadioButton& GroupBox::add(std::unique_ptr<RadioButton> button) {
+  buttons_.push_back(std::move(button));
+  return *buttons_.back();
+}
+
+RadioButton* GroupBox::selected() const {
+  for (const auto& b : buttons_)
+    if (b->selected_) return b.get();
+  return nullptr;
+}
+
+bool GroupBox::tab_stop() const {
+  for (const auto& b : buttons_)
+    if (b->enabled()) return true;
+  return false;
+}
+
+EventCode GroupBox::choose(RadioButton& button, const Event& event) {
+  if (!button.enabled()) return event.type;
+  for (const auto& b : buttons_) b->selected_ = b.get() == &button;
+  button.call(event, event_drawn_current);
+  return button.call(event, event_select);
+}
+
+EventCode GroupBox::select(const Event& event) {
+  RadioButton* button = selected();
+  return button ? choose(*button, event) : event.type;
+}
+
+bool GroupBox::key(dos::KeyCode key) {
+  if (key != key::up && key != key::down && key != key::left && key != key::right) return false;
+  if (buttons_.empty()) return true;
+  int step = key == key::up || key == key::left ? -1 : 1;
+  auto count = static_cast<int>(buttons_.size());
+  int at = 0;
+  for (int i = 0; i < count; ++i)
+    if (buttons_[static_cast<std::size_t>(i)]->selected_) at = i;
+  for (int tried = 0; tried < count; ++tried) {
+    at = (at + step + count) % count;
+    RadioButton& next = *buttons_[static_cast<std::size_t>(at)];
+    if (next.enabled()) {
+      choose(next, Event::key_press(key));
+      break;
+    }
+  }
+  return true;
+}
+
+void GroupBox::pointer(const Event& event, Point at) {
+  if (event.type != event_mouse_release) return;
+  for (const auto& b : buttons_)
+    if (b->region().contains(at)) choose(*b, event);
+}
+
+RadioButton* GroupBox::with_hot_key(char c) const {
+  for (const auto& b : buttons_)
+    if (b->text_.matches(c) && b->enabled()) return b.get();
+  return nullptr;
+}
+
+void GroupBox::draw(Canvas& canvas, bool current) const {
+  const Colour colour = colours().normal;
+  const Region whole = Region::at(0, 0, region().width(), region().height());
+  canvas.fill(whole, colour);
+  for (int column = 1; column < whole.right; ++column) canvas.put(column, 0, glyph_horizontal, colour);
+  for (int row = 1; row <= whole.bottom; ++row) {
+    canvas.put(0, row, glyph_vertical, colour);
+    canvas.put(whole.right, row, glyph_vertical, colour);
+  }
+  canvas.put(0, 0, glyph_top_left, colour);
+  canvas.put(whole.right, 0, glyph_top_right, colour);
+  canvas.text(2, 0, " " + title_ + " ", colour);
+  for (const auto& b : buttons_) {
+    Canvas part = canvas.part(b->region());
+    b->draw(part, current && b->selected_);
+  }
+}
+
+}  // namespace ui

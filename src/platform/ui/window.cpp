@@ -1,0 +1,204 @@
+#include "platform/ui/window.h"
+
+#include "platform/ui/button.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/radio.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/window_manager.h"
+
+namespace ui {
+
+void TitleBar::draw(Canvas& canvas, bool front) const {
+  Colour colour = front ? colours().title : colours().title_inactive;
+  int width = canvas.width();
+  canvas.fill(Region::at(0, 0, width, 1), colour);
+  int start = (width - static_cast<int>(title_.size())) / 2;
+  canvas.text(start < 0 ? 0 : start, 0, title_, colour);
+}
+
+Window::Window(Region region, bool modal) : region_(region), modal_(modal), colours_(colour_table()) {}
+
+void Window::adopt(std::unique_ptr<Component> component) {
+  Component* added = component.get();
+  added->window_ = this;
+  if (auto* border = dynamic_cast<Border*>(added)) border_ = border;
+  if (auto* title = dynamic_cast<TitleBar*>(added)) title_bar_ = title;
+  if (auto* menu = dynamic_cast<MenuBar*>(added)) menu_bar_ = menu;
+  components_.push_back(std::move(component));
+  add(*added);
+}
+
+void Window::add(Component& component) {
+  if (current_ == nullptr && component.can_be_current()) {
+    current_ = &component;
+    component.become_current();
+  }
+}
+
+void Window::make_current(Component* component) {
+  if (component == current_) return;
+  Component* left = current_;
+  current_ = component;
+  if (left != nullptr) left->leave(Event::of(event_leave));
+  if (component != nullptr) component->become_current();
+}
+
+Region Window::inside() const {
+  return border_ ? Region{region_.left + 1, region_.top + 1, region_.right - 1, region_.bottom - 1} : region_;
+}
+
+Point Window::client_origin() const {
+  Region in = inside();
+  return {in.left, in.top + (title_bar_ ? 1 : 0) + (menu_bar_ ? 1 : 0)};
+}
+
+// Components may use the bottom border row: buttons sit there.
+Region Window::component_clip() const {
+  Region in = inside();
+  return {in.left, client_origin().row, in.right, region_.bottom};
+}
+
+Region Window::screen_region(const Component& component) const {
+  Point origin = client_origin();
+  return component.region().moved(origin.column, origin.row).clipped(component_clip());
+}
+
+namespace {
+bool is_frame(const Component& c) {
+  return dynamic_cast<const Border*>(&c) || dynamic_cast<const TitleBar*>(&c) || dynamic_cast<const MenuBar*>(&c);
+}
+}  // namespace
+
+Component* Window::component_at(Point screen) const {
+  for (auto it = components_.rbegin(); it != components_.rend(); ++it)
+    if (!is_frame(**it) && screen_region(**it).contains(screen)) return it->get();
+  return nullptr;
+}
+
+Component* Window::component_with_region(Region screen) const {
+  for (const auto& c : components_)
+    if (!is_frame(*c) && screen_region(*c) == screen.clipped(component_clip())) return c.get();
+  return component_at({screen.left, screen.top});
+}
+
+void Window::draw(Display& display, bool front) const {
+  Canvas canvas(display, {region_.left, region_.top}, region_, region_.width());
+  const Region whole = Region::at(0, 0, region_.width(), region_.height());
+  canvas.fill(whole, colours_.normal);
+  if (border_) canvas.frame(whole, border_->colour());
+  const int edge = border_ ? 1 : 0;
+  int row = edge;
+  if (title_bar_) {
+    Canvas part = canvas.part(Region::at(edge, row++, region_.width() - 2 * edge, 1));
+    title_bar_->draw(part, front);
+  }
+  if (menu_bar_) {
+    Canvas part = canvas.part(Region::at(edge, row, region_.width() - 2 * edge, 1));
+    menu_bar_->draw(part, front);
+  }
+  const Point origin = client_origin();
+  const Region clip = component_clip();
+  for (const auto& c : components_) {
+    if (is_frame(*c)) continue;
+    Region r = c->region().moved(origin.column, origin.row);
+    Canvas part(display, {r.left, r.top}, r.clipped(clip), r.width());
+    c->draw(part, c.get() == current_);
+  }
+}
+
+void Window::move_current(int direction) {
+  std::vector<Component*> stops;
+  for (const auto& c : components_)
+    if (!is_frame(*c) && c->can_be_current()) stops.push_back(c.get());
+  if (stops.empty()) return;
+  auto count = static_cast<int>(stops.size());
+  int at = -1;
+  for (int i = 0; i < count; ++i)
+    if (stops[static_cast<std::size_t>(i)] == current_) at = i;
+  int next = at < 0 ? (direction > 0 ? 0 : count - 1) : ((at + direction) % count + count) % count;
+  make_current(stops[static_cast<std::size_t>(next)]);
+}
+
+Component* Window::scroll_target() const {
+  for (const auto& c : components_)
+    if (dynamic_cast<TextField*>(c.get())) return c.get();
+  return nullptr;
+}
+
+// Esc acts as Cancel; a window with one button (a message, the viewer) takes that one.
+Component* Window::escape_button() const {
+  PushButton* only = nullptr;
+  int buttons = 0;
+  for (const char* name : {"&Cancel", "&Close"})
+    for (const auto& c : components_)
+      if (auto* b = dynamic_cast<PushButton*>(c.get()); b && b->enabled() && b->marked_text() == name) return b;
+  for (const auto& c : components_)
+    if (auto* b = dynamic_cast<PushButton*>(c.get()); b && b->enabled()) {
+      only = b;
+      ++buttons;
+    }
+  return buttons == 1 ? only : nullptr;
+}
+
+Component* Window::with_hot_key(char c) const {
+  for (const auto& component : components_) {
+    if (is_frame(*component) || !component->can_be_current()) continue;
+    if (auto* group = dynamic_cast<GroupBox*>(component.get()); group && group->with_hot_key(c)) return group;
+    if (component->hot_key() != 0 && component->hot_key() == c) return component.get();
+  }
+  return nullptr;
+}
+
+EventCode Window::handle_key(dos::KeyCode key, WindowManager&) {
+  const Event event = Event::key_press(key);
+  if (key == key::tab || key == key::back_tab) {
+    move_current(key == key::tab ? 1 : -1);
+    return event_key;
+  }
+  if (key::is_alt(key)) {
+    const char c = key::alt_char(key);
+    Component* target = with_hot_key(c);
+    if (target == nullptr) return event_key;
+    make_current(target);
+    if (auto* group = dynamic_cast<GroupBox*>(target)) return group->choose(*group->with_hot_key(c), event);
+    return target->pressable() ? target->select(event) : event_key;
+  }
+  if (key == key::escape) {
+    Component* button = escape_button();
+    return button ? button->select(event) : event_key;
+  }
+  if (current_ && (key == key::enter || key == ' ') && current_->pressable()) return current_->select(event);
+  if (current_ && key == key::enter) {
+    move_current(1);
+    return event_key;
+  }
+  if (current_ && current_->key(key)) return event_key;
+  if (Component* text = scroll_target(); text && text->key(key)) return event_key;
+  if (current_ && current_->pressable() && (key == key::left || key == key::right || key == key::up || key == key::down))
+    move_current(key == key::left || key == key::up ? -1 : 1);
+  return event_key;
+}
+
+EventCode Window::handle_pointer(const Event& event, WindowManager& manager) {
+  Component* c = component_at(event.position);
+  if (event.type == event_mouse_wheel) {
+    Component* target = c && c->scroll(0) ? c : scroll_target();
+    if (target) target->scroll(event.key * 3);
+    return event.type;
+  }
+  if (event.type != event_mouse_press || c == nullptr || !c->enabled()) return event.type;
+  if (c->can_be_current()) make_current(c);
+  Region r = screen_region(*c);
+  Point origin = client_origin();
+  Point corner{c->region().left + origin.column, c->region().top + origin.row};
+  c->pointer(event, {event.position.column - corner.column, event.position.row - corner.row});
+  if (r.contains(event.position)) manager.capture(c);
+  return event.type;
+}
+
+EventCode Window::select_current(const Event& event) {
+  return current_ ? current_->select(event) : event.type;
+}
+
+}  // namespace ui

@@ -1,0 +1,94 @@
+#pragma once
+// A window: its frame (border, title bar, menu bar) and the components it
+// owns, with the current one that keys go to.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/component.h"
+
+namespace ui {
+
+class MenuBar;
+class WindowManager;
+
+class Border : public Component {
+ public:
+  Border() : Component({}) {}
+  void draw(Canvas&, bool) const override {}  // the window draws its frame
+  Colour colour() const { return colours().border; }
+};
+
+class TitleBar : public Component {
+ public:
+  explicit TitleBar(std::string title) : Component({}), title_(std::move(title)) {}
+  void draw(Canvas& canvas, bool front) const override;
+  const std::string& title() const { return title_; }
+  void set_title(std::string title) { title_ = std::move(title); }
+
+ private:
+  std::string title_;
+};
+
+class Window {
+ public:
+  // Screen position and size in cells. A modal window keeps pointer input
+  // and the menus from the windows behind it.
+  Window(Region region, bool modal);
+  virtual ~Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // The window owns what is added; a border, title bar or menu bar becomes
+  // its frame. The first component that can be current becomes current.
+  template <typename C>
+  C& add(std::unique_ptr<C> component) {
+    C& added = *component;
+    adopt(std::move(component));
+    return added;
+  }
+  // Adds an owned component again, after it took up a new region.
+  void add(Component& component);
+
+  Region region() const { return region_; }
+  bool modal() const { return modal_; }
+  MenuBar* menu_bar() const { return menu_bar_; }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  Component* current() const { return current_; }
+  // Makes a component current; the one left gets its leave code.
+  void make_current(Component* component);
+  // Where the client area's (0, 0) is on the screen.
+  Point client_origin() const;
+  // A component's region on the screen.
+  Region screen_region(const Component& component) const;
+  Component* component_at(Point screen) const;
+  Component* component_with_region(Region screen) const;
+
+  virtual void draw(Display& display, bool front) const;
+  EventCode handle_key(dos::KeyCode key, WindowManager& manager);
+  EventCode handle_pointer(const Event& event, WindowManager& manager);
+  // The select code sent by the program (wait mode turns keys into it).
+  EventCode select_current(const Event& event);
+
+ private:
+  void adopt(std::unique_ptr<Component> component);
+  Region inside() const;
+  Region component_clip() const;
+  void move_current(int direction);
+  Component* scroll_target() const;
+  Component* escape_button() const;
+  Component* with_hot_key(char c) const;
+
+  Region region_;
+  bool modal_;
+  ColourTable colours_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Border* border_ = nullptr;
+  TitleBar* title_bar_ = nullptr;
+  MenuBar* menu_bar_ = nullptr;
+  Component* current_ = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,16 @@
+#pragma once
+// The main window: title bar and the menu bar with its four pull-downs.
+
+#include "platform/ui/menu.h"
+#include "platform/ui/window.h"
+
+inline constexpr const char* main_window_title = "QX Dezo(tm) Tessaron(tm) Version 2.10";
+
+// Set once by build_main_window; owned by the window manager.
+extern ui::Window* main_window;
+extern ui::MenuBar* menu_bar;
+
+// Builds the main window in the current colour table and shows it.
+void build_main_window();
+// Drops the references before the window manager destroys the window.
+void forget_main_window();

@@ -1,0 +1,68 @@
+#include "support/screen_fixture.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "coord/station_identity.h"
+#include "shell/screen.h"
+#include "shell/wait_flags.h"
+
+void ScreenFixture::SetUp() {
+  previous_directory_ = std::filesystem::current_path().string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "tessaron-screen-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  directory_ = pattern;
+  std::filesystem::current_path(directory_);
+
+  station_identity.station_id = "001";
+  station_identity.group_id = "MAINGRP";
+  selected_test = 0;
+  wake_request = 0;
+  auto memory = std::make_unique<ui::MemoryDisplay>();
+  memory_ = memory.get();
+  build_screen(std::move(memory));
+}
+
+void ScreenFixture::TearDown() {
+  destroy_screen();
+  memory_ = nullptr;
+  std::filesystem::current_path(previous_directory_);
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+void ScreenFixture::keys(std::initializer_list<dos::KeyCode> keys) {
+  for (dos::KeyCode k : keys) input().push_key(k);
+}
+
+void ScreenFixture::type(std::string_view text) { input().push_keys(text); }
+
+void ScreenFixture::click(int column, int row) {
+  input().push_event(ui::Event::mouse(ui::event_mouse_press, column, row));
+  input().push_event(ui::Event::mouse(ui::event_mouse_release, column, row));
+}
+
+void ScreenFixture::wheel(int column, int row, int lines) {
+  input().push_event(ui::Event::mouse(ui::event_mouse_wheel, column, row, lines));
+}
+
+std::vector<ui::EventCode> ScreenFixture::pump() {
+  std::vector<ui::EventCode> codes;
+  ui::Event event;
+  while (event_manager->get(event, ui::Wait::no)) codes.push_back(window_manager->dispatch(event));
+  return codes;
+}
+
+bool ScreenFixture::press(std::initializer_list<dos::KeyCode> keys) {
+  this->keys(keys);
+  for (ui::EventCode code : pump())
+    if (code == ui::event_exit) return true;
+  return false;
+}
+
+void ScreenFixture::write_file(const std::string& name, std::string_view content) const {
+  std::ofstream file(directory_ + "/" + name, std::ios::binary);
+  file << content;
+}
