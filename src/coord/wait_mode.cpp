@@ -1,0 +1,109 @@
+#include "coord/wait_mode.h"
+
+#include "coord/semaphores.h"
+#include "coord/timing.h"
+#include "loads/cpu_test.h"
+#include "loads/nic_test.h"
+#include "params/parameter_file.h"
+#include "params/test_parameters.h"
+#include "platform/dos/assertion.h"
+#include "platform/dos/keyboard.h"
+#include "shell/exit_paths.h"
+#include "shell/messages.h"
+#include "shell/screen.h"
+#include "shell/status_fields.h"
+#include "shell/wait_flags.h"
+
+namespace {
+
+// The load a selected station runs, and the file whose deletion ends the test.
+void sit_out_selection(int16_t code, int32_t length) {
+  switch (code) {
+    case test_nic:
+      sit_out_test(length);
+      wait_until_gone("nttest.sem");
+      break;
+    case test_io:
+      if (wait_io_decision() == 1) {
+        sit_out_test(length);
+        wait_until_gone("iot_yes.sem");
+      }
+      break;
+    case test_cpu:
+      sit_out_test(length);
+      wait_until_gone("cbtest.sem");
+      break;
+    default:
+      break;
+  }
+}
+
+void run_selection(int16_t code, int32_t length, int16_t& last_result) {
+  switch (code) {
+    case test_nic:
+      last_result = run_nic_test(length);
+      wait_until_gone("nttest.sem");
+      break;
+    case test_io:
+      // This station has no I/O load: it stays out of the way until the selection is withdrawn.
+      wait_until_gone("iotest.sem");
+      break;
+    case test_cpu:
+      run_cpu_test(length);
+      wait_until_gone("cbtest.sem");
+      break;
+    case test_stop:
+      emergency_exit();
+    default:
+      DOS_ASSERT(code == test_nic || code == test_io || code == test_cpu || code == test_stop);
+  }
+}
+
+}  // namespace
+
+int32_t test_length_ms() { return static_cast<int32_t>(uint32_t{test_parameters.test_length_min} * 60000u); }
+
+void reread_parameters_or_warn() {
+  if (read_parameter_file() == -1) show_error_message("\nWarning: Problems with Parameter file\n", 1, 0);
+}
+
+void run_wait_mode() {
+  set_mode_field("Test Station");
+  reread_parameters_or_warn();
+  int16_t last_result = 0;
+  while (true) {
+    selected_test = wait_for_test_selection();
+    if (selected_test == 27) break;
+    set_test_field(" ");
+    set_state_field(" ");
+    reread_parameters_or_warn();
+    const int32_t length = test_length_ms();
+    set_state_field(" ");
+    if (group_not_selected() == 1) {
+      set_state_field("Group Not Selected");
+      sit_out_selection(selected_test, length);
+    } else {
+      run_selection(selected_test, length, last_result);
+    }
+    if (last_result == 0) set_state_field("Done");
+  }
+  set_mode_field("Interactive");
+  set_test_field("No Test Selected");
+  set_state_field("Idle");
+  close_message_window();
+  event_manager->put(ui::Event::of(ui::event_wait_ended), ui::Where::head);
+}
+
+void sit_out_test(int32_t length) {
+  set_state_field("Waiting");
+  show_status_message("Batch group not selected.\n\rWaiting for end of test.", 0);
+  const dos::ClockReading start = dos::read_clock();
+  bool stop = false;
+  while (!stop) {
+    if (elapsed_ms(start, dos::read_clock()) >= length) stop = true;
+    if (dos::key_waiting() && dos::read_key() == dos::key_esc) stop = true;
+    wait_ms(300);
+  }
+  set_state_field("Done");
+  close_message_window();
+}

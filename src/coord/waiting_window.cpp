@@ -1,0 +1,74 @@
+#include "coord/blanker.h"
+#include "coord/semaphores.h"
+#include "coord/timing.h"
+#include "coord/wait_mode.h"
+#include "params/test_parameters.h"
+#include "shell/messages.h"
+#include "shell/screen.h"
+#include "shell/status_fields.h"
+#include "shell/wait_flags.h"
+
+namespace {
+
+constexpr int32_t poll_period_ms = 300;
+
+// Serves the windows between two polls, sleeping until input or the period's
+// end. A key acts as a selection of the button that has the focus.
+void serve_user_interface() {
+  const dos::ClockReading start = dos::read_clock();
+  ui::Event event;
+  for (int32_t left = poll_period_ms; left > 0; left = poll_period_ms - elapsed_ms(start, dos::read_clock())) {
+    if (!event_manager->get_within(event, left)) continue;
+    if (event.type == ui::event_key) event.type = ui::event_select;
+    window_manager->dispatch(event);
+  }
+}
+
+void show_waiting_window() {
+  if (ui::Window* open = current_message_window()) {
+    add_message_ok_button(*open);
+    window_manager->add(*open);
+  } else {
+    show_message_window(build_message_window("Waiting", "Waiting for test identification from Coordinator station", 1));
+  }
+}
+
+}  // namespace
+
+int16_t wait_for_test_selection() {
+  selected_test = 0;
+  wake_request = 0;
+  blanked = false;
+  dos::ClockReading blank_start = dos::read_clock();
+  set_test_field("No Test Selected");
+  set_state_field("Waiting...");
+  show_waiting_window();
+
+  const int32_t blank_interval = static_cast<int32_t>(uint32_t{test_parameters.blank_interval_min} * 60000u);
+  while (selected_test == 0) {
+    selected_test = poll_test_selection();
+    if (selected_test != 0) {
+      if (blanked) hide_blanker();
+      break;
+    }
+    const dos::ClockReading now = dos::read_clock();
+    if (blanked) {
+      move_blanker();
+    } else if (elapsed_ms(blank_start, now) >= blank_interval) {
+      take_message_window_off_screen();
+      blanked = true;
+      show_blanker();
+    }
+    serve_user_interface();
+    if (wake_request == 1) {
+      hide_blanker();
+      put_message_window_on_screen();
+      blanked = false;
+      blank_start = dos::read_clock();
+      wake_request = 0;
+    }
+  }
+  blanked = false;
+  close_message_window();
+  return selected_test;
+}
