@@ -1,6 +1,10 @@
 #include "shell/main_menu.h"
 
+#include "coord/coordinator.h"
+#include "coord/wait_mode.h"
+#include "results/statistics.h"
 #include "shell/screen.h"
+#include "shell/status_fields.h"
 #include "shell/text_viewer.h"
 
 namespace {
@@ -31,6 +35,26 @@ ui::EventCode show_viewer(const char* title, const char* file, ui::EventCode cod
   return code;
 }
 
+// Performance items and Batch Run give their item value to the coordinator.
+ui::EventCode coordinate(ui::Component& item, const ui::Event&, ui::EventCode code) {
+  if (code == ui::event_select) coordinator_menu_action(static_cast<CoordinatorCommand>(item.value));
+  return code;
+}
+
+ui::EventCode wait_mode_selected(ui::Component&, const ui::Event&, ui::EventCode code) {
+  if (code == ui::event_select) run_wait_mode();
+  return code;
+}
+
+ui::EventCode statistics_selected(ui::Component&, const ui::Event&, ui::EventCode code) {
+  if (code == ui::event_select) {
+    set_state_field("Outputting Statistics File");
+    produce_statistics();
+    set_state_field("Done");
+  }
+  return code;
+}
+
 }  // namespace
 
 ui::EventCode quit_selected(ui::Component&, const ui::Event&, ui::EventCode code) {
@@ -55,16 +79,16 @@ void add_main_menu(ui::MenuBar& bar) {
                  separator,
                  {"Batch &Run...", 0, not_yet_available},
                  separator,
-                 {"&Statistics", 0, not_yet_available},
+                 {"&Statistics", 0, statistics_selected},
                  separator,
                  {"&Quit", 0, quit_selected}});
   add_pull_down(bar, " &Performance  ",
-                {{"&NIC Test...", 1, not_yet_available},
+                {{"&NIC Test...", 1, coordinate},
                  {"&IO  Test...", 2, not_yet_available},
                  separator,
-                 {"&Wait Mode", 0, not_yet_available},
+                 {"&Wait Mode", 0, wait_mode_selected},
                  separator,
-                 {"&Stop Loads", 5, not_yet_available}});
+                 {"&Stop Loads", 5, coordinate}});
   add_pull_down(bar, " &Options  ",
                 {{"&Set Name...", 0, not_yet_available},
                  separator,

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "coord/wait_mode.h"
 #include "platform/ui/devices.h"
 #include "platform/ui/terminal_display.h"
 #include "shell/colour_tables.h"
@@ -72,6 +73,7 @@ void run_main_loop() {
   ui::Event event;
   for (;;) {
     event_manager->get(event, ui::Wait::yes);
+    if (event.type == ui::event_startup) run_wait_mode();
     ui::EventCode code = window_manager->dispatch(event);
     if (code == ui::event_exit || code == ui::event_no_window) return;
   }

@@ -57,7 +57,8 @@ expect_at() {
   exit 1
 }
 
-# The start screen: title, menu bar and the status line.
+# The start screen: title, menu bar, the status line of a station in wait
+# mode and its waiting window.
 expect_start_screen() {
   expect_at 22 0 "QX Dezo(tm) Tessaron(tm) Version 2.10"
   expect_at 1 1 " File   Performance   Options   Help  "
@@ -65,4 +66,21 @@ expect_start_screen() {
   expect_at 24 19 "Test Station"
   expect_at 39 19 "No Test Selected"
   expect_at 61 19 "Waiting..."
+  expect_at 37 7 "Waiting"
+}
+
+# The main screen of a station out of wait mode.
+expect_interactive_screen() {
+  expect_at 22 0 "QX Dezo(tm) Tessaron(tm) Version 2.10"
+  expect_at 1 1 " File   Performance   Options   Help  "
+  expect_at 24 19 "Interactive"
+  expect_at 39 19 "No Test Selected"
+  expect_at 61 19 "Idle"
+}
+
+# Any key ends wait mode.
+leave_wait_mode() {
+  expect_start_screen
+  keys Space
+  expect_interactive_screen
 }

@@ -1,11 +1,11 @@
 # Without README.TXT the viewer is not shown: "Unable to open file", then the main screen.
 source "$(dirname "$0")/lib.sh"
 start_station
-expect_start_screen
+leave_wait_mode
 keys M-h r
 expect_at 34 7 "Error Message"
 expect_at 9 8 "Unable to open file"
 keys Enter
 expect_at 9 8 "                   "
-expect_start_screen
+expect_interactive_screen
 echo PASS

@@ -1,7 +1,7 @@
 # File > Quit ends the program through its orderly end and leaves the terminal as it was.
 source "$(dirname "$0")/lib.sh"
 start_station
-expect_start_screen
+leave_wait_mode
 keys M-f q
 for i in $(seq 50); do screen | grep -q '^exit code 0$' && break; sleep 0.1; done
 if ! screen | grep -q '^exit code 0$'; then

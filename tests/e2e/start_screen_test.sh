@@ -1,7 +1,7 @@
 # The start screen, and the menus opened by F10 and by Alt plus the hot key.
 source "$(dirname "$0")/lib.sh"
 start_station
-expect_start_screen
+leave_wait_mode
 keys F10
 expect_at 3 3 "Data File..."
 expect_at 3 11 "Quit"
@@ -13,5 +13,5 @@ expect_at 0 3 "                                                                 
 keys M-o
 expect_at 24 5 "General Test..."
 keys Escape C-c
-expect_start_screen
+expect_interactive_screen
 echo PASS

@@ -2,7 +2,7 @@
 source "$(dirname "$0")/lib.sh"
 for i in $(seq 1 40); do printf 'Read-me line %02d\r\n' "$i"; done >"$common/README.TXT"
 start_station
-expect_start_screen
+leave_wait_mode
 keys M-h r
 expect_at 37 4 "Read Me"
 expect_at 4 5 "Read-me line 01"
@@ -13,5 +13,5 @@ keys End
 expect_at 4 16 "Read-me line 40"
 keys Enter
 expect_at 4 5 "                  "
-expect_start_screen
+expect_interactive_screen
 echo PASS
