@@ -1,6 +1,6 @@
 #include "platform/ui/event_manager.h"
 
-#include <chrono>
+#include "platform/dos/clock.h"
 
 namespace ui {
 
@@ -15,14 +15,15 @@ bool EventManager::put(const Event& event, Where where) {
   return true;
 }
 
+// One input at a time, and only when nothing is queued: keys typed ahead stay
+// with the key source, where a running load looks for Esc.
 void EventManager::poll_devices() {
-  while (queue_.size() < capacity_) {
-    auto input = display_.input().take_event();
-    if (!input) return;
+  if (!queue_.empty()) return;
+  while (auto input = display_.input().take_event()) {
     for (auto& device : devices_) {
       if (device->translate(*input)) {
         queue_.push_back(*input);
-        break;
+        return;
       }
     }
   }
@@ -41,14 +42,15 @@ bool EventManager::get(Event& event, Wait wait) {
   }
 }
 
+// Timed on the program's clock, so that a test's clock governs it too.
 bool EventManager::get_within(Event& event, int32_t timeout_ms) {
-  using clock = std::chrono::steady_clock;
-  const auto deadline = clock::now() + std::chrono::milliseconds(timeout_ms);
+  const dos::ClockReading start = dos::read_clock();
   for (;;) {
     if (get(event, Wait::no)) return true;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+    const dos::ClockReading now = dos::read_clock();
+    const int32_t left = timeout_ms - ((now.seconds - start.seconds) * 1000 + (now.millis - start.millis));
     if (left <= 0) return false;
-    display_.input().wait_any(static_cast<int32_t>(left));
+    display_.input().wait_any(left);
   }
 }
 

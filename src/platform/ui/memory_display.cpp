@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/dos/clock.h"
+
 namespace ui {
 
 void ScriptedInput::push_keys(std::string_view text) {
@@ -16,7 +18,8 @@ void ScriptedInput::read_ready() {
 }
 
 void ScriptedInput::block(int32_t timeout_ms) {
-  if (timeout_ms >= 0) return;
+  // A timed wait passes on the program's clock, which a test may drive.
+  if (timeout_ms >= 0) return dos::sleep_ms(timeout_ms);
   if (on_starved) {
     auto callback = on_starved;  // the callback may replace itself
     callback();

@@ -1,0 +1,32 @@
+#pragma once
+// A station on the memory display whose common path is the fixture's
+// directory, with a parameter file of test length 0 and variance 0. Waiting
+// messages are read and acknowledged by themselves unless a test scripts
+// its own answers.
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/screen_fixture.h"
+
+class StationFixture : public ScreenFixture {
+ protected:
+  void SetUp() override;
+
+  // The text of the message window on the screen, lines joined by "\n", trailing blanks dropped.
+  std::string message_text() const;
+  std::string message_title() const;
+  // A message text as message_text() shows it.
+  static std::string as_shown(std::string_view text);
+
+  // What each waiting message showed (title, then text), in order.
+  std::vector<std::pair<std::string, std::string>> acknowledged;
+  // Answers for the next times the program waits for input; once used up,
+  // a waiting message is recorded and acknowledged with Enter.
+  std::deque<std::function<void()>> answers;
+
+  bool exists(const std::string& name) const;
+  std::string bytes_of(const std::string& name) const;
+};
