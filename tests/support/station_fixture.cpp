@@ -32,8 +32,7 @@ void StationFixture::SetUp() {
   blanker_tick = 0;
   test_comment.clear();
   test_type_name.clear();
-  write_file("qxlparms.cfg", "User Name\r\nLAN Name\r\n512\r\n1\r\n1\r\n1\r\n1\r\n4096\r\n0\r\n0\r\n20\r\n" + directory() +
-                                 "\r\nraw.dat\r\nbatch.dat\r\nstat.dat\r\nQX Dezo(tm) Tessaron(tm) Version 2.10\r\n");
+  write_parameter_file(0, 0, 20);
   input().on_starved = [this] {
     if (!answers.empty()) {
       auto answer = std::move(answers.front());
@@ -44,6 +43,13 @@ void StationFixture::SetUp() {
     acknowledged.emplace_back(message_title(), message_text());
     input().push_key(ui::key::enter);
   };
+}
+
+void StationFixture::write_parameter_file(int test_length_min, int variance_sec, int blank_interval_min) const {
+  const auto line = [](auto value) { return std::to_string(value) + "\r\n"; };
+  write_file("qxlparms.cfg", "User Name\r\nLAN Name\r\n512\r\n1\r\n1\r\n1\r\n1\r\n4096\r\n" + line(test_length_min) +
+                                 line(variance_sec) + line(blank_interval_min) + directory() +
+                                 "\r\nraw.dat\r\nbatch.dat\r\nstat.dat\r\nQX Dezo(tm) Tessaron(tm) Version 2.10\r\n");
 }
 
 std::string StationFixture::message_text() const {

@@ -27,6 +27,9 @@ class StationFixture : public ScreenFixture {
   // a waiting message is recorded and acknowledged with Enter.
   std::deque<std::function<void()>> answers;
 
+  // Rewrites the parameter file with these settings (the rest as the defaults).
+  void write_parameter_file(int test_length_min, int variance_sec, int blank_interval_min) const;
+
   bool exists(const std::string& name) const;
   std::string bytes_of(const std::string& name) const;
 };

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "coord/semaphores.h"
+#include "coord/wait_mode.h"
+#include "platform/ui/keys.h"
+#include "shell/program_state.h"
+#include "shell/screen.h"
+#include "support/fake_time.h"
+#include "support/station_fixture.h"
+
+namespace {
+
+using testing_support::FakeClock;
+
+class WaitMode : public StationFixture {
+ protected:
+  void SetUp() override {
+    StationFixture::SetUp();
+    write_file("load.bin", std::string(3 * 4096, 'x'));
+    program_path = directory() + "/load.bin";
+  }
+  void remove(const std::string& name) const { std::filesystem::remove(std::filesystem::path(directory()) / name); }
+  std::string status() const { return text_at(24, 19, 14) + "|" + text_at(39, 19, 22) + "|" + text_at(61, 19, 18); }
+  // Below the title bar, which names the program too.
+  std::optional<ui::Point> find(std::string_view text) const {
+    for (int row = 2; row < 25; ++row)
+      if (auto at = row_text(row).find(text); at != std::string::npos) return ui::Point{static_cast<int>(at), row};
+    return std::nullopt;
+  }
+  void expect_interactive_at_the_end() {
+    EXPECT_EQ(status(), "Interactive   |No Test Selected      |Idle              ");
+    EXPECT_EQ(message_title(), "") << "no message window is left";
+    ui::Event next;
+    ASSERT_TRUE(event_manager->get(next, ui::Wait::no));
+    EXPECT_EQ(next.type, ui::event_wait_ended);
+  }
+  FakeClock clock;
+  int sleeps = 0;
+};
+
+TEST_F(WaitMode, NicSelectionRunsOnceWaitsForItsEndThenPollsWithTheResultShown) {
+  write_file("nttest.sem", "");
+  std::string capture_while_selected;
+  clock.after_sleep = [&](int64_t) {
+    if (++sleeps == 1) {
+      EXPECT_EQ(text_at(61, 19, 4), "Done");
+      capture_while_selected = bytes_of("yxzvq001.x$x");
+    } else if (sleeps == 3) {
+      remove("nttest.sem");
+    } else if (sleeps == 4) {
+      EXPECT_EQ(message_title(), "4096 Byte Transfers");
+      EXPECT_NE(row_text(15).find(" Ok "), std::string::npos) << "the result window became the waiting window";
+      EXPECT_EQ(status(), "Test Station  |No Test Selected      |Waiting...        ");
+      input().push_key('k');
+    }
+  };
+  run_wait_mode();
+  EXPECT_EQ(capture_while_selected, "001\t13107200\t0\t400\t1\t0.00000\t0.00250\r\n");
+  EXPECT_EQ(sleeps, 4) << "no second run while nttest.sem stayed, and no spinning";
+  expect_interactive_at_the_end();
+}
+
+TEST_F(WaitMode, CpuSelectionCountsOneUnitForLengthZero) {
+  write_file("cbtest.sem", "");
+  clock.after_sleep = [&](int64_t) {
+    if (++sleeps == 1) remove("cbtest.sem");
+    else input().push_key(ui::key::escape);
+  };
+  run_wait_mode();
+  EXPECT_EQ(bytes_of("yxzvq001.x$x"), "001\t1\t1\t1\r\n");
+  expect_interactive_at_the_end();
+}
+
+TEST_F(WaitMode, StationOfAGroupNotSelectedSitsOutAndCapturesNothing) {
+  write_file("nttest.sem", "");
+  write_file("BOTHER.SEM", "");
+  std::string sitting_out;
+  clock.after_sleep = [&](int64_t) {
+    if (++sleeps == 1) {
+      sitting_out = message_text() + "|" + text_at(61, 19, 7);
+    } else if (sleeps == 2) {
+      remove("nttest.sem");
+    } else {
+      input().push_key(' ');
+    }
+  };
+  run_wait_mode();
+  EXPECT_EQ(sitting_out.substr(0, 25), "Batch group not selected.");
+  EXPECT_EQ(sitting_out.substr(sitting_out.size() - 8), "|Waiting");
+  EXPECT_FALSE(exists("yxzvq001.x$x"));
+  EXPECT_EQ(batch_running, 1);
+  expect_interactive_at_the_end();
+}
+
+TEST_F(WaitMode, StopSelectionEndsTheStation) {
+  write_file("notest.sem", "");
+  clear_on_exit = 1;
+  EXPECT_EXIT(run_wait_mode(), testing::ExitedWithCode(255), "");
+  EXPECT_FALSE(exists("notest.sem")) << "cleared on the way out by the station that stopped the loads";
+}
+
+TEST_F(WaitMode, BlankerShowsAfterTheIntervalMovesEveryEleventhPollAndWakes) {
+  write_parameter_file(0, 0, 1);
+  std::srand(1);  // the generator as an unseeded program has it
+  const int left = std::rand() % 65;
+  const int top = std::rand() % 20;
+  std::srand(1);
+
+  int blanked_at = 0, moved_at = 0, woken_at = 0;
+  clock.after_sleep = [&](int64_t) {
+    ++sleeps;
+    const auto button = find("Tessaron");
+    if (blanked_at == 0) {
+      if (button && button->row == 15) blanked_at = sleeps;
+    } else if (moved_at == 0) {
+      if (button && button->row != 15) {
+        moved_at = sleeps;
+        EXPECT_EQ(button->row, top);
+        EXPECT_GE(button->column, left);
+        EXPECT_LE(button->column, left + 3);
+        EXPECT_EQ(find("Waiting for test identification"), std::nullopt);
+        input().push_key('w');
+      }
+    } else if (woken_at == 0) {
+      woken_at = sleeps;
+      EXPECT_EQ(button, std::nullopt);
+      EXPECT_EQ(message_title(), "Waiting");
+      input().push_key('k');
+    }
+  };
+  run_wait_mode();
+  EXPECT_EQ(blanked_at, 201) << "one poll every 300 ms: the blanker comes after 60 s";
+  EXPECT_EQ(moved_at - blanked_at, 11);
+  EXPECT_EQ(woken_at, moved_at + 1);
+  expect_interactive_at_the_end();
+}
+
+}  // namespace
