@@ -6,7 +6,9 @@
 
 #include "coord/blanker.h"
 #include "coord/semaphores.h"
+#include "coord/station_identity.h"
 #include "coord/test_run_state.h"
+#include "params/parameter_file.h"
 #include "params/test_parameters.h"
 #include "platform/ui/keys.h"
 #include "shell/program_state.h"
@@ -22,6 +24,7 @@ std::string trimmed(std::string line) {
 
 void StationFixture::SetUp() {
   ScreenFixture::SetUp();
+  build_group_sem_name(station_identity);
   test_parameters = TestParameters{};
   test_parameters.common_path = directory();
   parameter_file_name = "qxlparms.cfg";
@@ -33,6 +36,7 @@ void StationFixture::SetUp() {
   test_comment.clear();
   test_type_name.clear();
   write_parameter_file(0, 0, 20);
+  ASSERT_EQ(read_parameter_file(), 0);
   input().on_starved = [this] {
     if (!answers.empty()) {
       auto answer = std::move(answers.front());

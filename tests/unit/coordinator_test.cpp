@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "coord/coordinator.h"
+#include "coord/semaphores.h"
+#include "coord/test_run_state.h"
+#include "coord/wait_mode.h"
+#include "params/test_parameters.h"
+#include "platform/ui/keys.h"
+#include "results/raw_data.h"
+#include "results/statistics.h"
+#include "shell/program_state.h"
+#include "support/station_fixture.h"
+
+namespace {
+
+namespace key = ui::key;
+
+class Coordinator : public StationFixture {
+ protected:
+  void SetUp() override {
+    StationFixture::SetUp();
+    write_file("load.bin", std::string(4096, 'x'));
+    program_path = directory() + "/load.bin";
+  }
+  // The Test Setup dialog's answer: a comment, then Ok; extra keys follow it.
+  void answer_comment(std::string comment, std::vector<dos::KeyCode> after = {}) {
+    answers.push_back([this, comment, after] {
+      dialog_title = message_title_of_dialog();
+      type(comment);
+      input().push_key(key::alt('o'));
+      for (dos::KeyCode k : after) input().push_key(k);
+    });
+  }
+  std::string message_title_of_dialog() const { return text_at(17, 7, 46); }
+  std::vector<std::string> raw_lines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(bytes_of("raw.dat"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  bool locks_free() const { return !exists("fileopt.sem") && !exists("evalopt.sem"); }
+  std::string dialog_title;
+};
+
+TEST_F(Coordinator, CancelledCommentCreatesNothingAndReleasesTheLocks) {
+  answers.push_back([this] { input().push_key(key::escape); });
+  coordinator_menu_action(test_nic);
+  EXPECT_FALSE(exists("nttest.sem"));
+  EXPECT_TRUE(locks_free());
+  EXPECT_FALSE(exists("raw.dat"));
+  EXPECT_EQ(text_at(61, 19, 7), "Aborted");
+}
+
+TEST_F(Coordinator, NicTestRunsCollectsAndRemovesALeftoverSelection) {
+  write_file("nttest.sem", "");
+  answer_comment("first run");
+  coordinator_menu_action(test_nic);
+  EXPECT_NE(dialog_title.find("Test Comment"), std::string::npos);
+  ASSERT_EQ(acknowledged.size(), 1u);
+  EXPECT_EQ(acknowledged[0], std::make_pair(std::string("Error Message"), as_shown("\nProblem starting test stations")));
+  EXPECT_FALSE(exists("nttest.sem"));
+  EXPECT_FALSE(exists("yxzvq001.x$x"));
+  EXPECT_TRUE(locks_free());
+  const std::vector<std::string> lines = raw_lines();
+  ASSERT_EQ(lines.size(), 21u);
+  EXPECT_EQ(lines[17], "Comment    :\t first run \r");
+  EXPECT_EQ(lines[18], "Test Type  :\t NIC Throughput\r");
+  EXPECT_EQ(lines[20], "001\t13107200\t0\t400\t1\t0.00000\t0.00250\r");
+  EXPECT_EQ(text_at(61, 19, 4), "Done");
+}
+
+TEST_F(Coordinator, HeldLocksRefuseTheCommand) {
+  const struct {
+    const char* held;
+    const char* message;
+  } cases[] = {
+      {"fileopt.sem", "\nUnable to execute this test while another station\nis accessing parameter file\n"},
+      {"evalopt.sem", "\nEVAL option used at other work station\n"},
+  };
+  for (const auto& c : cases) {
+    acknowledged.clear();
+    write_file(c.held, "");
+    coordinator_menu_action(test_nic);
+    ASSERT_EQ(acknowledged.size(), 1u) << c.held;
+    EXPECT_EQ(acknowledged[0].second, as_shown(c.message));
+    EXPECT_TRUE(exists(c.held)) << "another station's lock stays";
+    EXPECT_EQ(exists("fileopt.sem"), std::string(c.held) == "fileopt.sem") << "our parameter lock is released";
+    EXPECT_FALSE(exists("nttest.sem"));
+    std::filesystem::remove(std::filesystem::path(directory()) / c.held);
+  }
+}
+
+TEST_F(Coordinator, OwnLoadStoppedWithEscWritesNoHeaderAndCollectsNothing) {
+  write_file("yxzvq002.x$x", "002\t100\r\n");
+  batch_running = 1;
+  write_file("BMAINGRP.SEM", "");  // a batch statement selecting this station: no dialog
+  test_parameters.test_length_min = 1;  // the load runs until it sees the Esc
+  input().push_key(key::escape);
+  run_coordinated_test(test_nic);
+  EXPECT_FALSE(exists("raw.dat"));
+  EXPECT_TRUE(exists("yxzvq002.x$x"));
+  EXPECT_FALSE(exists("nttest.sem"));
+  EXPECT_EQ(batch_running, 0) << "an aborted test ends a batch run";
+  EXPECT_EQ(message_text(), as_shown("\nNIC Throughput Test Aborted..."));
+}
+
+TEST_F(Coordinator, StopLoadsThenWaitModeEndsThisStationAndClearsTheCommonPath) {
+  coordinator_menu_action(test_stop);
+  EXPECT_TRUE(exists("notest.sem"));
+  EXPECT_EQ(clear_on_exit, 1);
+  EXPECT_TRUE(locks_free());
+  EXPECT_EQ(text_at(61, 19, 4), "Idle");
+  EXPECT_EXIT(run_wait_mode(), testing::ExitedWithCode(255), "");
+  EXPECT_FALSE(exists("notest.sem"));
+}
+
+TEST_F(Coordinator, CollectionWithoutCapturesSaysSoAndALateCaptureJoinsTheNextSection) {
+  EXPECT_EQ(collect_capture_files(), 0);
+  ASSERT_EQ(acknowledged.size(), 1u);
+  EXPECT_EQ(acknowledged[0].second, as_shown("\nNo Test Files collected!\n"));
+
+  write_raw_data_header();
+  write_file("yxzvq002.x$x", "002\t100\r\n");  // late for the first test
+  write_raw_data_header();
+  EXPECT_EQ(collect_capture_files(), 1);
+  const std::vector<std::string> lines = raw_lines();
+  ASSERT_EQ(lines.size(), 41u);
+  EXPECT_EQ(lines[39], "@@@\r");
+  EXPECT_EQ(lines[40], "002\t100\r");
+}
+
+TEST_F(Coordinator, StatisticsWindowShowsTheLatestTotals) {
+  const std::string header = "@@@\r\nMon Dec 21 01:46:02 1992\r\n@@@\r\n";
+  write_file("raw.dat", header + "001\t100\r\n002\t200\r\n003\t300\r\n" + header + "001\t10\r\n002\t20\r\n");
+  produce_statistics();
+  ASSERT_EQ(acknowledged.size(), 1u);
+  EXPECT_EQ(acknowledged[0].first, "Final Statistics");
+  EXPECT_EQ(acknowledged[0].second, "Throughput =  30 bits/sec\nTest Stations = 2");
+}
+
+}  // namespace
