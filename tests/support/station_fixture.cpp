@@ -4,14 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "coord/blanker.h"
-#include "coord/semaphores.h"
-#include "coord/station_identity.h"
-#include "coord/test_run_state.h"
 #include "params/parameter_file.h"
-#include "params/test_parameters.h"
 #include "platform/ui/keys.h"
-#include "shell/program_state.h"
+#include "support/station_records.h"
 
 namespace {
 
@@ -24,17 +19,7 @@ std::string trimmed(std::string line) {
 
 void StationFixture::SetUp() {
   ScreenFixture::SetUp();
-  build_group_sem_name(station_identity);
-  test_parameters = TestParameters{};
-  test_parameters.common_path = directory();
-  parameter_file_name = "qxlparms.cfg";
-  backup_file_name = "qrzhxkm.bkp";
-  batch_running = 0;
-  clear_on_exit = 0;
-  blanked = false;
-  blanker_tick = 0;
-  test_comment.clear();
-  test_type_name.clear();
+  reset_station_records(directory());
   write_parameter_file(0, 0, 20);
   ASSERT_EQ(read_parameter_file(), 0);
   input().on_starved = [this] {

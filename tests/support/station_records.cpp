@@ -1,0 +1,26 @@
+#include "support/station_records.h"
+
+#include "coord/blanker.h"
+#include "coord/semaphores.h"
+#include "coord/station_identity.h"
+#include "coord/test_run_state.h"
+#include "params/test_parameters.h"
+#include "shell/program_state.h"
+#include "shell/wait_flags.h"
+
+void reset_station_records(const std::string& common_path) {
+  station_identity = StationIdentity{"001", "MAINGRP", ""};
+  build_group_sem_name(station_identity);
+  test_parameters = TestParameters{};
+  test_parameters.common_path = common_path;
+  parameter_file_name = "qxlparms.cfg";
+  backup_file_name = "qrzhxkm.bkp";
+  batch_running = 0;
+  clear_on_exit = 0;
+  selected_test = 0;
+  wake_request = 0;
+  blanked = false;
+  blanker_tick = 0;
+  test_comment.clear();
+  test_type_name.clear();
+}
