@@ -9,13 +9,13 @@ set -euo pipefail
 binary=$(realpath "$1")
 export LC_ALL=C.UTF-8
 work=$(mktemp -d)
-socket="tessaron-e2e-$$-$RANDOM"
+socket="$work/tmux.socket"  # inside the temporary directory, so the clean-up removes it
 common="$work/common"
 mkdir -p "$common"
 current=001
 
 cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
+  tmux -S "$socket" kill-server 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -49,19 +49,19 @@ stty -g >"$dir/stty.after"
 echo \$code >"$dir/exit"
 exec sleep 600
 SCRIPT
-  tmux -L "$socket" -f /dev/null new-session -d -s "station-$id" -x 80 -y 25 -c "$common" "bash $dir/run.sh"
+  tmux -S "$socket" -f /dev/null new-session -d -s "station-$id" -x 80 -y 25 -c "$common" "bash $dir/run.sh"
   current=$id
 }
 
 use_station() { current=$1; }
 
-keys() { tmux -L "$socket" send-keys -t "station-$current:" "$@"; }
-screen() { tmux -L "$socket" capture-pane -p -t "station-$current:"; }
+keys() { tmux -S "$socket" send-keys -t "station-$current:" "$@"; }
+screen() { tmux -S "$socket" capture-pane -p -t "station-$current:"; }
 
 # The process id of the current station's program.
 station_pid() {
   local shell_pid
-  shell_pid=$(tmux -L "$socket" display-message -p -t "station-$current:" '#{pane_pid}')
+  shell_pid=$(tmux -S "$socket" display-message -p -t "station-$current:" '#{pane_pid}')
   pgrep -P "$shell_pid" -x tessaron || pgrep -P "$shell_pid" | head -n 1
 }
 

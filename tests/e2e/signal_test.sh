@@ -16,6 +16,6 @@ for signal in TERM HUP; do
     echo "FAIL: SIG$signal left the terminal settings changed" >&2
     exit 1
   fi
-  tmux -L "$socket" kill-server
+  tmux -S "$socket" kill-server
 done
 echo PASS
