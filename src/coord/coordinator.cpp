@@ -2,6 +2,7 @@
 
 #include "coord/semaphores.h"
 #include "coord/test_run_state.h"
+#include "coord/timing.h"
 #include "coord/wait_mode.h"
 #include "loads/cpu_test.h"
 #include "loads/nic_test.h"
@@ -15,8 +16,18 @@
 
 namespace {
 
+// A waiting station polls about every 300 ms, and a file server may show a new
+// file a second late: a selection withdrawn sooner would pass some stations by.
+constexpr int32_t selection_hold_ms = 2000;
+
+void withdraw_selection(const char* name, dos::ClockReading posted) {
+  const int32_t held = elapsed_ms(posted, dos::read_clock());
+  if (held < selection_hold_ms) wait_ms(selection_hold_ms - held);
+  sem_delete(name);
+}
+
 // The coordinator's own part of a NIC or CPU test: 0 when its load ran its full length.
-int16_t run_own_part(int16_t code, bool not_selected, int32_t length) {
+int16_t run_own_part(int16_t code, bool not_selected, int32_t length, dos::ClockReading posted) {
   DOS_ASSERT(code == test_nic || code == test_cpu);
   if (code == test_nic) {
     test_type_name = "NIC Throughput";
@@ -27,7 +38,7 @@ int16_t run_own_part(int16_t code, bool not_selected, int32_t length) {
     } else {
       result = run_nic_test(length);
     }
-    sem_delete("nttest.sem");
+    withdraw_selection("nttest.sem", posted);
     return result;
   }
   test_type_name = "CPU Bandwidth   ";
@@ -37,7 +48,7 @@ int16_t run_own_part(int16_t code, bool not_selected, int32_t length) {
   } else {
     run_cpu_test(length);
   }
-  sem_delete("cbtest.sem");
+  withdraw_selection("cbtest.sem", posted);
   return 0;
 }
 
@@ -90,8 +101,9 @@ void run_coordinated_test(int16_t code) {
   const bool not_selected = group_not_selected() == 1;
   if (batch_running != 1 && ask_test_comment("Test Comment") != 1) return;
   if (post_test_selection(code) == 0) show_error_message("\nProblem starting test stations", 1, 0);
+  const dos::ClockReading posted = dos::read_clock();
 
-  const int16_t result = run_own_part(code, not_selected, length);
+  const int16_t result = run_own_part(code, not_selected, length, posted);
   if (result == 0) {
     write_raw_data_header();
     set_state_field("Polling");

@@ -1,41 +1,85 @@
-# Shared set-up for the end-to-end tests: one station of a temporary LAN in
-# its own tmux server (80 x 25), and checks of the screen text at a position.
-# Source it with the binary as $1.
+# Shared set-up for the end-to-end tests: a temporary LAN of stations on one
+# common path, each station with its own drive C and ws.id, each in its own
+# session (80 x 25) of the test's own tmux server; checks of a station's
+# screen text at a position, its files and its exit code.
+# Source it with the binary as $1. Commands act on the current station
+# (use_station), 001 unless a test says otherwise.
 set -euo pipefail
 
 binary=$(realpath "$1")
 export LC_ALL=C.UTF-8
 work=$(mktemp -d)
-socket="tessaron-e2e-$$-$RANDOM"
+socket="$work/tmux.socket"  # inside the temporary directory, so the clean-up removes it
 common="$work/common"
-drive_c="$work/drive-c"
-mkdir -p "$common" "$drive_c"
-printf '%s\r\n' "User Name" "LAN Name" 512 1 1 1 1 4096 1 20 20 . raw.dat batch.dat stat.dat \
-  "QX Dezo(tm) Tessaron(tm) Version 2.10" >"$common/qxlparms.cfg"
-printf '001 MAINGRP\r\n' >"$drive_c/ws.id"
+mkdir -p "$common"
+current=001
 
 cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
+  tmux -S "$socket" kill-server 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Starts the station in the common path. The pane outlives the program, so
-# the screen after it ends can be read; the terminal settings before and
-# after are kept for comparison.
+# write_parameters length_min variance_sec blank_min: the full-form parameter file.
+write_parameters() {
+  printf '%s\r\n' "User Name" "LAN Name" 512 1 1 1 1 4096 "$1" "$2" "$3" . raw.dat batch.dat stat.dat \
+    "QX Dezo(tm) Tessaron(tm) Version 2.10" >"$common/qxlparms.cfg"
+}
+write_parameters 1 20 20
+
+# A station's own files: its drive C, its start script, the terminal
+# settings before and after, and the exit code once it has ended.
+station_dir() { printf '%s' "$work/station-$1"; }
+
+# start_station [id [group]]: starts a station in the common path. The
+# session outlives the program, so the screen after it ends can be read.
+# Makes the station current.
 start_station() {
-  cat >"$work/run.sh" <<SCRIPT
-stty -g >"$work/stty.before"
-TESSARON_DRIVE_C="$drive_c" "$binary"
-echo "exit code \$?"
-stty -g >"$work/stty.after"
+  local id=${1:-001} group=${2:-MAINGRP} dir
+  dir=$(station_dir "$id")
+  mkdir -p "$dir/drive-c"
+  rm -f "$dir/stty.before" "$dir/stty.after" "$dir/exit"
+  printf '%s %s\r\n' "$id" "$group" >"$dir/drive-c/ws.id"
+  cat >"$dir/run.sh" <<SCRIPT
+stty -g >"$dir/stty.before"
+TESSARON_DRIVE_C="$dir/drive-c" "$binary"
+code=\$?
+echo "exit code \$code"
+stty -g >"$dir/stty.after"
+echo \$code >"$dir/exit"
 exec sleep 600
 SCRIPT
-  tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$common" "bash $work/run.sh"
+  tmux -S "$socket" -f /dev/null new-session -d -s "station-$id" -x 80 -y 25 -c "$common" "bash $dir/run.sh"
+  current=$id
 }
 
-keys() { tmux -L "$socket" send-keys -t 0 "$@"; }
-screen() { tmux -L "$socket" capture-pane -p -t 0; }
+use_station() { current=$1; }
+
+keys() { tmux -S "$socket" send-keys -t "station-$current:" "$@"; }
+screen() { tmux -S "$socket" capture-pane -p -t "station-$current:"; }
+
+# The process id of the current station's program.
+station_pid() {
+  local shell_pid
+  shell_pid=$(tmux -S "$socket" display-message -p -t "station-$current:" '#{pane_pid}')
+  pgrep -P "$shell_pid" -x tessaron || pgrep -P "$shell_pid" | head -n 1
+}
+
+# Polls are generous: the stations share a loaded machine with the unit tests.
+poll_seconds=30
+
+# wait_until description command...: polls the command until it succeeds.
+wait_until() {
+  local what=$1 i
+  shift
+  for i in $(seq $((poll_seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  echo "FAIL: timed out waiting until $what; the screen of station $current:" >&2
+  screen >&2
+  exit 1
+}
 
 # text_at column row length: the screen text there.
 text_at() {
@@ -45,16 +89,25 @@ text_at() {
   printf '%s' "${line:$1:$3}"
 }
 
-# expect_at column row text: waits up to 5 s for the text at that position.
+shows_at() { [ "$(text_at "$1" "$2" "${#3}")" = "$3" ]; }
+
+# expect_at column row text: waits for the text at that position.
 expect_at() {
-  local i
-  for i in $(seq 50); do
-    [ "$(text_at "$1" "$2" "${#3}")" = "$3" ] && return 0
-    sleep 0.1
-  done
-  echo "FAIL: expected '$3' at column $1, row $2; the screen:" >&2
-  screen >&2
-  exit 1
+  wait_until "'$3' shows at column $1, row $2" shows_at "$@"
+}
+
+has_ended() { [ -s "$(station_dir "$current")/exit" ]; }
+
+# expect_exit code: waits until the current station's program has ended with that code.
+expect_exit() {
+  wait_until "the program has ended" has_ended
+  local code
+  code=$(cat "$(station_dir "$current")/exit")
+  if [ "$code" != "$1" ]; then
+    echo "FAIL: station $current ended with exit code $code, expected $1" >&2
+    screen >&2
+    exit 1
+  fi
 }
 
 # The start screen: title, menu bar, the status line of a station in wait
@@ -62,7 +115,7 @@ expect_at() {
 expect_start_screen() {
   expect_at 22 0 "QX Dezo(tm) Tessaron(tm) Version 2.10"
   expect_at 1 1 " File   Performance   Options   Help  "
-  expect_at 1 19 "ID: 001 GROUP: MAINGRP"
+  expect_at 1 19 "ID: $current GROUP: MAINGRP"
   expect_at 24 19 "Test Station"
   expect_at 39 19 "No Test Selected"
   expect_at 61 19 "Waiting..."
@@ -83,4 +136,26 @@ leave_wait_mode() {
   expect_start_screen
   keys Space
   expect_interactive_screen
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The stations compute in 32-bit floats, each result rounded once when stored.
+f32() {
+  python3 -c 'import struct, sys
+def f(x): return struct.unpack("f", struct.pack("f", x))[0]
+'"$1" "${@:2}"
+}
+
+# nic_throughput block_size reads seconds: T as a capture record holds it.
+nic_throughput() { f32 'b, r, s = map(float, sys.argv[1:]); print("%.0f" % f(b * 8.0 * r / s))' "$@"; }
+
+# f32_sum value...: the sum rounded to a 32-bit float after each addition.
+f32_sum() {
+  f32 't = 0.0
+for v in sys.argv[1:]: t = f(t + float(v))
+print("%.0f" % t)' "$@"
 }

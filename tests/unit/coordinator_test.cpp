@@ -14,6 +14,7 @@
 #include "results/raw_data.h"
 #include "results/statistics.h"
 #include "shell/program_state.h"
+#include "support/fake_time.h"
 #include "support/station_fixture.h"
 
 namespace {
@@ -72,6 +73,23 @@ TEST_F(Coordinator, NicTestRunsCollectsAndRemovesALeftoverSelection) {
   EXPECT_EQ(lines[18], "Test Type  :\t NIC Throughput\r");
   EXPECT_EQ(lines[20], "001\t13107200\t0\t400\t1\t0.00000\t0.00250\r");
   EXPECT_EQ(text_at(61, 19, 4), "Done");
+}
+
+// The coordinator's own load of length 0 ends within milliseconds; stations
+// polling every 300 ms must still find the selection.
+TEST_F(Coordinator, AShortTestKeepsItsSelectionLongEnoughForEveryStationToPoll) {
+  write_file("BMAINGRP.SEM", "");  // a batch statement for this group: no comment asked
+  for (const auto& [code, selection] : {std::pair{test_nic, "nttest.sem"}, std::pair{test_cpu, "cbtest.sem"}}) {
+    testing_support::FakeClock clock;
+    const int64_t start = clock.now_ms();
+    int64_t last_seen = start;
+    clock.after_sleep = [&, selection = selection](int64_t now) {
+      if (exists(selection)) last_seen = now;
+    };
+    run_coordinated_test(code);
+    EXPECT_GE(last_seen - start, 2000) << selection;
+    EXPECT_FALSE(exists(selection)) << selection;
+  }
 }
 
 TEST_F(Coordinator, HeldLocksRefuseTheCommand) {
