@@ -49,24 +49,28 @@ void drop_cache(const fs::path& file) {
   ::close(fd);
 }
 
-// dd's bytes per second reading the whole file once.
-double dd_rate(const fs::path& file, uint32_t block, const char* iflag) {
+// dd's bytes per second reading `blocks` blocks from the start (0: the whole file).
+double dd_rate(const fs::path& file, uint32_t block, const char* iflag, uint64_t blocks = 0) {
   if (std::string_view(iflag) == "cold") {
     drop_cache(file);
     iflag = "";
   }
   const std::string command = "dd if='" + file.string() + "' of=/dev/null bs=" + std::to_string(block) +
-                              (iflag[0] != '\0' ? std::string(" iflag=") + iflag : std::string()) + " 2>/dev/null";
+                              (iflag[0] != '\0' ? std::string(" iflag=") + iflag : std::string()) +
+                              (blocks > 0 ? " count=" + std::to_string(blocks) : std::string()) + " 2>/dev/null";
   const auto start = Clock::now();
   if (std::system(command.c_str()) != 0) return 0.0;
-  return static_cast<double>(fs::file_size(file) / block * block) / seconds_since(start);
+  const uint64_t read = blocks > 0 ? blocks * block : fs::file_size(file) / block * block;
+  return static_cast<double>(read) / seconds_since(start);
 }
 
-double nic_rate(const fs::path& common, uint32_t block, int32_t length_ms) {
+// The load's bytes per second; `blocks` gets the number of blocks it read.
+double nic_rate(const fs::path& common, uint32_t block, int32_t length_ms, uint64_t& blocks) {
   test_parameters.nic_block_size = block;
   const auto start = Clock::now();
   if (run_nic_test(length_ms) != 0) return 0.0;
-  return captured_count(common, 3) * block / seconds_since(start);
+  blocks = static_cast<uint64_t>(captured_count(common, 3));
+  return static_cast<double>(blocks) * block / seconds_since(start);
 }
 
 double bare_chdir_rate(double seconds) {
@@ -85,16 +89,47 @@ double cpu_rate(const fs::path& common, int32_t length_ms) {
   return captured_count(common, 2) / seconds_since(start);
 }
 
-void report(const char* what, double load, double reference, const char* unit, double target) {
-  std::printf("%-44s load %12.0f %s  reference %12.0f %s  ratio %.3f (target >= %.2f)\n", what, load, unit,
-              reference, unit, reference > 0 ? load / reference : 0.0, target);
-}
+struct Pair {
+  double load = 0;
+  double reference = 0;
+  double ratio() const { return reference > 0 ? load / reference : 0.0; }
+};
+
+// Measured back to back, in alternating order from round to round, so that a
+// drift of the machine falls on both; the round with the median ratio is shown.
+class Comparison {
+ public:
+  explicit Comparison(const char* what) : what_(what) {}
+  template <typename Load, typename Reference>
+  void round(int number, Load load, Reference reference) {
+    Pair pair;
+    if (number % 2 == 0) {
+      pair.load = load();
+      pair.reference = reference();
+    } else {
+      pair.reference = reference();
+      pair.load = load();
+    }
+    pairs_.push_back(pair);
+  }
+  void report(const char* unit, double target) {
+    std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) { return a.ratio() < b.ratio(); });
+    const Pair& median = pairs_[pairs_.size() / 2];
+    std::printf("%-44s load %12.0f %s  reference %12.0f %s  ratio %.3f (target >= %.2f)\n", what_, median.load, unit,
+                median.reference, unit, median.ratio(), target);
+  }
+
+ private:
+  const char* what_;
+  std::vector<Pair> pairs_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
-  const int rounds = 3;
+  const int rounds = 5;
+  const int file_mib = 512;
   const int32_t length_ms = static_cast<int32_t>(seconds * 1000);
   const fs::path dir = fs::path(argc > 2 ? argv[2] : fs::temp_directory_path().string()) /
                        ("tessaron-bench-" + std::to_string(::getpid()));
@@ -104,32 +139,37 @@ int main(int argc, char** argv) {
   {
     std::vector<char> chunk(1 << 20, 'x');
     std::ofstream out(file, std::ios::binary);
-    for (int i = 0; i < 256; ++i) out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    for (int i = 0; i < file_mib; ++i) out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
   }
   station_identity.station_id = "001";
   test_parameters.common_path = dir.string();
   program_path = file.string();
 
-  std::printf("Tessaron loads against reference tools, %.1f s a measurement, best of %d, file %s (256 MiB)\n",
-              seconds, rounds, file.c_str());
-  // 4096 takes direct reads on this file system. 65532 does not: the load reads
-  // through the cache and drops the file's pages at every rewind, so its
-  // like-for-like reference is dd on a file whose pages were dropped; a
-  // warm-cache dd, which reads memory rather than the disk, is shown beside it.
-  double direct_load = 0, direct_dd = 0, cached_load = 0, cold_dd = 0, warm_dd = 0, cpu_load = 0, cpu_bare = 0;
+  std::printf("Tessaron loads against reference tools, %.1f s a measurement, median of %d rounds, file %s (%d MiB)\n",
+              seconds, rounds, file.c_str(), file_mib);
+  // 4096 takes direct reads on this file system, and dd reads as many blocks
+  // as the load did. 65532 does not: the load reads through the cache and
+  // drops the file's pages at every rewind, so its like-for-like reference is
+  // dd on a file whose pages were dropped; a warm-cache dd, which reads memory
+  // rather than the disk, is shown beside it.
+  Comparison direct("NIC 4096 B, direct, vs dd iflag=direct");
+  Comparison cold("NIC 65532 B, cached, vs dd, pages dropped");
+  Comparison warm("NIC 65532 B, cached, vs dd warm cache");
+  Comparison cpu("CPU units vs bare chdir(\".\") loop");
+  // dd reads what the load read in this round or, when it goes first, in the last one.
+  uint64_t direct_blocks = 0;
+  uint64_t blocks = 0;
   for (int round = 0; round < rounds; ++round) {
-    direct_load = std::max(direct_load, nic_rate(dir, 4096, length_ms));
-    direct_dd = std::max(direct_dd, dd_rate(file, 4096, "direct"));
-    cached_load = std::max(cached_load, nic_rate(dir, 65532, length_ms));
-    cold_dd = std::max(cold_dd, dd_rate(file, 65532, "cold"));
-    warm_dd = std::max(warm_dd, dd_rate(file, 65532, ""));
-    cpu_load = std::max(cpu_load, cpu_rate(dir, length_ms));
-    cpu_bare = std::max(cpu_bare, bare_chdir_rate(seconds));
+    direct.round(round, [&] { return nic_rate(dir, 4096, length_ms, direct_blocks); },
+                 [&] { return dd_rate(file, 4096, "direct", direct_blocks); });
+    cold.round(round, [&] { return nic_rate(dir, 65532, length_ms, blocks); }, [&] { return dd_rate(file, 65532, "cold"); });
+    warm.round(round, [&] { return nic_rate(dir, 65532, length_ms, blocks); }, [&] { return dd_rate(file, 65532, ""); });
+    cpu.round(round, [&] { return cpu_rate(dir, length_ms); }, [&] { return bare_chdir_rate(seconds); });
   }
-  report("NIC 4096 B, direct, vs dd iflag=direct", direct_load, direct_dd, "B/s", 0.97);
-  report("NIC 65532 B, cached, vs dd, pages dropped", cached_load, cold_dd, "B/s", 0.97);
-  report("NIC 65532 B, cached, vs dd warm cache", cached_load, warm_dd, "B/s", 0.97);
-  report("CPU units vs bare chdir(\".\") loop", cpu_load, cpu_bare, "u/s", 0.90);
+  direct.report("B/s", 0.97);
+  cold.report("B/s", 0.97);
+  warm.report("B/s", 0.97);
+  cpu.report("u/s", 0.90);
 
   fs::remove_all(dir);
   return 0;
