@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+#include "shell/exit_paths.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+TEST(CommandLine, OnlyTheFirstArgumentStartingWithSlashOSetsTheOption) {
+  const struct {
+    std::vector<const char*> args;
+    int16_t expected;
+  } cases[] = {
+      {{"tessaron"}, 0},          {{"tessaron", "/O"}, 1},        {{"tessaron", "/o"}, 1},
+      {{"tessaron", "/Oxyz"}, 1}, {{"tessaron", "/X"}, 0},        {{"tessaron", "O"}, 0},
+      {{"tessaron", "/"}, 0},     {{"tessaron", "/X", "/O"}, 0},  {{"tessaron", "/O", "/X"}, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(io_option_given(static_cast<int>(c.args.size()), c.args.data()), c.expected)
+        << (c.args.size() > 1 ? c.args[1] : "no argument");
+  }
+}
+
+TEST(OutOfMemory, BeforeTheScreenTheMessageGoesToStandardErrorAndTheProgramEnds) {
+  EXPECT_EXIT(handle_out_of_memory(), testing::ExitedWithCode(255), "Insufficient memory. Unable to continue");
+}
+
+// The real program, started in a directory of its own with its own drive C.
+class StartUp : public ::testing::Test {
+ protected:
+  struct Outcome {
+    int exit_code;
+    std::string out, err;
+  };
+  Outcome run() const {
+    const char* binary = std::getenv("TESSARON_BINARY");
+    if (binary == nullptr) return {-1, "", "TESSARON_BINARY is not set"};
+    const std::string command = "cd '" + start.path() + "' && TESSARON_DRIVE_C='" + drive_c.path() + "' '" + binary +
+                                "' </dev/null >'" + logs.file("out") + "' 2>'" + logs.file("err") + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, logs.read("out"), logs.read("err")};
+  }
+  TempDir start, drive_c, logs;
+};
+
+TEST_F(StartUp, WithoutAStationIdentityItRingsAndEnds) {
+  start.write("NTTEST.SEM", "");
+  const Outcome outcome = run();
+  EXPECT_EQ(outcome.exit_code, 255);
+  EXPECT_EQ(outcome.out, "\a");
+  EXPECT_EQ(outcome.err, "Station ID Initialization failed\nYou need to create a machine id in c:\\ws.id\n");
+  EXPECT_TRUE(start.has("NTTEST.SEM"));
+}
+
+TEST_F(StartUp, WithoutAParameterFileItEndsAndDeletesNoSemaphore) {
+  drive_c.write("ws.id", "001 MAINGRP\r\n");
+  start.write("NTTEST.SEM", "");
+  const Outcome outcome = run();
+  EXPECT_EQ(outcome.exit_code, 255);
+  EXPECT_EQ(outcome.err, "Parameter file opening failed\n");
+  EXPECT_TRUE(start.has("NTTEST.SEM"));
+}
+
+}  // namespace
