@@ -30,6 +30,6 @@ class StationFixture : public ScreenFixture {
   // Rewrites the parameter file with these settings (the rest as the defaults).
   void write_parameter_file(int test_length_min, int variance_sec, int blank_interval_min) const;
 
-  bool exists(const std::string& name) const;
-  std::string bytes_of(const std::string& name) const;
+  bool exists(const std::string& name) const { return temp_dir().has(name); }
+  std::string bytes_of(const std::string& name) const { return temp_dir().read(name); }
 };
