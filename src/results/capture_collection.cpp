@@ -18,13 +18,6 @@ namespace {
 
 const char* const capture_pattern = "yxzvq???.x$x";
 
-bool id_before(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) < lower(y);
-  });
-}
-
 void fatal(const std::string& text) { show_error_message(text, 1, 1); }
 
 // Appends one capture file to the raw data file, line by line, unchanged.
@@ -52,7 +45,7 @@ int16_t collect_capture_files() {
     if (ids.size() == static_cast<std::size_t>(count)) break;
     ids.push_back(name.substr(5, 3));
   }
-  std::sort(ids.begin(), ids.end(), id_before);
+  std::sort(ids.begin(), ids.end(), dos::listed_before);
 
   const std::string& raw_name = test_parameters.raw_data_file;
   dos::FilePtr raw = dos::open_file(raw_name, "a");
