@@ -6,6 +6,7 @@
 
 #include "coord/semaphores.h"
 #include "coord/timing.h"
+#include "loads/capture.h"
 #include "params/test_parameters.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
@@ -51,7 +52,7 @@ int16_t collect_capture_files() {
   dos::FilePtr raw = dos::open_file(raw_name, "a");
   if (!raw) fatal(dos::format("\nSummary data file %s Open Failure\n", raw_name.c_str()));
   for (const std::string& id : ids) {
-    const std::string path = common_path_join("yxzvq" + id + ".x$x");
+    const std::string path = common_path_join(capture_file_name(id));
     dos::FilePtr capture = dos::open_file(path, "r");
     if (!capture) fatal(dos::format("\nTest data file %s Open Failure\n", path.c_str()));
     const bool copied = append_capture(raw.get(), capture.get());
