@@ -20,18 +20,15 @@ namespace {
 void sit_out_selection(int16_t code, int32_t length) {
   switch (code) {
     case test_nic:
+    case test_cpu:
       sit_out_test(length);
-      wait_until_gone("nttest.sem");
+      wait_until_gone(selection_file(code));
       break;
     case test_io:
       if (wait_io_decision() == 1) {
         sit_out_test(length);
         wait_until_gone("iot_yes.sem");
       }
-      break;
-    case test_cpu:
-      sit_out_test(length);
-      wait_until_gone("cbtest.sem");
       break;
     default:
       break;
@@ -42,15 +39,15 @@ void run_selection(int16_t code, int32_t length, int16_t& last_result) {
   switch (code) {
     case test_nic:
       last_result = run_nic_test(length);
-      wait_until_gone("nttest.sem");
+      wait_until_gone(selection_file(code));
       break;
     case test_io:
       // This station has no I/O load: it stays out of the way until the selection is withdrawn.
-      wait_until_gone("iotest.sem");
+      wait_until_gone(selection_file(code));
       break;
     case test_cpu:
       run_cpu_test(length);
-      wait_until_gone("cbtest.sem");
+      wait_until_gone(selection_file(code));
       break;
     case test_stop:
       emergency_exit();
