@@ -16,8 +16,6 @@ int16_t batch_running = 0;
 
 namespace {
 
-constexpr int32_t poll_period_ms = 300;
-
 // The file that posts each test selection.
 struct Selection {
   const char* name;

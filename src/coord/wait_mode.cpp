@@ -58,7 +58,7 @@ void run_selection(int16_t code, int32_t length, int16_t& last_result) {
 
 }  // namespace
 
-int32_t test_length_ms() { return static_cast<int32_t>(uint32_t{test_parameters.test_length_min} * 60000u); }
+int32_t test_length_ms() { return minutes_ms(test_parameters.test_length_min); }
 
 void reread_parameters_or_warn() {
   if (read_parameter_file() == -1) show_error_message("\nWarning: Problems with Parameter file\n", 1, 0);
@@ -99,7 +99,7 @@ void sit_out_test(int32_t length) {
   while (!stop) {
     if (elapsed_ms(start, dos::read_clock()) >= length) stop = true;
     if (dos::key_waiting() && dos::read_key() == dos::key_esc) stop = true;
-    wait_ms(300);
+    wait_ms(poll_period_ms);
   }
   set_state_field("Done");
   close_message_window();
