@@ -2,6 +2,7 @@
 
 #include "params/parameter_file.h"
 #include "platform/ui/keys.h"
+#include "shell/program_state.h"
 #include "support/station_records.h"
 
 namespace {
@@ -53,4 +54,9 @@ std::string StationFixture::as_shown(std::string_view text) {
   std::string shown(text);
   while (!shown.empty() && shown.back() == '\n') shown.pop_back();
   return shown;
+}
+
+void StationFixture::use_load_file(std::size_t bytes) const {
+  write_file("load.bin", std::string(bytes, 'x'));
+  program_path = directory() + "/load.bin";
 }
