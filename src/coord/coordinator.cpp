@@ -29,27 +29,19 @@ void withdraw_selection(const char* name, dos::ClockReading posted) {
 // The coordinator's own part of a NIC or CPU test: 0 when its load ran its full length.
 int16_t run_own_part(int16_t code, bool not_selected, int32_t length, dos::ClockReading posted) {
   DOS_ASSERT(code == test_nic || code == test_cpu);
-  if (code == test_nic) {
-    test_type_name = "NIC Throughput";
-    int16_t result = 0;
-    if (not_selected) {
-      set_test_field("NIC Throughput Test");
-      sit_out_test(length);
-    } else {
-      result = run_nic_test(length);
-    }
-    withdraw_selection("nttest.sem", posted);
-    return result;
-  }
-  test_type_name = "CPU Bandwidth   ";
+  const bool nic = code == test_nic;
+  test_type_name = nic ? "NIC Throughput" : "CPU Bandwidth   ";
+  int16_t result = 0;
   if (not_selected) {
-    set_test_field("CPU Bandwidth Test");
+    set_test_field(nic ? "NIC Throughput Test" : "CPU Bandwidth Test");
     sit_out_test(length);
+  } else if (nic) {
+    result = run_nic_test(length);
   } else {
     run_cpu_test(length);
   }
-  withdraw_selection("cbtest.sem", posted);
-  return 0;
+  withdraw_selection(selection_file(code), posted);
+  return result;
 }
 
 }  // namespace

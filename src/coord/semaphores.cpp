@@ -1,5 +1,6 @@
 #include "coord/semaphores.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -15,7 +16,17 @@ int16_t batch_running = 0;
 
 namespace {
 
-constexpr int32_t poll_period_ms = 300;
+// The file that posts each test selection.
+struct Selection {
+  const char* name;
+  int16_t code;
+};
+constexpr std::array<Selection, 4> selections{{
+    {"iotest.sem", test_io},
+    {"nttest.sem", test_nic},
+    {"cbtest.sem", test_cpu},
+    {"notest.sem", test_stop},
+}};
 
 std::vector<std::string> find_common_files(std::string_view pattern) {
   return dos::find_files(common_path_join(pattern));
@@ -53,29 +64,18 @@ void clear_semaphores() {
 
 int count_common_files(std::string_view pattern) { return static_cast<int>(find_common_files(pattern).size()); }
 
-int post_test_selection(int16_t code) {
+const char* selection_file(int16_t code) {
   DOS_ASSERT(code == test_nic || code == test_io || code == test_cpu || code == test_stop);
-  switch (code) {
-    case test_nic: return sem_create("nttest.sem");
-    case test_io: return sem_create("iotest.sem");
-    case test_cpu: return sem_create("cbtest.sem");
-    default: return sem_create("notest.sem");
-  }
+  const auto named = std::find_if(selections.begin(), selections.end(),
+                                  [code](const Selection& selection) { return selection.code == code; });
+  return named->name;
 }
+
+int post_test_selection(int16_t code) { return sem_create(selection_file(code)); }
 
 int16_t poll_test_selection() {
   const std::vector<std::string> found = find_common_files("??test.sem");
   if (found.empty()) return 0;
-  struct Selection {
-    const char* name;
-    int16_t code;
-  };
-  static constexpr std::array<Selection, 4> selections{{
-      {"iotest.sem", test_io},
-      {"nttest.sem", test_nic},
-      {"cbtest.sem", test_cpu},
-      {"notest.sem", test_stop},
-  }};
   for (const Selection& selection : selections) {
     if (dos::same_name(found.front(), selection.name)) return selection.code;
   }

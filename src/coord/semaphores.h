@@ -23,6 +23,8 @@ int sem_delete(std::string_view name);
 void clear_semaphores();
 int count_common_files(std::string_view pattern);
 
+// The semaphore file that selects the test of this code (1, 2, 3, 5).
+const char* selection_file(int16_t code);
 int post_test_selection(int16_t code);
 int16_t poll_test_selection();
 int wait_io_decision();

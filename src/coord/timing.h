@@ -5,6 +5,12 @@
 
 #include "platform/dos/clock.h"
 
+// How often a station looks at the common path while it waits for other stations.
+inline constexpr int32_t poll_period_ms = 300;
+
+// A setting in minutes as milliseconds, a 32-bit product.
+inline int32_t minutes_ms(uint16_t minutes) { return static_cast<int32_t>(uint32_t{minutes} * 60000u); }
+
 // Signed 32-bit milliseconds from start to now.
 int32_t elapsed_ms(dos::ClockReading start, dos::ClockReading now);
 

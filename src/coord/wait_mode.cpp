@@ -20,18 +20,15 @@ namespace {
 void sit_out_selection(int16_t code, int32_t length) {
   switch (code) {
     case test_nic:
+    case test_cpu:
       sit_out_test(length);
-      wait_until_gone("nttest.sem");
+      wait_until_gone(selection_file(code));
       break;
     case test_io:
       if (wait_io_decision() == 1) {
         sit_out_test(length);
         wait_until_gone("iot_yes.sem");
       }
-      break;
-    case test_cpu:
-      sit_out_test(length);
-      wait_until_gone("cbtest.sem");
       break;
     default:
       break;
@@ -42,15 +39,15 @@ void run_selection(int16_t code, int32_t length, int16_t& last_result) {
   switch (code) {
     case test_nic:
       last_result = run_nic_test(length);
-      wait_until_gone("nttest.sem");
+      wait_until_gone(selection_file(code));
       break;
     case test_io:
       // This station has no I/O load: it stays out of the way until the selection is withdrawn.
-      wait_until_gone("iotest.sem");
+      wait_until_gone(selection_file(code));
       break;
     case test_cpu:
       run_cpu_test(length);
-      wait_until_gone("cbtest.sem");
+      wait_until_gone(selection_file(code));
       break;
     case test_stop:
       emergency_exit();
@@ -61,7 +58,7 @@ void run_selection(int16_t code, int32_t length, int16_t& last_result) {
 
 }  // namespace
 
-int32_t test_length_ms() { return static_cast<int32_t>(uint32_t{test_parameters.test_length_min} * 60000u); }
+int32_t test_length_ms() { return minutes_ms(test_parameters.test_length_min); }
 
 void reread_parameters_or_warn() {
   if (read_parameter_file() == -1) show_error_message("\nWarning: Problems with Parameter file\n", 1, 0);
@@ -102,7 +99,7 @@ void sit_out_test(int32_t length) {
   while (!stop) {
     if (elapsed_ms(start, dos::read_clock()) >= length) stop = true;
     if (dos::key_waiting() && dos::read_key() == dos::key_esc) stop = true;
-    wait_ms(300);
+    wait_ms(poll_period_ms);
   }
   set_state_field("Done");
   close_message_window();

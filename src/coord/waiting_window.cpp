@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t poll_period_ms = 300;
-
 // Serves the windows between two polls, sleeping until input or the period's
 // end. A key acts as a selection of the button that has the focus.
 void serve_user_interface() {
@@ -44,7 +42,7 @@ int16_t wait_for_test_selection() {
   set_state_field("Waiting...");
   show_waiting_window();
 
-  const int32_t blank_interval = static_cast<int32_t>(uint32_t{test_parameters.blank_interval_min} * 60000u);
+  const int32_t blank_interval = minutes_ms(test_parameters.blank_interval_min);
   while (selected_test == 0) {
     selected_test = poll_test_selection();
     if (selected_test != 0) {

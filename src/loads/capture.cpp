@@ -29,11 +29,13 @@ void write_transfer_fields(std::FILE* out, float t, float w, float r, float s, f
 
 }  // namespace
 
+std::string capture_file_name(std::string_view station_id) { return "yxzvq" + std::string(station_id) + ".x$x"; }
+
 int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_cache) {
   float s = static_cast<float>(elapsed / 1000);
   if (s < 1.0f) s = 1.0f;
 
-  const std::string path = common_path_join("yxzvq" + station_identity.station_id + ".x$x");
+  const std::string path = common_path_join(capture_file_name(station_identity.station_id));
   dos::ReplacementFile capture(path, true);
   if (!capture) show_error_message(dos::format("\nOpen of test capture file %s failed\n", path.c_str()), 1, 1);
   std::FILE* out = capture.stream();

@@ -6,6 +6,7 @@
 
 #include "coord/semaphores.h"
 #include "coord/timing.h"
+#include "loads/capture.h"
 #include "params/test_parameters.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
@@ -17,13 +18,6 @@
 namespace {
 
 const char* const capture_pattern = "yxzvq???.x$x";
-
-bool id_before(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) < lower(y);
-  });
-}
 
 void fatal(const std::string& text) { show_error_message(text, 1, 1); }
 
@@ -52,13 +46,13 @@ int16_t collect_capture_files() {
     if (ids.size() == static_cast<std::size_t>(count)) break;
     ids.push_back(name.substr(5, 3));
   }
-  std::sort(ids.begin(), ids.end(), id_before);
+  std::sort(ids.begin(), ids.end(), dos::listed_before);
 
   const std::string& raw_name = test_parameters.raw_data_file;
   dos::FilePtr raw = dos::open_file(raw_name, "a");
   if (!raw) fatal(dos::format("\nSummary data file %s Open Failure\n", raw_name.c_str()));
   for (const std::string& id : ids) {
-    const std::string path = common_path_join("yxzvq" + id + ".x$x");
+    const std::string path = common_path_join(capture_file_name(id));
     dos::FilePtr capture = dos::open_file(path, "r");
     if (!capture) fatal(dos::format("\nTest data file %s Open Failure\n", path.c_str()));
     const bool copied = append_capture(raw.get(), capture.get());

@@ -55,10 +55,9 @@ void build_screen(std::unique_ptr<ui::Display> chosen) {
   dos::set_key_source(&display->input());
 
   event_manager = std::make_unique<ui::EventManager>(*display, 100);
-  auto& keyboard = event_manager->add_device(std::make_unique<ui::KeyboardDevice>());
+  event_manager->add_device(std::make_unique<ui::KeyboardDevice>());
   event_manager->add_device(std::make_unique<ui::MouseDevice>());
   event_manager->add_device(std::make_unique<ui::CursorDevice>(*display));
-  keyboard.set_break_event(ui::event_repaint);
 
   window_manager = std::make_unique<ui::WindowManager>(*display, *event_manager);
   build_main_window();

@@ -1,20 +1,15 @@
 #include "support/screen_fixture.h"
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 
 #include "coord/station_identity.h"
 #include "shell/screen.h"
 #include "shell/wait_flags.h"
 
 void ScreenFixture::SetUp() {
-  previous_directory_ = std::filesystem::current_path().string();
-  std::string pattern = (std::filesystem::temp_directory_path() / "tessaron-screen-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  directory_ = pattern;
-  std::filesystem::current_path(directory_);
+  previous_directory_ = std::filesystem::current_path();
+  directory_.emplace();
+  std::filesystem::current_path(directory_->path());
 
   station_identity.station_id = "001";
   station_identity.group_id = "MAINGRP";
@@ -29,8 +24,7 @@ void ScreenFixture::TearDown() {
   destroy_screen();
   memory_ = nullptr;
   std::filesystem::current_path(previous_directory_);
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
+  directory_.reset();
 }
 
 void ScreenFixture::keys(std::initializer_list<dos::KeyCode> keys) {
@@ -60,9 +54,4 @@ bool ScreenFixture::press(std::initializer_list<dos::KeyCode> keys) {
   for (ui::EventCode code : pump())
     if (code == ui::event_exit) return true;
   return false;
-}
-
-void ScreenFixture::write_file(const std::string& name, std::string_view content) const {
-  std::ofstream file(directory_ + "/" + name, std::ios::binary);
-  file << content;
 }

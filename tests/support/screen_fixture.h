@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/ui/event.h"
 #include "platform/ui/memory_display.h"
+#include "support/temp_dir.h"
 
 class ScreenFixture : public ::testing::Test {
  protected:
@@ -39,12 +42,13 @@ class ScreenFixture : public ::testing::Test {
   std::string row_text(int row) const { return memory_->text(row); }
   ui::Colour colour_at(int column, int row) const { return memory_->colour_at(column, row); }
 
-  // A file in the temporary directory.
-  void write_file(const std::string& name, std::string_view content) const;
-  const std::string& directory() const { return directory_; }
+  // Files in the temporary directory.
+  const testing_support::TempDir& temp_dir() const { return *directory_; }
+  void write_file(const std::string& name, std::string_view content) const { directory_->write(name, content); }
+  const std::string& directory() const { return directory_->path(); }
 
  private:
   ui::MemoryDisplay* memory_ = nullptr;
-  std::string directory_;
-  std::string previous_directory_;
+  std::optional<testing_support::TempDir> directory_;
+  std::filesystem::path previous_directory_;
 };

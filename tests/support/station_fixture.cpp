@@ -1,11 +1,8 @@
 #include "support/station_fixture.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "params/parameter_file.h"
 #include "platform/ui/keys.h"
+#include "shell/program_state.h"
 #include "support/station_records.h"
 
 namespace {
@@ -44,13 +41,13 @@ void StationFixture::write_parameter_file(int test_length_min, int variance_sec,
 std::string StationFixture::message_text() const {
   std::string text;
   for (int row = 8; row <= 13; ++row) text += trimmed(text_at(9, row, 63)) + "\n";
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
+  return as_shown(text);
 }
 
 std::string StationFixture::message_title() const {
-  std::string title = trimmed(text_at(9, 7, 63));
-  return title.substr(title.find_first_not_of(' ') == std::string::npos ? title.size() : title.find_first_not_of(' '));
+  const std::string title = trimmed(text_at(9, 7, 63));
+  const std::size_t first = title.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : title.substr(first);
 }
 
 std::string StationFixture::as_shown(std::string_view text) {
@@ -59,11 +56,7 @@ std::string StationFixture::as_shown(std::string_view text) {
   return shown;
 }
 
-bool StationFixture::exists(const std::string& name) const {
-  return std::filesystem::exists(std::filesystem::path(directory()) / name);
-}
-
-std::string StationFixture::bytes_of(const std::string& name) const {
-  std::ifstream in(std::filesystem::path(directory()) / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+void StationFixture::use_load_file(std::size_t bytes) const {
+  write_file("load.bin", std::string(bytes, 'x'));
+  program_path = directory() + "/load.bin";
 }

@@ -4,7 +4,9 @@
 // messages are read and acknowledged by themselves unless a test scripts
 // its own answers.
 
+#include <cstddef>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +32,9 @@ class StationFixture : public ScreenFixture {
   // Rewrites the parameter file with these settings (the rest as the defaults).
   void write_parameter_file(int test_length_min, int variance_sec, int blank_interval_min) const;
 
-  bool exists(const std::string& name) const;
-  std::string bytes_of(const std::string& name) const;
+  bool exists(const std::string& name) const { return temp_dir().has(name); }
+  std::string bytes_of(const std::string& name) const { return temp_dir().read(name); }
+  void remove(const std::string& name) const { std::filesystem::remove(temp_dir().file(name)); }
+  // A file of this many bytes that the NIC load reads in place of the program's own.
+  void use_load_file(std::size_t bytes) const;
 };

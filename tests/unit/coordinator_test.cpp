@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,8 +24,7 @@ class Coordinator : public StationFixture {
  protected:
   void SetUp() override {
     StationFixture::SetUp();
-    write_file("load.bin", std::string(4096, 'x'));
-    program_path = directory() + "/load.bin";
+    use_load_file(4096);
   }
   // The Test Setup dialog's answer: a comment, then Ok; extra keys follow it.
   void answer_comment(std::string comment, std::vector<dos::KeyCode> after = {}) {
@@ -109,7 +107,7 @@ TEST_F(Coordinator, HeldLocksRefuseTheCommand) {
     EXPECT_TRUE(exists(c.held)) << "another station's lock stays";
     EXPECT_EQ(exists("fileopt.sem"), std::string(c.held) == "fileopt.sem") << "our parameter lock is released";
     EXPECT_FALSE(exists("nttest.sem"));
-    std::filesystem::remove(std::filesystem::path(directory()) / c.held);
+    remove(c.held);
   }
 }
 

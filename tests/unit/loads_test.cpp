@@ -13,16 +13,11 @@ namespace {
 
 class Loads : public StationFixture {
  protected:
-  // The file the NIC load reads, in place of the program's own.
-  void load_file_of(std::size_t bytes) {
-    write_file("load.bin", std::string(bytes, 'x'));
-    program_path = directory() + "/load.bin";
-  }
   std::string state_field() const { return text_at(61, 19, 18); }
 };
 
 TEST_F(Loads, NicLoadRewindsBeforeABlockNoLongerFits) {
-  load_file_of(2 * 4096 + 100);  // without a rewind the third read would come up short
+  use_load_file(2 * 4096 + 100);  // without a rewind the third read would come up short
   EXPECT_EQ(run_nic_test(0), 0);
   EXPECT_EQ(bytes_of("yxzvq001.x$x"), "001\t13107200\t0\t400\t1\t0.00000\t0.00250\r\n");
   EXPECT_EQ(message_title(), "4096 Byte Transfers");
@@ -30,7 +25,7 @@ TEST_F(Loads, NicLoadRewindsBeforeABlockNoLongerFits) {
 }
 
 TEST_F(Loads, NicLoadOnAFileShorterThanABlockFailsWithItsLength) {
-  load_file_of(100);
+  use_load_file(100);
   EXPECT_EQ(run_nic_test(0), 1);
   ASSERT_EQ(acknowledged.size(), 1u);
   EXPECT_EQ(acknowledged[0].first, "Error Message");
@@ -47,7 +42,7 @@ TEST_F(Loads, NicLoadWithoutItsFileSaysWhichStation) {
 }
 
 TEST_F(Loads, EscStopsTheNicLoadAtABatchBoundaryAndNothingIsCaptured) {
-  load_file_of(4096);
+  use_load_file(4096);
   input().push_key(ui::key::escape);
   EXPECT_EQ(run_nic_test(60000), 1);
   EXPECT_EQ(message_title(), "Error Message");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -21,10 +20,8 @@ class WaitMode : public StationFixture {
  protected:
   void SetUp() override {
     StationFixture::SetUp();
-    write_file("load.bin", std::string(3 * 4096, 'x'));
-    program_path = directory() + "/load.bin";
+    use_load_file(3 * 4096);
   }
-  void remove(const std::string& name) const { std::filesystem::remove(std::filesystem::path(directory()) / name); }
   std::string status() const { return text_at(24, 19, 14) + "|" + text_at(39, 19, 22) + "|" + text_at(61, 19, 18); }
   // Below the title bar, which names the program too.
   std::optional<ui::Point> find(std::string_view text) const {

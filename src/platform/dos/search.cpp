@@ -29,15 +29,14 @@ bool wanted_kind(int dir_fd, const dirent& entry, SearchKind kind) {
   return type == DT_REG || (type == DT_DIR && kind == SearchKind::files_and_directories);
 }
 
-// Letter case ignored first, then bytes, so that the order is total and stable.
-bool listed_before(const std::string& a, const std::string& b) {
+}  // namespace
+
+bool listed_before(std::string_view a, std::string_view b) {
   const auto folded = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                                    [](char x, char y) { return lower(x) < lower(y); });
   if (folded || !same_name(a, b)) return folded;
   return a < b;
 }
-
-}  // namespace
 
 bool wildcard_match(std::string_view pattern, std::string_view name) {
   if (pattern == "*.*") return true;

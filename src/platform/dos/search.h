@@ -16,8 +16,12 @@ bool wildcard_match(std::string_view pattern, std::string_view name);
 // Compares two names ignoring the case of a-z.
 bool same_name(std::string_view a, std::string_view b);
 
+// The order find_files lists names in: letter case ignored first, then
+// bytes, so that the order is total and stable.
+bool listed_before(std::string_view a, std::string_view b);
+
 // The names (without directory) in the pattern's directory whose names match
-// its last component, in a stable order. Plain regular files only, never
+// its last component, in listed_before order. Plain regular files only, never
 // hidden dot-files, unless directories are asked for. Empty for a missing
 // directory or an unmapped drive.
 std::vector<std::string> find_files(std::string_view dos_pattern,

@@ -16,23 +16,15 @@ class Device {
   virtual bool translate(Event& input) = 0;
 };
 
+// The break key (Ctrl-C) and a terminal resize become a repaint.
 class KeyboardDevice : public Device {
  public:
   bool translate(Event& input) override;
-  // The event the break key (Ctrl-C) becomes; a terminal resize becomes a repaint too.
-  void set_break_event(EventCode code) { break_event_ = code; }
-
- private:
-  EventCode break_event_ = event_repaint;
 };
 
 class MouseDevice : public Device {
  public:
-  bool translate(Event& input) override;
-  Point position() const { return position_; }
-
- private:
-  Point position_;
+  bool translate(Event& input) override { return input.is_pointer(); }
 };
 
 // Places the text cursor where the current string field wants it.

@@ -33,7 +33,6 @@ class EventManager {
   bool get(Event& event, Wait wait);
   // Waits at most timeout_ms (blocking in the kernel); false when none came.
   bool get_within(Event& event, int32_t timeout_ms);
-  std::size_t queued() const { return queue_.size(); }
 
   CursorDevice* cursor() const;
 

@@ -32,7 +32,6 @@ class GroupBox : public Component {
   // function hears -204 (drawn as current) and then the select code.
   EventCode choose(RadioButton& button, const Event& event);
   RadioButton* selected() const;
-  const std::vector<std::unique_ptr<RadioButton>>& buttons() const { return buttons_; }
 
   void draw(Canvas& canvas, bool current) const override;
   bool tab_stop() const override;

@@ -24,8 +24,6 @@ class TitleBar : public Component {
  public:
   explicit TitleBar(std::string title) : Component({}), title_(std::move(title)) {}
   void draw(Canvas& canvas, bool front) const override;
-  const std::string& title() const { return title_; }
-  void set_title(std::string title) { title_ = std::move(title); }
 
  private:
   std::string title_;

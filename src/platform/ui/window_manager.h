@@ -45,7 +45,6 @@ class WindowManager {
 
   // A pressed component gets the release, wherever the pointer is then.
   void capture(Component* component) { captured_ = component; }
-  bool menu_open() const { return pop_up_ != nullptr; }
   Display& display() const { return display_; }
   EventManager& events() const { return events_; }
 
