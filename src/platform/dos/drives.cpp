@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/dos/directory_handle.h"
 #include "platform/dos/search.h"
 
 namespace dos {
@@ -26,14 +27,10 @@ bool has_drive(std::string_view path) {
   return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
 }
 
-struct DirCloser {
-  void operator()(DIR* dir) const noexcept { closedir(dir); }
-};
-
 // The entry of dir that equals name ignoring case, the first in byte order
 // when several do; empty when none does.
 std::string case_insensitive_entry(const std::string& dir, std::string_view name) {
-  std::unique_ptr<DIR, DirCloser> handle(opendir(dir.empty() ? "." : dir.c_str()));
+  DirectoryHandle handle(opendir(dir.empty() ? "." : dir.c_str()));
   if (!handle) return {};
   std::string found;
   while (const dirent* entry = readdir(handle.get())) {

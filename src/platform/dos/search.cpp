@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/dos/directory_handle.h"
 #include "platform/dos/drives.h"
 
 namespace dos {
@@ -14,10 +15,6 @@ namespace dos {
 namespace {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-struct DirCloser {
-  void operator()(DIR* dir) const noexcept { closedir(dir); }
-};
 
 bool wanted_kind(int dir_fd, const dirent& entry, SearchKind kind) {
   unsigned char type = entry.d_type;
@@ -72,7 +69,7 @@ std::vector<std::string> find_files(std::string_view dos_pattern, SearchKind kin
   std::vector<std::string> names;
   const auto dir = host_path(dir_part);
   if (!dir) return names;
-  std::unique_ptr<DIR, DirCloser> handle(opendir(dir->empty() ? "." : dir->c_str()));
+  DirectoryHandle handle(opendir(dir->empty() ? "." : dir->c_str()));
   if (!handle) return names;
   const int dir_fd = dirfd(handle.get());
   while (const dirent* entry = readdir(handle.get())) {
