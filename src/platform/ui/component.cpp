@@ -1,5 +1,7 @@
 #include "platform/ui/component.h"
 
+#include "platform/ui/hot_key.h"
+
 namespace ui {
 
 Component::Component(Region region) : region_(region), stored_region_(region), colours_(colour_table()) {}
@@ -14,5 +16,7 @@ EventCode Component::call(const Event& event, EventCode code) {
 }
 
 EventCode Component::select(const Event& event) { return call(event, event_select); }
+
+bool Component::has_hot_key(char c) const { return hot_key() != 0 && fold_hot_key(c) == hot_key(); }
 
 }  // namespace ui

@@ -38,6 +38,8 @@ class Component {
   virtual bool tab_stop() const { return false; }
   bool can_be_current() const { return enabled_ && tab_stop(); }
   virtual char hot_key() const { return 0; }
+  // Whether a key typed in either case is this component's hot key.
+  bool has_hot_key(char c) const;
   // Enter, Space, its hot key or a click selects it (buttons, icons).
   virtual bool pressable() const { return false; }
   // Chosen by key or mouse: the function with 1002.

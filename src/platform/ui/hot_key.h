@@ -6,6 +6,9 @@
 
 namespace ui {
 
+// Hot keys are kept in lower case; a typed key is folded the same way.
+char fold_hot_key(char c);
+
 struct HotKeyText {
   std::string shown;
   int hot_index = -1;  // position in `shown`, -1 when there is none

@@ -1,12 +1,8 @@
 #include "platform/ui/menu.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace ui {
-namespace {
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-}  // namespace
 
 PopUpItem::PopUpItem(std::string_view marked_text, int32_t item_value, ComponentFunction item_function)
     : Component({}), text_(marked_text) {
@@ -57,7 +53,7 @@ int MenuBar::item_at(int column) const {
 
 int MenuBar::item_with_hot_key(char c) const {
   for (std::size_t i = 0; i < items_.size(); ++i)
-    if (c != 0 && items_[i]->hot_key() == lower(c)) return static_cast<int>(i);
+    if (items_[i]->has_hot_key(c)) return static_cast<int>(i);
   return -1;
 }
 
@@ -136,7 +132,7 @@ PopUpItem* PopUpWindow::item_at(Point screen) const {
 
 PopUpItem* PopUpWindow::item_with_hot_key(char c) const {
   for (const auto& item : pull_down_.items())
-    if (!item->separator() && item->hot_key() == lower(c)) return item.get();
+    if (!item->separator() && item->has_hot_key(c)) return item.get();
   return nullptr;
 }
 

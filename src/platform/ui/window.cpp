@@ -145,7 +145,7 @@ Component* Window::with_hot_key(char c) const {
   for (const auto& component : components_) {
     if (is_frame(*component) || !component->can_be_current()) continue;
     if (auto* group = dynamic_cast<GroupBox*>(component.get()); group && group->with_hot_key(c)) return group;
-    if (component->hot_key() != 0 && component->hot_key() == c) return component.get();
+    if (component->has_hot_key(c)) return component.get();
   }
   return nullptr;
 }
