@@ -1,5 +1,6 @@
 #include "coord/coordinator.h"
 
+#include "coord/batch_run.h"
 #include "coord/semaphores.h"
 #include "coord/test_run_state.h"
 #include "coord/timing.h"
@@ -72,6 +73,10 @@ void run_coordinator_command(CoordinatorCommand command) {
   set_test_field(" ");
   set_state_field(" ");
   close_message_window();
+  if (command == command_batch) {
+    run_batch_file();
+    return;
+  }
   batch_running = 0;
   if (command == test_stop) {
     stop_loads();

@@ -7,6 +7,7 @@
 
 // Command codes from the menus: the test codes, 4 batch run, 5 stop loads.
 using CoordinatorCommand = int16_t;
+inline constexpr CoordinatorCommand command_batch = 4;
 
 void coordinator_menu_action(CoordinatorCommand command);
 void run_coordinator_command(CoordinatorCommand command);

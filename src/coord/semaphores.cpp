@@ -57,12 +57,14 @@ int sem_delete(std::string_view name) { return dos::remove_file(common_path_join
 
 void clear_semaphores() {
   for (const char* lock : {"fileopt.sem", "evalopt.sem", "statopt.sem"}) sem_delete(lock);
-  for (const char* pattern : {"??test.sem", "iot_*.sem", "st*.sem", "B*.sem"}) {
-    for (const std::string& name : find_common_files(pattern)) sem_delete(name);
-  }
+  for (const char* pattern : {"??test.sem", "iot_*.sem", "st*.sem", "B*.sem"}) delete_common_files(pattern);
 }
 
 int count_common_files(std::string_view pattern) { return static_cast<int>(find_common_files(pattern).size()); }
+
+void delete_common_files(std::string_view pattern) {
+  for (const std::string& name : find_common_files(pattern)) sem_delete(name);
+}
 
 const char* selection_file(int16_t code) {
   DOS_ASSERT(code == test_nic || code == test_io || code == test_cpu || code == test_stop);

@@ -22,6 +22,8 @@ int sem_create(std::string_view name);
 int sem_delete(std::string_view name);
 void clear_semaphores();
 int count_common_files(std::string_view pattern);
+// Deletes every file in the common path matching the pattern, ignoring failures.
+void delete_common_files(std::string_view pattern);
 
 // The semaphore file that selects the test of this code (1, 2, 3, 5).
 const char* selection_file(int16_t code);

@@ -35,9 +35,15 @@ ui::EventCode show_viewer(const char* title, const char* file, ui::EventCode cod
   return code;
 }
 
-// Performance items and Batch Run give their item value to the coordinator.
+// Performance items give their item value to the coordinator.
 ui::EventCode coordinate(ui::Component& item, const ui::Event&, ui::EventCode code) {
   if (code == ui::event_select) coordinator_menu_action(static_cast<CoordinatorCommand>(item.value));
+  return code;
+}
+
+// Its item value is 0, like the other File items that are no command.
+ui::EventCode batch_run_selected(ui::Component&, const ui::Event&, ui::EventCode code) {
+  if (code == ui::event_select) coordinator_menu_action(command_batch);
   return code;
 }
 
@@ -77,7 +83,7 @@ void add_main_menu(ui::MenuBar& bar) {
                  {"&Batch File...", 2, not_yet_available},
                  {"S&tats File...", 3, not_yet_available},
                  separator,
-                 {"Batch &Run...", 0, not_yet_available},
+                 {"Batch &Run...", 0, batch_run_selected},
                  separator,
                  {"&Statistics", 0, statistics_selected},
                  separator,

@@ -1,0 +1,187 @@
+#include "coord/batch_run.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "coord/coordinator.h"
+#include "coord/semaphores.h"
+#include "coord/test_run_state.h"
+#include "coord/timing.h"
+#include "params/parameter_backup.h"
+#include "params/test_parameters.h"
+#include "platform/dos/files.h"
+#include "platform/dos/format.h"
+#include "platform/dos/search.h"
+#include "shell/messages.h"
+#include "shell/program_state.h"
+#include "shell/status_fields.h"
+
+namespace {
+
+// Between the end of one statement's test and the next rewrite of the parameter file.
+constexpr int32_t statement_pause_ms = 60000;
+
+// Scan widths of the three fields of a statement.
+constexpr std::size_t test_type_width = 3;
+constexpr std::size_t parameter_file_width = 12;
+constexpr std::size_t group_width = 7;
+
+struct TestType {
+  const char* word;
+  int16_t code;
+};
+constexpr std::array<TestType, 3> test_types{{{"NIC", test_nic}, {"IOT", test_io}, {"CPU", test_cpu}}};
+
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// One field as the scan format " %<width>s" reads it: white space skipped,
+// then at most width non-blank characters; the rest of a longer word is
+// left for the next field. False at the end of the file.
+bool scan_word(std::FILE* batch, std::size_t width, std::string& word) {
+  int c;
+  do c = std::getc(batch);
+  while (is_blank(c));
+  if (c == EOF) return false;
+  word.clear();
+  for (; c != EOF && !is_blank(c) && word.size() < width; c = std::getc(batch)) word += static_cast<char>(c);
+  if (c != EOF) std::ungetc(c, batch);
+  // A NUL ends the word, as it ends the C string the field was read into.
+  if (const std::size_t nul = word.find('\0'); nul != std::string::npos) word.resize(nul);
+  return true;
+}
+
+int16_t test_code_of(std::string_view word) {
+  for (const TestType& type : test_types) {
+    if (dos::same_name(word, type.word)) return type.code;
+  }
+  return 0;
+}
+
+// A batch file is outside input: its words become names in the common path
+// and may not reach outside it.
+bool names_a_path(std::string_view word) {
+  return word.find_first_of("\\/:") != std::string_view::npos || word.find("..") != std::string_view::npos;
+}
+
+void batch_error(const char* format, int statement) { show_error_message(dos::format(format, statement), 1, 0); }
+
+// Reads the group list up to its word ending in ";" and creates each group's
+// semaphore. False when the list could not be read or a group could not be
+// set: the statement's test is skipped and the run ends.
+bool select_groups(std::FILE* batch, int statement) {
+  std::string group;
+  while (true) {
+    const char* failure = nullptr;
+    if (!scan_word(batch, group_width, group)) {
+      failure = "Failure reading Group field\n\rin Batch File, statement %d";
+    } else {
+      const bool last = group.ends_with(';');
+      if (last) group.pop_back();
+      if (last && group.empty()) return true;
+      if (names_a_path(group))
+        failure = "Path not allowed in Group field\n\rin Batch File, statement %d";
+      else if (sem_create("B" + group + ".SEM") == 0)
+        failure = "Failure setting Group semaphore\n\rfrom Batch File, statement %d";
+      else if (last)
+        return true;
+    }
+    if (failure != nullptr) {
+      batch_error(failure, statement);
+      batch_running = 0;
+      return false;
+    }
+  }
+}
+
+// Runs the statements until "!", an error, or a test that ends the batch run.
+void run_statements(std::FILE* batch) {
+  // Every test of the run works in the common path the run started in.
+  const std::string common_path = test_parameters.common_path;
+  std::string word;
+  for (int statement = 1; batch_running == 1; ++statement) {
+    if (!scan_word(batch, test_type_width, word)) {
+      batch_error("Failure reading Test Type field\n\rin Batch File, statement %d", statement);
+      return;
+    }
+    if (word.starts_with('!')) {
+      batch_running = 0;
+      return;
+    }
+    set_test_field("Batch Run");
+    if (statement > 1) {
+      set_state_field("Pausing");
+      wait_ms(statement_pause_ms);
+    }
+    set_mode_field(dos::format("Batch Cmd %d", statement));
+    set_state_field(" ");
+    const int16_t code = test_code_of(word);
+    if (code == 0) {
+      show_error_message(dos::format("Unrecognised Test Type %3s, \n\rat line %d", word.c_str(), statement), 1, 0);
+      return;
+    }
+
+    if (!scan_word(batch, parameter_file_width, word)) {
+      batch_error("Failure reading Parameter File field\n\rin Batch File, statement %d", statement);
+      return;
+    }
+    if (names_a_path(word)) {
+      batch_error("Path not allowed in Parameter File field\n\rin Batch File, statement %d", statement);
+      return;
+    }
+    // DOS names ignore case: any spelling of the shared file is the shared file.
+    if (dos::same_name(word, parameter_file_name)) {
+      show_status_message(
+          "WARNING! You are referencing QXLPARMS.CFG in\n\ryour batch file. You should use a copy\n\rof this file "
+          "instead, as QXLPARMS.CFG is\n\rmodified during batch runs.",
+          1);
+      set_state_field("Aborted");
+      return;
+    }
+    const int read = read_parameters_from(word);
+    test_parameters.common_path = common_path;
+    if (read != 0) {
+      batch_error("Unable to read new Parameter File\n\rfor batch run, statement %d", statement);
+      return;
+    }
+    if (write_parameters_to(parameter_file_name) != 0) {
+      batch_error("Unable to update Parameter File\n\rfor batch run, statement %d", statement);
+      return;
+    }
+
+    if (select_groups(batch, statement) && batch_running == 1) run_coordinated_test(code);
+    delete_common_files("B*.sem");
+  }
+}
+
+void run_opened_batch_file() {
+  dos::FilePtr batch = dos::open_file(test_parameters.batch_file, "r");
+  if (!batch) {
+    show_error_message("\nError opening Batch file", 1, 0);
+    return;
+  }
+  batch_running = 1;
+  const TestParameters before = test_parameters;
+  if (save_parameters_backup() == -1) {
+    // Without a backup the shared parameters could not be put back: no statement runs.
+    test_parameters = before;
+    batch_running = 0;
+    show_error_message("Error saving backup of parameter file,/r/nOriginal parameters may not be preserved", 1, 0);
+    return;
+  }
+  run_statements(batch.get());
+  dos::close_file(batch);
+  batch_running = 0;
+  if (restore_parameters_backup() == -1)
+    show_error_message("Error restoring original parameter file\r\nCheck parameters.", 1, 0);
+  set_mode_field("Interactive");
+}
+
+}  // namespace
+
+void run_batch_file() {
+  test_comment = "Batch Run";
+  if (ask_test_comment("WARNING: Starting Batch Run") == 1) run_opened_batch_file();
+  test_comment.clear();
+}
