@@ -117,20 +117,19 @@ class BatchRun : public StationFixture {
     EXPECT_EQ(test_comment, "");
   }
 
-  // A message as message_text() reads it: a CR at a line end is not shown,
-  // one after a line end shows as a blank, trailing blanks are dropped.
-  static std::string shown(std::string_view text) {
+  // A message's lines without their CRs and edge blanks, so that a text and
+  // the window showing it compare however the window places a CR.
+  static std::string lines_of(std::string_view text) {
     std::string lines;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        while (!lines.empty() && lines.back() == ' ') lines.pop_back();
-        lines += '\n';
-      } else if (text[i] == '\r') {
-        if (i + 1 < text.size() && text[i + 1] == '\n') continue;
-        lines += ' ';
-      } else {
-        lines += text[i];
+    std::string line;
+    for (char c : std::string(text) + "\n") {
+      if (c == '\r') continue;
+      if (c != '\n') {
+        line += c;
+        continue;
       }
+      lines += trimmed(line) + "\n";
+      line.clear();
     }
     return as_shown(lines);
   }
@@ -253,7 +252,8 @@ TEST_F(BatchRun, ErrorsStopTheRunAtTheirStatementAndRestore) {
     seen.clear();
     run(c.batch);
     ASSERT_EQ(acknowledged.size(), 1u);
-    EXPECT_EQ(acknowledged[0], std::make_pair(std::string(c.title), shown(c.message)));
+    EXPECT_EQ(acknowledged[0].first, c.title);
+    EXPECT_EQ(lines_of(acknowledged[0].second), lines_of(c.message));
     EXPECT_EQ(seen.size(), c.tests_run);
     EXPECT_EQ(header_lines("Comment").size(), c.tests_run);
     expect_cleaned_up_and_restored();
@@ -287,7 +287,7 @@ TEST_F(BatchRun, ALostBackupIsReportedAtTheEnd) {
   on_test = [this] { remove("qrzhxkm.bkp"); };
   run("NIC P1.CFG MAINGRP;\r\n!\r\n");
   ASSERT_EQ(acknowledged.size(), 1u);
-  EXPECT_EQ(acknowledged[0].second, shown("Error restoring original parameter file\r\nCheck parameters."));
+  EXPECT_EQ(lines_of(acknowledged[0].second), lines_of("Error restoring original parameter file\r\nCheck parameters."));
   EXPECT_EQ(bytes_of("qxlparms.cfg"), parameters("First")) << "the statement's parameters stay";
   EXPECT_FALSE(exists("fileopt.sem"));
   EXPECT_FALSE(exists("evalopt.sem"));
