@@ -41,7 +41,7 @@ ui::EventCode coordinate(ui::Component& item, const ui::Event&, ui::EventCode co
   return code;
 }
 
-// Its item value is 0, like the other File items that are no command.
+// Its item value is 0: it names its command itself.
 ui::EventCode batch_run_selected(ui::Component&, const ui::Event&, ui::EventCode code) {
   if (code == ui::event_select) coordinator_menu_action(command_batch);
   return code;
