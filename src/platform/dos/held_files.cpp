@@ -6,11 +6,11 @@
 
 #include <array>
 #include <atomic>
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/search.h"
 
 namespace dos {
 
@@ -37,15 +37,6 @@ bool is_the_file_held(const HeldFile& slot, const struct stat& info) {
 // A station holds at most a few files at a time (its locks and its selection).
 std::array<HeldFile, 16> held_files;
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler reads the flags");
-
-bool same_dos_path(std::string_view a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 // Absolute, so that the file is found whatever the current directory is by then.
 std::optional<std::string> absolute_host_path(std::string_view dos_path) {
@@ -103,7 +94,7 @@ void hold_file(std::string_view dos_path) {
 
 void let_go_file(std::string_view dos_path) {
   for (HeldFile& slot : held_files) {
-    if (slot.held.load() && same_dos_path(dos_path, slot.dos_path)) slot.held.store(false);
+    if (slot.held.load() && same_name(dos_path, slot.dos_path)) slot.held.store(false);
   }
 }
 
