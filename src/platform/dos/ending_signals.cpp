@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 
 #include "platform/dos/held_files.h"
@@ -23,7 +24,10 @@ std::array<struct sigaction, ending_signals.size()> previous{};
 void on_ending_signal(int signal_number) {
   if (signal_number == SIGINT) {
     if (const SignalSafeAction on_break = break_action.load()) {
+      // The program goes on: the code it interrupted keeps its errno.
+      const int saved_errno = errno;
       on_break();
+      errno = saved_errno;
       return;
     }
   }
@@ -50,7 +54,11 @@ void install_ending_signals() {
   sigemptyset(&action.sa_mask);
   // One end at a time: a second signal waits until the first has run its course.
   for (const int signal_number : ending_signals) sigaddset(&action.sa_mask, signal_number);
-  for (std::size_t i = 0; i < ending_signals.size(); ++i) ::sigaction(ending_signals[i], &action, &previous[i]);
+  for (std::size_t i = 0; i < ending_signals.size(); ++i) {
+    ::sigaction(ending_signals[i], nullptr, &previous[i]);
+    // Ignored by whoever started the program (nohup, a background job): it stays so.
+    if (previous[i].sa_handler != SIG_IGN) ::sigaction(ending_signals[i], &action, nullptr);
+  }
 }
 
 void add_restore_action(SignalSafeAction action) {
