@@ -4,6 +4,7 @@
 // SIGFPE and SIGILL are crashes. Either way the restore actions run first
 // (a display gives the terminal back), then the held files are released,
 // then the signal takes its default course, so a crash still dumps core.
+// A signal ignored when the program started (nohup) stays ignored.
 
 namespace dos {
 
