@@ -53,8 +53,6 @@ void coordinator_menu_action(CoordinatorCommand command) {
     return;
   }
   if (read_parameter_file() == -1) {
-    // This station is about to end: it does not leave its lock behind.
-    sem_delete("fileopt.sem");
     show_error_message("\nWarning: Problems with Parameter file\nCheck your Common Path", 1, 1);
   }
   if (sem_create("evalopt.sem") == 0) {

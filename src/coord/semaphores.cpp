@@ -9,6 +9,7 @@
 #include "params/test_parameters.h"
 #include "platform/dos/assertion.h"
 #include "platform/dos/files.h"
+#include "platform/dos/held_files.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/search.h"
 
@@ -27,6 +28,16 @@ constexpr std::array<Selection, 4> selections{{
     {"cbtest.sem", test_cpu},
     {"notest.sem", test_stop},
 }};
+
+// The locks and the selection a station gives back however it ends. Not
+// notest.sem: the stop command must outlive the station that gave it.
+bool held_until_end(std::string_view name) {
+  for (const char* held : {"fileopt.sem", "evalopt.sem", "statopt.sem", "nttest.sem", "iotest.sem", "cbtest.sem",
+                           "iot_yes.sem", "iot_no.sem"}) {
+    if (dos::same_name(name, held)) return true;
+  }
+  return false;
+}
 
 std::vector<std::string> find_common_files(std::string_view pattern) {
   return dos::find_files(common_path_join(pattern));
@@ -51,9 +62,19 @@ std::string common_path_join(std::string_view name) {
 
 int sem_exists(std::string_view name) { return dos::file_exists(common_path_join(name)) ? 1 : 0; }
 
-int sem_create(std::string_view name) { return dos::create_new(common_path_join(name)) ? 1 : 0; }
+int sem_create(std::string_view name) {
+  const std::string path = common_path_join(name);
+  if (!dos::create_new(path)) return 0;
+  if (held_until_end(name)) dos::hold_file(path);
+  return 1;
+}
 
-int sem_delete(std::string_view name) { return dos::remove_file(common_path_join(name)) ? 1 : 0; }
+int sem_delete(std::string_view name) {
+  const std::string path = common_path_join(name);
+  const bool deleted = dos::remove_file(path);
+  dos::let_go_file(path);
+  return deleted ? 1 : 0;
+}
 
 void clear_semaphores() {
   for (const char* lock : {"fileopt.sem", "evalopt.sem", "statopt.sem"}) sem_delete(lock);

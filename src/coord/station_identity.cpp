@@ -41,13 +41,37 @@ std::string printable(std::string_view text) {
   return shown;
 }
 
-[[noreturn]] void refuse_identity(const char* headline, const char* what, std::string_view id) {
+[[noreturn]] void refuse_identity(const char* headline, const char* what, std::string_view id, const char* reason) {
   dos::bell();
-  std::fprintf(stderr,
-               "%s\n%s \"%s\" in c:\\ws.id cannot be part of a file name:\n"
-               "it may not hold a blank, a control character, a line end, / or \\, or any of \"*+,./:;<=>?[]|\n",
-               headline, what, printable(id).c_str());
+  std::fprintf(stderr, "%s\n%s \"%s\" in c:\\ws.id %s\n", headline, what, printable(id).c_str(), reason);
   std::exit(255);
+}
+
+constexpr const char* unusable_reason =
+    "cannot be part of a file name:\n"
+    "it may not hold a blank, a control character, a line end, / or \\, or any of \"*+,./:;<=>?[]|";
+
+// DOS text files may end in a Ctrl-Z, which is no part of the text.
+constexpr char dos_end_of_file = '\x1a';
+
+// fgets with a buffer of 4, but keeping NUL bytes so that they are seen and refused.
+std::string read_id_line(std::FILE* file) {
+  std::string id;
+  while (id.size() < 3) {
+    const int c = std::getc(file);
+    if (c == EOF) break;
+    id += static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  return id;
+}
+
+// Cuts a field at a Ctrl-Z; true when there was one.
+bool cut_at_end_of_file(std::string& field) {
+  const std::size_t end = field.find(dos_end_of_file);
+  if (end == std::string::npos) return false;
+  field.erase(end);
+  return true;
 }
 
 }  // namespace
@@ -59,15 +83,15 @@ void read_station_identity(StationIdentity& identity) {
     std::fputs("Station ID Initialization failed\nYou need to create a machine id in c:\\ws.id\n", stderr);
     std::exit(255);
   }
-  std::array<char, 4> id{};
-  if (std::fgets(id.data(), static_cast<int>(id.size()), file.get()) == nullptr) id[0] = '\0';
-  identity.station_id = id.data();
+  identity.station_id = read_id_line(file.get());
+  const bool id_ended = cut_at_end_of_file(identity.station_id);
 
   identity.group_id.clear();
   std::array<char, 8> group{};
-  const int fields = std::fscanf(file.get(), " %7s", group.data());
+  const int fields = id_ended ? EOF : std::fscanf(file.get(), " %7s", group.data());
   if (fields == 1) {
     identity.group_id = group.data();
+    cut_at_end_of_file(identity.group_id);
   } else if (fields != EOF) {
     dos::bell();
     std::fputs(
@@ -77,11 +101,21 @@ void read_station_identity(StationIdentity& identity) {
   }
   dos::close_file(file);
 
+  const char* id_failed = "Station ID Initialization failed";
   if (!usable_in_file_name(identity.station_id)) {
-    refuse_identity("Station ID Initialization failed", "Station ID", identity.station_id);
+    refuse_identity(id_failed, "Station ID", identity.station_id, unusable_reason);
+  }
+  // Capture files are collected as yxzvq???.x$x: any other length is never found.
+  if (identity.station_id.size() != 3) {
+    refuse_identity(id_failed, "Station ID", identity.station_id,
+                    "is not 3 characters long:\nits results would never be collected");
+  }
+  // A capture record of this station would read as the start of a raw data header.
+  if (identity.station_id == "@@@") {
+    refuse_identity(id_failed, "Station ID", identity.station_id, "is the raw data file's header mark");
   }
   if (!usable_in_file_name(identity.group_id)) {
-    refuse_identity("Station Group Id Initialization failed", "Group ID", identity.group_id);
+    refuse_identity("Station Group Id Initialization failed", "Group ID", identity.group_id, unusable_reason);
   }
 }
 

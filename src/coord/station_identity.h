@@ -14,7 +14,8 @@ extern StationIdentity station_identity;
 inline constexpr const char* station_identity_file = "c:\\ws.id";
 
 // Fills station_id and group_id; ends the program (exit code 255) when the
-// file cannot be opened or holds a name that cannot be part of a file name.
+// file cannot be opened, or its station ID is not 3 characters, is the raw
+// data header mark "@@@", or holds a character that cannot be part of a file name.
 void read_station_identity(StationIdentity& identity);
 
 // group_sem_name from group_id.

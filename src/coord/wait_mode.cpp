@@ -71,6 +71,8 @@ void run_wait_mode() {
   while (true) {
     selected_test = wait_for_test_selection();
     if (selected_test == 27) break;
+    // A warning's Ok below sets selected_test to 27: the cycle keeps the code it polled.
+    const int16_t code = selected_test;
     set_test_field(" ");
     set_state_field(" ");
     reread_parameters_or_warn();
@@ -78,9 +80,9 @@ void run_wait_mode() {
     set_state_field(" ");
     if (group_not_selected() == 1) {
       set_state_field("Group Not Selected");
-      sit_out_selection(selected_test, length);
+      sit_out_selection(code, length);
     } else {
-      run_selection(selected_test, length, last_result);
+      run_selection(code, length, last_result);
     }
     if (last_result == 0) set_state_field("Done");
   }

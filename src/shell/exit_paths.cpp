@@ -5,6 +5,7 @@
 
 #include "coord/semaphores.h"
 #include "coord/timing.h"
+#include "platform/dos/held_files.h"
 #include "shell/messages.h"
 #include "shell/program_state.h"
 #include "shell/screen.h"
@@ -15,6 +16,7 @@ int16_t out_of_memory_guard = 0;
 
 void emergency_exit() {
   destroy_screen();
+  dos::release_held_files();
   if (clear_on_exit == 1) clear_semaphores();
   std::exit(255);
 }

@@ -28,7 +28,9 @@ std::unique_ptr<ui::Display> open_terminal() { return ui::TerminalDisplay::open(
 // TESSARON_DISPLAY=text keeps to the text displays.
 constexpr DisplayChoice display_choices[] = {{true, open_terminal}};
 
-std::unique_ptr<ui::Display> create_display() {
+}  // namespace
+
+std::unique_ptr<ui::Display> open_display() {
   const char* forced = std::getenv("TESSARON_DISPLAY");
   const bool text_only = forced != nullptr && std::string_view(forced) == "text";
   for (const DisplayChoice& choice : display_choices) {
@@ -36,16 +38,6 @@ std::unique_ptr<ui::Display> create_display() {
     if (auto opened = choice.open()) return opened;
   }
   return nullptr;
-}
-
-}  // namespace
-
-void build_screen() {
-  ui::use_screen_background(screen_background);
-  ui::use_colour_table(startup_colours);
-  std::unique_ptr<ui::Display> chosen = create_display();
-  if (!chosen) show_error_message("Unable to open a display: run Tessaron in a terminal", 1, 1);
-  build_screen(std::move(chosen));
 }
 
 void build_screen(std::unique_ptr<ui::Display> chosen) {

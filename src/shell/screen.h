@@ -12,12 +12,13 @@ extern std::unique_ptr<ui::Display> display;
 extern std::unique_ptr<ui::EventManager> event_manager;
 extern std::unique_ptr<ui::WindowManager> window_manager;
 
-// Start-up steps 11-20: display, devices, window manager, main window and
-// status line, the start-up event at the head of the queue. Without a
-// display that can install itself the program ends with a message on
-// standard error and exit code 255.
-void build_screen();
-// The same on a display the caller made (tests use the memory display).
+// The first display that installs itself, in the order they are tried;
+// none when no display can be had (no terminal, no window system).
+std::unique_ptr<ui::Display> open_display();
+
+// Start-up steps 11-20 on a display already open (tests use the memory
+// display): devices, window manager, main window and status line, the
+// start-up event at the head of the queue.
 void build_screen(std::unique_ptr<ui::Display> chosen);
 
 // The main loop; returns when the window manager answers exit or no window.

@@ -3,11 +3,14 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "coord/semaphores.h"
 #include "coord/station_identity.h"
 #include "params/parameter_file.h"
+#include "platform/dos/ending_signals.h"
+#include "platform/dos/held_files.h"
 #include "platform/dos/keyboard.h"
 #include "shell/command_line.h"
 #include "shell/exit_paths.h"
@@ -16,6 +19,7 @@
 
 int run_program(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  dos::install_ending_signals();
   std::set_new_handler(handle_out_of_memory);
   parameter_file_name = "qxlparms.cfg";
   backup_file_name = "qrzhxkm.bkp";
@@ -28,12 +32,20 @@ int run_program(int argc, char** argv) {
     std::fputs("Parameter file opening failed\n", stderr);
     std::exit(255);
   }
+  // Before the common path is cleared: a station that cannot show its
+  // screen must not break a test that runs on the LAN.
+  std::unique_ptr<ui::Display> screen_display = open_display();
+  if (!screen_display) {
+    std::fputs("Unable to open a display: run Tessaron in a terminal\n", stderr);
+    std::exit(255);
+  }
   clear_semaphores();
 
-  build_screen();
+  build_screen(std::move(screen_display));
   run_main_loop();
 
   destroy_screen();
+  dos::release_held_files();
   if (clear_on_exit == 1) clear_semaphores();
   return 0;
 }

@@ -1,21 +1,41 @@
-# SIGTERM and SIGHUP end the program with the terminal restored; Ctrl-C only repaints.
+# Ctrl-C only repaints. A station that ends by a signal, handled (TERM, HUP)
+# or a crash (ABRT, SEGV), restores the terminal and gives back the locks and
+# the selection it created, in the middle of a coordinated NIC test; another
+# station's lock stays.
 source "$(dirname "$0")/lib.sh"
-for signal in TERM HUP; do
+ulimit -c 0
+# The test build's sanitizer would report the SIGSEGV itself and end with 1;
+# the program takes the default course after it, as it does without one.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0
+declare -A number=([HUP]=1 [ABRT]=6 [SEGV]=11 [TERM]=15)
+for signal in TERM HUP ABRT SEGV; do
   start_station
   expect_start_screen
   keys C-c
   expect_start_screen
+  leave_wait_mode
+  keys M-p n
+  expect_at 34 7 "Test Comment"
+  keys -l "killed mid-test"
+  keys Enter Enter
+  wait_until "the coordinator runs its own load" test -e "$common/nttest.sem"
+  expect_at 39 19 "NIC Throughput Test"
+  [ -e "$common/fileopt.sem" ] && [ -e "$common/evalopt.sem" ] || fail "SIG$signal: the locks are not held"
+  : >"$common/statopt.sem"  # another station's statistics run
+
   kill -"$signal" "$(station_pid)"
-  wait_until "the program has ended" has_ended
-  if ! screen | grep -q '^exit code 1[0-9][0-9]$' || screen | grep -q 'Tessaron(tm)'; then
-    echo "FAIL: SIG$signal did not end the program with the screen restored" >&2
+  expect_exit $((128 + ${number[$signal]}))
+  if screen | grep -q 'Tessaron(tm)'; then
     screen >&2
-    exit 1
+    fail "SIG$signal left the program's screen on the terminal"
   fi
-  if ! cmp -s "$(station_dir 001)/stty.before" "$(station_dir 001)/stty.after"; then
-    echo "FAIL: SIG$signal left the terminal settings changed" >&2
-    exit 1
-  fi
+  cmp -s "$(station_dir 001)/stty.before" "$(station_dir 001)/stty.after" ||
+    fail "SIG$signal left the terminal settings changed"
+  for held in fileopt.sem evalopt.sem nttest.sem; do
+    [ ! -e "$common/$held" ] || fail "SIG$signal left $held behind"
+  done
+  [ -e "$common/statopt.sem" ] || fail "SIG$signal removed another station's lock"
+  rm -f "$common/statopt.sem" "$common"/yxzvq*
   tmux -S "$socket" kill-server
 done
 echo PASS

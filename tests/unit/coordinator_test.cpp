@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -133,6 +134,16 @@ TEST_F(Coordinator, StopLoadsThenWaitModeEndsThisStationAndClearsTheCommonPath) 
   EXPECT_EQ(text_at(61, 19, 4), "Idle");
   EXPECT_EXIT(run_wait_mode(), testing::ExitedWithCode(255), "");
   EXPECT_FALSE(exists("notest.sem"));
+}
+
+TEST_F(Coordinator, AFatalCollectionEndsTheProgramWithoutLeavingItsLocksBehind) {
+  std::filesystem::create_directory(directory() + "/raw.dat");
+  write_file("statopt.sem", "");  // another station's statistics run
+  answer_comment("doomed");
+  EXPECT_EXIT(coordinator_menu_action(test_nic), testing::ExitedWithCode(255), "");
+  EXPECT_TRUE(locks_free());
+  EXPECT_TRUE(exists("yxzvq001.x$x")) << "the record that was not collected stays";
+  EXPECT_TRUE(exists("statopt.sem"));
 }
 
 TEST_F(Coordinator, CollectionWithoutCapturesSaysSoAndALateCaptureJoinsTheNextSection) {

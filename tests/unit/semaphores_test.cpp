@@ -5,6 +5,7 @@
 #include "coord/semaphores.h"
 #include "coord/station_identity.h"
 #include "params/test_parameters.h"
+#include "platform/dos/held_files.h"
 #include "support/fake_time.h"
 #include "support/temp_dir.h"
 
@@ -63,6 +64,26 @@ TEST_F(Semaphores, CreateExistsDelete) {
 
   test_parameters.common_path = "F:\\NO-SUCH-DIR";
   EXPECT_EQ(sem_create("fileopt.sem"), 0);
+}
+
+// What a station ending early (a fatal error, a signal) gives back.
+TEST_F(Semaphores, TheEndReleasesOnlyTheLocksAndSelectionThisStationCreated) {
+  put("evalopt.sem");  // another station's lock
+  for (const char* name : {"fileopt.sem", "evalopt.sem", "statopt.sem", "nttest.sem", "iotest.sem", "CBTEST.SEM",
+                           "iot_yes.sem", "iot_no.sem", "notest.sem", "STB001.SEM"})
+    sem_create(name);
+  // Let go before the end: deleted by this station, then created by another.
+  sem_delete("iotest.sem");
+  put("iotest.sem");
+  // Deleted by another station's start-up, then created by a third one.
+  dir.write("bench/replacement", "");
+  std::filesystem::rename(dir.file("bench/replacement"), dir.file("bench/nttest.sem"));
+
+  dos::release_held_files();
+  for (const char* gone : {"fileopt.sem", "statopt.sem", "CBTEST.SEM", "iot_yes.sem", "iot_no.sem"})
+    EXPECT_FALSE(has(gone)) << gone;
+  for (const char* kept : {"evalopt.sem", "iotest.sem", "nttest.sem", "notest.sem", "STB001.SEM"})
+    EXPECT_TRUE(has(kept)) << kept;
 }
 
 TEST_F(Semaphores, ClearRemovesTheCoordinationFilesOnly) {

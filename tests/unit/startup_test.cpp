@@ -68,4 +68,20 @@ TEST_F(StartUp, WithoutAParameterFileItEndsAndDeletesNoSemaphore) {
   EXPECT_TRUE(start.has("NTTEST.SEM"));
 }
 
+// Started from cron or by ssh without a terminal: it must not break the test
+// that runs on the LAN by clearing the common path.
+TEST_F(StartUp, WithoutATerminalItEndsBeforeTouchingTheCommonPath) {
+  drive_c.write("ws.id", "001 MAINGRP\r\n");
+  start.write("qxlparms.cfg",
+              "User Name\r\nLAN Name\r\n512\r\n1\r\n1\r\n1\r\n1\r\n4096\r\n1\r\n20\r\n20\r\n.\r\n"
+              "raw.dat\r\nbatch.dat\r\nstat.dat\r\nQX Dezo(tm) Tessaron(tm) Version 2.10\r\n");
+  const std::vector<std::string> coordination = {"fileopt.sem", "evalopt.sem", "nttest.sem", "iot_yes.sem",
+                                                 "STB002.SEM", "BMAINGRP.SEM"};
+  for (const std::string& name : coordination) start.write(name, "");
+  const Outcome outcome = run();
+  EXPECT_EQ(outcome.exit_code, 255);
+  EXPECT_EQ(outcome.err, "Unable to open a display: run Tessaron in a terminal\n");
+  for (const std::string& name : coordination) EXPECT_TRUE(start.has(name)) << name;
+}
+
 }  // namespace

@@ -40,6 +40,11 @@ TEST_F(Identity, Forms) {
       {"001 GROUPNAME\r\n", "001", "GROUPNA", "BGROUPNA.SEM"},
       {"001\t\r\n  grp", "001", "grp", "Bgrp.SEM"},
       {"001MAINGRP", "001", "MAINGRP", "BMAINGRP.SEM"},
+      // A DOS editor's end-of-file mark is no part of the text.
+      {"001 MAINGRP\r\n\x1a", "001", "MAINGRP", "BMAINGRP.SEM"},
+      {"001 GRP\x1a", "001", "GRP", "BGRP.SEM"},
+      {"001\r\n\x1a", "001", "", "B.SEM"},
+      {"001\x1a", "001", "", "B.SEM"},
   };
   for (const auto& c : cases) {
     dir.write("WS.ID", c.file);
@@ -80,6 +85,27 @@ TEST_F(Identity, NamesThatCannotBePartOfAFileNameAreRefused) {
     dir.write("ws.id", c.file);
     EXPECT_EXIT(read_with_stdout_to_file(), testing::ExitedWithCode(255),
                 std::string(c.shown) + " in c:\\\\ws\\.id cannot be part of a file name")
+        << c.file;
+    EXPECT_EQ(dir.read("stdout"), "\a") << c.file;
+  }
+}
+
+TEST_F(Identity, IdsWhoseResultsWouldBeLostAreRefused) {
+  const struct {
+    std::string file;
+    const char* shown;
+  } cases[] = {
+      {"", "Station ID \"\" in c:\\\\ws\\.id is not 3 characters long"},
+      {"AB", "Station ID \"AB\" in c:\\\\ws\\.id is not 3 characters long"},
+      {"AB\x1a", "Station ID \"AB\" in c:\\\\ws\\.id is not 3 characters long"},
+      {std::string("A\0B GRP", 7), "Station ID \"A\\\\x00B\" in c:\\\\ws\\.id cannot be part of a file name"},
+      {std::string("\0\0\0", 3), "Station ID \"\\\\x00\\\\x00\\\\x00\" in c:\\\\ws\\.id cannot be part"},
+      {"@@@ MAINGRP", "Station ID \"@@@\" in c:\\\\ws\\.id is the raw data file's header mark"},
+  };
+  for (const auto& c : cases) {
+    dir.write("ws.id", c.file);
+    EXPECT_EXIT(read_with_stdout_to_file(), testing::ExitedWithCode(255),
+                std::string("^Station ID Initialization failed\n") + c.shown)
         << c.file;
     EXPECT_EQ(dir.read("stdout"), "\a") << c.file;
   }

@@ -94,6 +94,22 @@ TEST_F(WaitMode, StationOfAGroupNotSelectedSitsOutAndCapturesNothing) {
   expect_interactive_at_the_end();
 }
 
+// The warning's Ok sets selected_test to 27; the cycle keeps the code it polled.
+TEST_F(WaitMode, UnreadableParameterFileWarnsAndTheCycleRunsWithTheParametersInMemory) {
+  remove("qxlparms.cfg");
+  write_file("nttest.sem", "");
+  clock.after_sleep = [&](int64_t) {
+    if (++sleeps == 1) remove("nttest.sem");
+    else input().push_key(' ');
+  };
+  run_wait_mode();
+  ASSERT_EQ(acknowledged.size(), 2u) << "at entry and at the start of the cycle";
+  for (const auto& [title, text] : acknowledged) EXPECT_EQ(text, "\nWarning: Problems with Parameter file");
+  EXPECT_EQ(bytes_of("yxzvq001.x$x"), "001\t13107200\t0\t400\t1\t0.00000\t0.00250\r\n")
+      << "the NIC load ran with the test length in memory";
+  expect_interactive_at_the_end();
+}
+
 TEST_F(WaitMode, StopSelectionEndsTheStation) {
   write_file("notest.sem", "");
   clear_on_exit = 1;

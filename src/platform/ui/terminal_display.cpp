@@ -11,13 +11,14 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/dos/ending_signals.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/terminal_keys.h"
 
 namespace ui {
 namespace {
 
-// What the signal handlers need, set up before they are installed. Only one
+// What the signal actions need, set up before they are registered. Only one
 // terminal display exists at a time.
 struct TerminalState {
   SCREEN* screen = nullptr;
@@ -26,7 +27,6 @@ struct TerminalState {
   char reset[512] = {};
   std::size_t reset_length = 0;
   int wake[2] = {-1, -1};
-  struct sigaction previous_int{}, previous_term{}, previous_hup{};
 };
 TerminalState state;
 volatile std::sig_atomic_t break_requested = 0;
@@ -39,17 +39,15 @@ void wake_up() {
 }
 
 // Ctrl-C from outside (kill -INT) is the break key, as it is from the keyboard.
-void on_interrupt(int) {
+void on_break() noexcept {
   break_requested = 1;
   wake_up();
 }
 
 // Only async-signal-safe calls: the reset strings were prepared beforehand.
-void on_end_signal(int signal_number) {
+void restore_terminal() noexcept {
   [[maybe_unused]] auto written = ::write(STDOUT_FILENO, state.reset, state.reset_length);
   if (state.have_saved) ::tcsetattr(STDIN_FILENO, TCSANOW, &state.saved);
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
 }
 
 void append_reset(const char* capability) {
@@ -69,22 +67,6 @@ void prepare_reset() {
     std::memcpy(state.reset + state.reset_length, mouse_off, sizeof mouse_off - 1);
     state.reset_length += sizeof mouse_off - 1;
   }
-}
-
-void install_signals() {
-  struct sigaction action{};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = on_interrupt;
-  sigaction(SIGINT, &action, &state.previous_int);
-  action.sa_handler = on_end_signal;
-  sigaction(SIGTERM, &action, &state.previous_term);
-  sigaction(SIGHUP, &action, &state.previous_hup);
-}
-
-void restore_signals() {
-  sigaction(SIGINT, &state.previous_int, nullptr);
-  sigaction(SIGTERM, &state.previous_term, nullptr);
-  sigaction(SIGHUP, &state.previous_hup, nullptr);
 }
 
 const cchar_t* line_glyph(char32_t glyph) {
@@ -154,6 +136,8 @@ void TerminalInput::block(int32_t timeout_ms) {
 std::unique_ptr<TerminalDisplay> TerminalDisplay::open() {
   if (state.screen != nullptr || !::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return nullptr;
   state.have_saved = ::tcgetattr(STDIN_FILENO, &state.saved) == 0;
+  // Before newterm, which otherwise puts handlers of its own on SIGINT and SIGTERM.
+  dos::install_ending_signals();
   state.screen = newterm(nullptr, stdout, stdin);
   if (state.screen == nullptr) return nullptr;
   set_term(state.screen);
@@ -182,11 +166,13 @@ TerminalDisplay::TerminalDisplay() : Display(screen_columns, screen_rows, true) 
   mouseinterval(0);
   if (::pipe2(state.wake, O_NONBLOCK | O_CLOEXEC) != 0) state.wake[0] = state.wake[1] = -1;
   prepare_reset();
-  install_signals();
+  dos::add_restore_action(restore_terminal);
+  dos::set_break_action(on_break);
 }
 
 TerminalDisplay::~TerminalDisplay() {
-  restore_signals();
+  dos::set_break_action(nullptr);
+  dos::remove_restore_action(restore_terminal);
   endwin();
   delscreen(state.screen);
   state.screen = nullptr;

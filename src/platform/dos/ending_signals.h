@@ -1,0 +1,24 @@
+#pragma once
+// How the program ends by a signal. SIGTERM and SIGHUP (and SIGINT, unless it
+// is the break key) end it on purpose; SIGABRT, SIGQUIT, SIGSEGV, SIGBUS,
+// SIGFPE and SIGILL are crashes. Either way the restore actions run first
+// (a display gives the terminal back), then the held files are released,
+// then the signal takes its default course, so a crash still dumps core.
+// A signal ignored when the program started (nohup) stays ignored.
+
+namespace dos {
+
+// Runs inside a signal handler: async-signal-safe calls only.
+using SignalSafeAction = void (*)() noexcept;
+
+void install_ending_signals();
+
+// At most a few at a time; removing one that is not there does nothing.
+void add_restore_action(SignalSafeAction action);
+void remove_restore_action(SignalSafeAction action);
+
+// While set, SIGINT runs this action and the program goes on: the break key.
+// nullptr lets SIGINT end the program again.
+void set_break_action(SignalSafeAction action);
+
+}  // namespace dos

@@ -1,0 +1,19 @@
+#pragma once
+// Files this process created and gives back when it ends: by a fatal error,
+// by a signal or at its orderly end. The host paths sit in fixed buffers so
+// that a signal handler can remove them.
+
+#include <string_view>
+
+namespace dos {
+
+// Holds a file this process has just created.
+void hold_file(std::string_view dos_path);
+// This process no longer holds the file (it deleted it, or means to).
+void let_go_file(std::string_view dos_path);
+// Removes every file still held, but only where it is still the file this
+// process created: one another process made since under the same name stays.
+// Async-signal-safe.
+void release_held_files() noexcept;
+
+}  // namespace dos
