@@ -129,7 +129,9 @@ ReplacementFile::~ReplacementFile() {
 
 int ReplacementFile::commit() {
   if (!stream_) return -1;
-  const bool written = close_file(stream_) == 0;
+  // A write that failed before the last flush leaves only the error flag.
+  const bool flagged = std::ferror(stream_.get()) != 0;
+  const bool written = close_file(stream_) == 0 && !flagged;
   if (!written || ::rename(temp_path_.c_str(), target_path_.c_str()) != 0) return -1;
   temp_path_.clear();
   return 0;
