@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "loads/capture.h"
 #include "loads/cpu_test.h"
 #include "loads/nic_test.h"
 #include "params/test_parameters.h"
 #include "platform/ui/keys.h"
 #include "shell/program_state.h"
+#include "support/small_disk.h"
 #include "support/station_fixture.h"
 
 namespace {
@@ -14,6 +16,12 @@ namespace {
 class Loads : public StationFixture {
  protected:
   std::string state_field() const { return text_at(61, 19, 18); }
+  // A message as shown, whatever blanks and line ends its wrapping took or
+  // left, and whatever a line too long for the window lost at its end.
+  static std::string unwrapped(std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    return text;
+  }
 };
 
 TEST_F(Loads, NicLoadRewindsBeforeABlockNoLongerFits) {
@@ -64,6 +72,30 @@ TEST_F(Loads, EscStopsTheCpuLoadWithoutCaptureYetDone) {
   run_cpu_test(60000);
   EXPECT_FALSE(exists("yxzvq001.x$x"));
   EXPECT_EQ(state_field(), "Done              ");
+}
+
+// A load that ran its full length but could not write its record says so and ends "Aborted".
+TEST_F(Loads, ALoadWhoseRecordCannotBeWrittenEndsAborted) {
+  testing_support::SmallDisk disk(directory());
+  SKIP_UNLESS_MOUNTED(disk);
+  use_load_file(4096);
+  disk.fill();
+  const struct {
+    const char* what;
+    int16_t (*run)(int32_t);
+  } loads[] = {{"NIC", run_nic_test}, {"CPU", run_cpu_test}};
+  for (const auto& load : loads) {
+    acknowledged.clear();
+    EXPECT_EQ(load.run(0), load_not_captured) << load.what;
+    ASSERT_EQ(acknowledged.size(), 1u) << load.what;
+    EXPECT_EQ(acknowledged[0].first, "Error Message") << load.what;
+    const std::string shown = unwrapped(acknowledged[0].second);
+    EXPECT_EQ(shown.rfind(unwrapped("Write of test capture file " + directory() + "\\yxzvq001.x"), 0), 0u)
+        << load.what << ": " << shown;
+    EXPECT_TRUE(shown.ends_with("failed")) << load.what << ": " << shown;
+    EXPECT_EQ(state_field(), "Aborted           ") << load.what;
+    EXPECT_FALSE(exists("yxzvq001.x$x")) << load.what;
+  }
 }
 
 }  // namespace
