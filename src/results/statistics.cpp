@@ -81,7 +81,7 @@ void write_sections(std::FILE* raw, std::FILE* stats) {
 
 }  // namespace
 
-void produce_statistics() {
+int16_t produce_statistics() {
   set_test_field("Statistics");
   set_state_field("Running");
   if (read_parameter_file() == -1) {
@@ -90,29 +90,29 @@ void produce_statistics() {
   if (sem_create("statopt.sem") == 0) {
     show_error_message("\nSTAT option used at other work station\n", 1, 0);
     set_state_field("Aborted");
-    return;
+    return -1;
   }
   if (sem_create("evalopt.sem") == 0) {
     abort_statistics("\nStatistics option not valid while other tests are in progress\n", false);
-    return;
+    return -1;
   }
   // A directory or a FIFO holds no raw data; opening it must not wait either.
   dos::FilePtr raw = dos::open_regular_text(test_parameters.raw_data_file);
   if (!raw) {
     abort_statistics("\nNo raw data found for statistics\n", true);
-    return;
+    return -1;
   }
   // Written aside and renamed over the old file, which stays if any write fails.
   dos::ReplacementFile stats(test_parameters.stats_file, true);
   if (!stats) {
     abort_statistics("\nStatistics file opening failed\n", true);
-    return;
+    return -1;
   }
   write_sections(raw.get(), stats.stream());
   dos::close_file(raw);
   if (stats.commit() != 0) {
     abort_statistics(dos::format("\nWrite of statistics file %s failed\n", test_parameters.stats_file.c_str()), true);
-    return;
+    return -1;
   }
 
   const std::string text =
@@ -121,4 +121,5 @@ void produce_statistics() {
   sem_delete("evalopt.sem");
   set_state_field("Done");
   show_report_window("Final Statistics", text, 1);
+  return 0;
 }

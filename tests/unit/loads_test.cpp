@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "loads/capture.h"
 #include "loads/cpu_test.h"
@@ -85,11 +86,17 @@ TEST_F(Loads, ALoadWhoseRecordCannotBeWrittenEndsAborted) {
     int16_t (*run)(int32_t);
   } loads[] = {{"NIC", run_nic_test}, {"CPU", run_cpu_test}};
   for (const auto& load : loads) {
-    acknowledged.clear();
+    std::string title, shown;
+    std::vector<std::string> files_while_shown;  // a station may be switched off before the Ok
+    answers.push_back([&] {
+      title = message_title();
+      shown = unwrapped(message_text());
+      files_while_shown = temp_dir().entries();
+      input().push_key(ui::key::enter);
+    });
     EXPECT_EQ(load.run(0), load_not_captured) << load.what;
-    ASSERT_EQ(acknowledged.size(), 1u) << load.what;
-    EXPECT_EQ(acknowledged[0].first, "Error Message") << load.what;
-    const std::string shown = unwrapped(acknowledged[0].second);
+    EXPECT_EQ(title, "Error Message") << load.what;
+    EXPECT_EQ(files_while_shown, (std::vector<std::string>{".filler", "load.bin"})) << load.what;
     EXPECT_EQ(shown.rfind(unwrapped("Write of test capture file " + directory() + "\\yxzvq001.x"), 0), 0u)
         << load.what << ": " << shown;
     EXPECT_TRUE(shown.ends_with("failed")) << load.what << ": " << shown;

@@ -5,12 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/keys.h"
 #include "results/statistics.h"
 #include "support/small_disk.h"
 #include "support/station_fixture.h"
 #include "support/temp_lan.h"
 
 namespace {
+
+namespace key = ui::key;
 
 const std::string header = "@@@\r\nMon Dec 21 01:46:02 1992\r\nUser Name  :\t U \r\n@@@\r\n";
 const std::string header_copy = "Mon Dec 21 01:46:02 1992\r\nUser Name  :\t U \r\n";
@@ -117,7 +120,7 @@ TEST_F(StatisticsFailure, AFullDiskKeepsTheOldStatisticsFile) {
   write_file("raw.dat", header + "001\t100\r\n");
   write_file("stat.dat", "old statistics\r\n");
   disk.fill();
-  produce_statistics();
+  press({key::alt('f'), 's'});  // the menu item, whose "Done" must not cover the failure
   expect_aborted_with("\nWrite of statistics file stat.dat failed\n");
   EXPECT_EQ(temp_dir().entries(), (std::vector<std::string>{".filler", "qxlparms.cfg", "raw.dat", "stat.dat"}))
       << "no temporary file is left";
