@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <sstream>
@@ -94,6 +95,15 @@ TEST_F(RawDataTest, NoCaptureFileAppendsNothing) {
   put("raw.dat", "header\r\n");
   EXPECT_EQ(collect_capture_files(), 0);
   EXPECT_EQ(bytes_of("raw.dat"), "header\r\n");
+}
+
+// Nothing but a regular file can be cut back; a FIFO would also block the open.
+TEST_F(RawDataTest, ARawDataFileThatIsNoRegularFileIsNotOpened) {
+  ASSERT_EQ(::mkfifo(lan->file("raw.dat").c_str(), 0600), 0);
+  put("yxzvq001.x$x", "001\t100\r\n");
+  write_raw_data_header();  // left out, as when the file cannot be opened
+  EXPECT_EXIT(collect_capture_files(), testing::ExitedWithCode(255), "\nSummary data file raw.dat Open Failure\n");
+  EXPECT_TRUE(exists("yxzvq001.x$x"));
 }
 
 // The file system holding raw.dat runs out part-way through an append.
