@@ -5,6 +5,7 @@
 #include "coord/test_run_state.h"
 #include "coord/timing.h"
 #include "coord/wait_mode.h"
+#include "loads/capture.h"
 #include "loads/cpu_test.h"
 #include "loads/nic_test.h"
 #include "params/parameter_file.h"
@@ -27,7 +28,8 @@ void withdraw_selection(const char* name, dos::ClockReading posted) {
   sem_delete(name);
 }
 
-// The coordinator's own part of a NIC or CPU test: 0 when its load ran its full length.
+// The coordinator's own part of a NIC or CPU test: 0 when its load ran its
+// full length, load_not_captured when it did but its record was not written.
 int16_t run_own_part(int16_t code, bool not_selected, int32_t length, dos::ClockReading posted) {
   DOS_ASSERT(code == test_nic || code == test_cpu);
   const bool nic = code == test_nic;
@@ -38,8 +40,8 @@ int16_t run_own_part(int16_t code, bool not_selected, int32_t length, dos::Clock
     sit_out_test(length);
   } else if (nic) {
     result = run_nic_test(length);
-  } else {
-    run_cpu_test(length);
+  } else if (run_cpu_test(length) == load_not_captured) {
+    result = load_not_captured;
   }
   withdraw_selection(selection_file(code), posted);
   return result;
@@ -99,15 +101,15 @@ void run_coordinated_test(int16_t code) {
   const dos::ClockReading posted = dos::read_clock();
 
   const int16_t result = run_own_part(code, not_selected, length, posted);
-  if (result == 0) {
+  // The other stations' records are there even when this station's own is not.
+  if (result == 0 || result == load_not_captured) {
     write_raw_data_header();
     set_state_field("Polling");
     if (collect_capture_files() == 0) {
       dos::bell();
       show_error_message("\nWarning: Not all Test Station statistics gathered\n", 1, 0);
     }
-    set_state_field("Done");
-  } else {
-    batch_running = 0;
+    set_state_field(result == 0 ? "Done" : "Aborted");
   }
+  if (result != 0) batch_running = 0;
 }

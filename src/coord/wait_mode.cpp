@@ -2,6 +2,7 @@
 
 #include "coord/semaphores.h"
 #include "coord/timing.h"
+#include "loads/capture.h"
 #include "loads/cpu_test.h"
 #include "loads/nic_test.h"
 #include "params/parameter_file.h"
@@ -46,7 +47,8 @@ void run_selection(int16_t code, int32_t length, int16_t& last_result) {
       wait_until_gone(selection_file(code));
       break;
     case test_cpu:
-      run_cpu_test(length);
+      // Only a record not written keeps "Done" from showing; the CPU load's result is otherwise unused.
+      if (run_cpu_test(length) == load_not_captured) last_result = load_not_captured;
       wait_until_gone(selection_file(code));
       break;
     case test_stop:

@@ -102,5 +102,9 @@ int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_
     default:
       DOS_ASSERT(code >= 1 && code <= 3);
   }
-  return capture.commit();
+  if (capture.commit() == 0) return 0;
+  // An older record still there would be collected as this test's result.
+  dos::remove_file(path);
+  show_error_message(dos::format("\nWrite of test capture file %s failed\n", path.c_str()), 1, 0);
+  return -1;
 }

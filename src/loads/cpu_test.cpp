@@ -8,7 +8,7 @@
 #include "shell/messages.h"
 #include "shell/status_fields.h"
 
-void run_cpu_test(int32_t length) {
+int16_t run_cpu_test(int32_t length) {
   show_status_message("\nStarting CPU Bandwidth Test", 0);
   set_test_field("CPU Bandwidth Test");
   set_state_field("Running");
@@ -27,6 +27,10 @@ void run_cpu_test(int32_t length) {
       break;
     }
   }
-  if (done) capture_results(3, count, elapsed_ms(start, dos::read_clock()));
+  if (done && capture_results(3, count, elapsed_ms(start, dos::read_clock())) != 0) {
+    set_state_field("Aborted");
+    return load_not_captured;
+  }
   set_state_field("Done");
+  return 0;
 }

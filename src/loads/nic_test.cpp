@@ -101,7 +101,10 @@ int16_t run_nic_test(int32_t length) {
   const std::optional<Outcome> outcome = read_blocks(length);
   if (!outcome) return 1;
   if (outcome->done) {
-    capture_results(1, outcome->read_count, outcome->elapsed, outcome->through_cache);
+    if (capture_results(1, outcome->read_count, outcome->elapsed, outcome->through_cache) != 0) {
+      set_state_field("Aborted");
+      return load_not_captured;
+    }
     set_state_field("Done");
     return 0;
   }

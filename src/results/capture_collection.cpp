@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/dos/keyboard.h"
 #include "platform/dos/search.h"
 #include "results/raw_data.h"
+#include "results/raw_data_write.h"
 #include "shell/messages.h"
 
 namespace {
@@ -21,12 +23,17 @@ const char* const capture_pattern = "yxzvq???.x$x";
 
 void fatal(const std::string& text) { show_error_message(text, 1, 1); }
 
-// Appends one capture file to the raw data file, line by line, unchanged.
-// False when the raw data file reported a write error, so the capture stays.
-bool append_capture(std::FILE* raw, std::FILE* capture) {
-  std::array<char, 81> line{};
-  while (std::fgets(line.data(), static_cast<int>(line.size()), capture) != nullptr) std::fputs(line.data(), raw);
-  return std::fflush(raw) == 0 && std::ferror(raw) == 0;
+// A capture file's lines, unchanged, its last line ended so that the next
+// record starts a line of its own. Empty when it cannot be read.
+std::optional<std::string> read_capture(const std::string& path) {
+  dos::FilePtr capture = dos::open_file(path, "r");
+  if (!capture) return std::nullopt;
+  std::string text;
+  std::array<char, 4096> chunk{};
+  while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), capture.get())) text.append(chunk.data(), got);
+  if (std::ferror(capture.get()) != 0) return std::nullopt;
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  return text;
 }
 
 }  // namespace
@@ -49,18 +56,15 @@ int16_t collect_capture_files() {
   std::sort(ids.begin(), ids.end(), dos::listed_before);
 
   const std::string& raw_name = test_parameters.raw_data_file;
-  dos::FilePtr raw = dos::open_file(raw_name, "a");
+  dos::RecordAppendFile raw(raw_name);
   if (!raw) fatal(dos::format("\nSummary data file %s Open Failure\n", raw_name.c_str()));
   for (const std::string& id : ids) {
     const std::string path = common_path_join(capture_file_name(id));
-    dos::FilePtr capture = dos::open_file(path, "r");
-    if (!capture) fatal(dos::format("\nTest data file %s Open Failure\n", path.c_str()));
-    const bool copied = append_capture(raw.get(), capture.get());
-    dos::close_file(capture);
+    const std::optional<std::string> record = read_capture(path);
+    if (!record) fatal(dos::format("\nTest data file %s Open Failure\n", path.c_str()));
     // A record that did not reach the raw data file is not deleted.
-    if (!copied) fatal(dos::format("\nSummary data file %s Write Failure\n", raw_name.c_str()));
+    append_to_raw_data(raw, *record);
     if (!dos::remove_file(path)) fatal(dos::format("\nTest data file %s Delete Failure\n", path.c_str()));
   }
-  dos::close_file(raw);
   return count_common_files(capture_pattern) > 0 ? 0 : 1;
 }

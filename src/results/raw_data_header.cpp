@@ -1,37 +1,38 @@
-#include <cstdio>
 #include <string>
 
 #include "coord/test_run_state.h"
 #include "params/test_parameters.h"
 #include "platform/dos/clock.h"
-#include "platform/dos/files.h"
+#include "platform/dos/format.h"
 #include "results/raw_data.h"
+#include "results/raw_data_write.h"
 
 void write_raw_data_header() {
   const std::string date = dos::local_asctime();
-  dos::FilePtr raw = dos::open_file(test_parameters.raw_data_file, "a");
+  dos::RecordAppendFile raw(test_parameters.raw_data_file);
   if (!raw) return;
   const TestParameters& p = test_parameters;
-  std::FILE* out = raw.get();
-  std::fprintf(out, "%s\n", "@@@");
-  std::fprintf(out, "%s", date.c_str());
-  std::fprintf(out, "User Name  :\t %s ", p.user_name.c_str());
-  std::fprintf(out, "\nLAN Tested :\t %s ", p.lan_name.c_str());
-  std::fprintf(out, "\nTest File  :\t %lu kb", static_cast<unsigned long>(p.io_file_size_kb));
-  std::fprintf(out, "\nIO Blocks  :\t %lu b", static_cast<unsigned long>(p.io_block_size));
-  std::fprintf(out, "\nDo Writes  :\t %s ", p.do_writes != 0 ? "Y" : "N");
-  std::fprintf(out, "\nSequential :\t %s ", p.sequential != 0 ? "Y" : "N");
-  std::fprintf(out, "\nR/W Ratio  :\t %u ", p.rw_ratio);
-  std::fprintf(out, "\nNT Blocks  :\t %lu b", static_cast<unsigned long>(p.nic_block_size));
-  std::fprintf(out, "\nTest Length:\t %u minutes", p.test_length_min);
-  std::fprintf(out, "\nVariance   :\t %u seconds", p.variance_sec);
-  std::fprintf(out, "\nBlank Int. :\t %u minutes", p.blank_interval_min);
-  std::fprintf(out, "\nCommon Path:\t %s ", p.common_path.c_str());
-  std::fprintf(out, "\nData File  :\t %s ", p.raw_data_file.c_str());
-  std::fprintf(out, "\nBatch File :\t %s ", p.batch_file.c_str());
-  std::fprintf(out, "\nStats File :\t %s ", p.stats_file.c_str());
-  std::fprintf(out, "\nComment    :\t %s ", test_comment.c_str());
-  std::fprintf(out, "\nTest Type  :\t %s\n", test_type_name.c_str());
-  std::fprintf(out, "%s\n", "@@@");
-  dos::close_file(raw);
+  std::string header;
+  header += dos::format("%s\n", "@@@");
+  header += dos::format("%s", date.c_str());
+  header += dos::format("User Name  :\t %s ", p.user_name.c_str());
+  header += dos::format("\nLAN Tested :\t %s ", p.lan_name.c_str());
+  header += dos::format("\nTest File  :\t %lu kb", static_cast<unsigned long>(p.io_file_size_kb));
+  header += dos::format("\nIO Blocks  :\t %lu b", static_cast<unsigned long>(p.io_block_size));
+  header += dos::format("\nDo Writes  :\t %s ", p.do_writes != 0 ? "Y" : "N");
+  header += dos::format("\nSequential :\t %s ", p.sequential != 0 ? "Y" : "N");
+  header += dos::format("\nR/W Ratio  :\t %u ", p.rw_ratio);
+  header += dos::format("\nNT Blocks  :\t %lu b", static_cast<unsigned long>(p.nic_block_size));
+  header += dos::format("\nTest Length:\t %u minutes", p.test_length_min);
+  header += dos::format("\nVariance   :\t %u seconds", p.variance_sec);
+  header += dos::format("\nBlank Int. :\t %u minutes", p.blank_interval_min);
+  header += dos::format("\nCommon Path:\t %s ", p.common_path.c_str());
+  header += dos::format("\nData File  :\t %s ", p.raw_data_file.c_str());
+  header += dos::format("\nBatch File :\t %s ", p.batch_file.c_str());
+  header += dos::format("\nStats File :\t %s ", p.stats_file.c_str());
+  header += dos::format("\nComment    :\t %s ", test_comment.c_str());
+  header += dos::format("\nTest Type  :\t %s\n", test_type_name.c_str());
+  header += dos::format("%s\n", "@@@");
+  // Records appended after a lost header would fall into the previous section.
+  append_to_raw_data(raw, header);
 }

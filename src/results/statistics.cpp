@@ -1,15 +1,17 @@
 #include "results/statistics.h"
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
+#include <string>
 
 #include "coord/semaphores.h"
 #include "params/parameter_file.h"
 #include "params/test_parameters.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
+#include "platform/dos/record_files.h"
+#include "results/raw_data_reader.h"
 #include "shell/messages.h"
 #include "shell/status_fields.h"
 
@@ -20,14 +22,12 @@ namespace {
 
 enum class ReadState { skip, header, records, end };
 
-bool is_marker(const char* line) { return std::strncmp(line, "@@@", 3) == 0; }
-
 void write_totals(std::FILE* out, float sum, int16_t count, const char* after_count) {
   std::fprintf(out, "Total Throughput = %.0f\n", static_cast<double>(sum));
   std::fprintf(out, "Number of Work Stations = %d%s", count, after_count);
 }
 
-void abort_statistics(const char* message, bool release_both) {
+void abort_statistics(const std::string& message, bool release_both) {
   show_error_message(message, 1, 0);
   sem_delete("statopt.sem");
   if (release_both) sem_delete("evalopt.sem");
@@ -36,39 +36,39 @@ void abort_statistics(const char* message, bool release_both) {
 
 // Runs the section state machine over the raw data file.
 void write_sections(std::FILE* raw, std::FILE* stats) {
-  std::array<char, 81> line{};
+  RawDataReader reader(raw);
   ReadState state = ReadState::skip;
   float sum = 0.0f;
   int16_t count = 0;
   while (state != ReadState::end) {
-    const bool got = std::fgets(line.data(), static_cast<int>(line.size()), raw) != nullptr;
+    const std::optional<RawDataPiece> piece = reader.next();
     switch (state) {
       case ReadState::skip:
-        if (!got) state = ReadState::end;
-        else if (is_marker(line.data())) state = ReadState::header;
+        if (!piece) state = ReadState::end;
+        else if (piece->marker) state = ReadState::header;
         break;
       case ReadState::header:
-        if (!got) {
+        if (!piece) {
           state = ReadState::end;
-        } else if (is_marker(line.data())) {
+        } else if (piece->marker) {
           state = ReadState::records;
           sum = 0.0f;
           count = 0;
         } else {
-          std::fputs(line.data(), stats);
+          std::fwrite(piece->text.data(), 1, piece->text.size(), stats);
         }
         break;
       case ReadState::records:
-        if (!got) {
+        if (!piece) {
           write_totals(stats, sum, count, "\n");
           state = ReadState::end;
-        } else if (is_marker(line.data())) {
+        } else if (piece->marker) {
           write_totals(stats, sum, count, "\n\n\n");
           state = ReadState::header;
-        } else if (const char* tab = std::strchr(line.data(), '\t')) {
+        } else if (const std::size_t tab = piece->text.find('\t'); tab != std::string::npos) {
           // A line without a tab is no station record and counts for nothing.
           ++count;
-          sum = static_cast<float>(static_cast<double>(sum) + std::strtod(tab + 1, nullptr));
+          sum = static_cast<float>(static_cast<double>(sum) + std::strtod(piece->text.c_str() + tab + 1, nullptr));
           latest_sum = sum;
           latest_count = count;
         }
@@ -81,7 +81,7 @@ void write_sections(std::FILE* raw, std::FILE* stats) {
 
 }  // namespace
 
-void produce_statistics() {
+int16_t produce_statistics() {
   set_test_field("Statistics");
   set_state_field("Running");
   if (read_parameter_file() == -1) {
@@ -90,25 +90,30 @@ void produce_statistics() {
   if (sem_create("statopt.sem") == 0) {
     show_error_message("\nSTAT option used at other work station\n", 1, 0);
     set_state_field("Aborted");
-    return;
+    return -1;
   }
   if (sem_create("evalopt.sem") == 0) {
     abort_statistics("\nStatistics option not valid while other tests are in progress\n", false);
-    return;
+    return -1;
   }
-  dos::FilePtr raw = dos::open_file(test_parameters.raw_data_file, "r");
+  // A directory or a FIFO holds no raw data; opening it must not wait either.
+  dos::FilePtr raw = dos::open_regular_text(test_parameters.raw_data_file);
   if (!raw) {
     abort_statistics("\nNo raw data found for statistics\n", true);
-    return;
+    return -1;
   }
-  dos::FilePtr stats = dos::open_file(test_parameters.stats_file, "w");
+  // Written aside and renamed over the old file, which stays if any write fails.
+  dos::ReplacementFile stats(test_parameters.stats_file, true);
   if (!stats) {
     abort_statistics("\nStatistics file opening failed\n", true);
-    return;
+    return -1;
   }
-  write_sections(raw.get(), stats.get());
+  write_sections(raw.get(), stats.stream());
   dos::close_file(raw);
-  dos::close_file(stats);
+  if (stats.commit() != 0) {
+    abort_statistics(dos::format("\nWrite of statistics file %s failed\n", test_parameters.stats_file.c_str()), true);
+    return -1;
+  }
 
   const std::string text =
       dos::format("Throughput =  %.0f bits/sec\nTest Stations = %d", static_cast<double>(latest_sum), latest_count);
@@ -116,4 +121,5 @@ void produce_statistics() {
   sem_delete("evalopt.sem");
   set_state_field("Done");
   show_report_window("Final Statistics", text, 1);
+  return 0;
 }

@@ -8,4 +8,6 @@
 extern float latest_sum;
 extern int16_t latest_count;
 
-void produce_statistics();
+// 0 when the statistics file was written; -1 when the run was refused or
+// failed, after its message.
+int16_t produce_statistics();

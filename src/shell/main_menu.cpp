@@ -55,8 +55,8 @@ ui::EventCode wait_mode_selected(ui::Component&, const ui::Event&, ui::EventCode
 ui::EventCode statistics_selected(ui::Component&, const ui::Event&, ui::EventCode code) {
   if (code == ui::event_select) {
     set_state_field("Outputting Statistics File");
-    produce_statistics();
-    set_state_field("Done");
+    // A refused or failed run keeps its "Aborted".
+    if (produce_statistics() == 0) set_state_field("Done");
   }
   return code;
 }

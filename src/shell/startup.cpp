@@ -18,7 +18,9 @@
 #include "shell/screen.h"
 
 int run_program(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+  // Only the character handling follows the user: numbers in records and
+  // windows read the same on every station of the LAN.
+  std::setlocale(LC_CTYPE, "");
   dos::install_ending_signals();
   std::set_new_handler(handle_out_of_memory);
   parameter_file_name = "qxlparms.cfg";

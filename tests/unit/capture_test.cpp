@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "loads/capture.h"
 #include "params/test_parameters.h"
+#include "support/small_disk.h"
 #include "support/temp_lan.h"
 
 namespace {
@@ -48,6 +51,19 @@ TEST_F(CaptureTest, ASecondCaptureReplacesTheFirstAndLeavesNoTemporaryFile) {
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir())) ++files;
   EXPECT_EQ(files, 1);
+}
+
+// An older record left uncollected must not pass for this test's result.
+TEST_F(CaptureTest, ARecordThatCannotBeWrittenIsReportedAndLeavesNoRecord) {
+  testing_support::SmallDisk disk(dir());
+  SKIP_UNLESS_MOUNTED(disk);
+  put("yxzvq001.x$x", "001\t40\t201\t5\r\n");
+  disk.fill();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(capture_results(3, 101, 5000), -1);
+  const std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_NE(shown.find("\nWrite of test capture file " + dir() + "\\yxzvq001.x$x failed\n"), std::string::npos) << shown;
+  EXPECT_FALSE(exists("yxzvq001.x$x"));
 }
 
 }  // namespace

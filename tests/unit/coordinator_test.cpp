@@ -15,6 +15,7 @@
 #include "results/statistics.h"
 #include "shell/program_state.h"
 #include "support/fake_time.h"
+#include "support/small_disk.h"
 #include "support/station_fixture.h"
 
 namespace {
@@ -159,6 +160,31 @@ TEST_F(Coordinator, CollectionWithoutCapturesSaysSoAndALateCaptureJoinsTheNextSe
   ASSERT_EQ(lines.size(), 41u);
   EXPECT_EQ(lines[39], "@@@\r");
   EXPECT_EQ(lines[40], "002\t100\r");
+}
+
+// raw.dat still has room in its last page; nothing else has.
+TEST_F(Coordinator, OwnRecordThatCannotBeWrittenStillCollectsTheOthers) {
+  testing_support::SmallDisk disk(directory());
+  SKIP_UNLESS_MOUNTED(disk);
+  write_parameter_file(0, 0, 20);
+  use_load_file(4096);
+  write_file("yxzvq002.x$x", "002\t200\r\n");
+  write_file("yxzvq003.x$x", "003\t300\r\n");
+  write_file("raw.dat", std::string(testing_support::SmallDisk::leaving_room(1000) - 2, 'e') + "\r\n");
+  disk.fill();
+  batch_running = 1;
+  write_file("BMAINGRP.SEM", "");
+  run_coordinated_test(test_nic);
+  ASSERT_EQ(acknowledged.size(), 1u);
+  EXPECT_NE(acknowledged[0].second.find("Write of test capture file"), std::string::npos) << acknowledged[0].second;
+  const std::vector<std::string> lines = raw_lines();
+  ASSERT_EQ(lines.size(), 23u);
+  EXPECT_EQ(lines[20], "@@@\r");
+  EXPECT_EQ(lines[21], "002\t200\r");
+  EXPECT_EQ(lines[22], "003\t300\r");
+  EXPECT_FALSE(exists("yxzvq002.x$x"));
+  EXPECT_EQ(text_at(61, 19, 7), "Aborted");
+  EXPECT_EQ(batch_running, 0) << "a batch run does not go on losing this station's results";
 }
 
 TEST_F(Coordinator, StatisticsWindowShowsTheLatestTotals) {

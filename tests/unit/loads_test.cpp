@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "loads/capture.h"
 #include "loads/cpu_test.h"
 #include "loads/nic_test.h"
 #include "params/test_parameters.h"
 #include "platform/ui/keys.h"
 #include "shell/program_state.h"
+#include "support/small_disk.h"
 #include "support/station_fixture.h"
 
 namespace {
@@ -14,6 +17,12 @@ namespace {
 class Loads : public StationFixture {
  protected:
   std::string state_field() const { return text_at(61, 19, 18); }
+  // A message as shown, whatever blanks and line ends its wrapping took or
+  // left, and whatever a line too long for the window lost at its end.
+  static std::string unwrapped(std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    return text;
+  }
 };
 
 TEST_F(Loads, NicLoadRewindsBeforeABlockNoLongerFits) {
@@ -64,6 +73,36 @@ TEST_F(Loads, EscStopsTheCpuLoadWithoutCaptureYetDone) {
   run_cpu_test(60000);
   EXPECT_FALSE(exists("yxzvq001.x$x"));
   EXPECT_EQ(state_field(), "Done              ");
+}
+
+// A load that ran its full length but could not write its record says so and ends "Aborted".
+TEST_F(Loads, ALoadWhoseRecordCannotBeWrittenEndsAborted) {
+  testing_support::SmallDisk disk(directory());
+  SKIP_UNLESS_MOUNTED(disk);
+  use_load_file(4096);
+  disk.fill();
+  const struct {
+    const char* what;
+    int16_t (*run)(int32_t);
+  } loads[] = {{"NIC", run_nic_test}, {"CPU", run_cpu_test}};
+  for (const auto& load : loads) {
+    std::string title, shown;
+    std::vector<std::string> files_while_shown;  // a station may be switched off before the Ok
+    answers.push_back([&] {
+      title = message_title();
+      shown = unwrapped(message_text());
+      files_while_shown = temp_dir().entries();
+      input().push_key(ui::key::enter);
+    });
+    EXPECT_EQ(load.run(0), load_not_captured) << load.what;
+    EXPECT_EQ(title, "Error Message") << load.what;
+    EXPECT_EQ(files_while_shown, (std::vector<std::string>{".filler", "load.bin"})) << load.what;
+    EXPECT_EQ(shown.rfind(unwrapped("Write of test capture file " + directory() + "\\yxzvq001.x"), 0), 0u)
+        << load.what << ": " << shown;
+    EXPECT_TRUE(shown.ends_with("failed")) << load.what << ": " << shown;
+    EXPECT_EQ(state_field(), "Aborted           ") << load.what;
+    EXPECT_FALSE(exists("yxzvq001.x$x")) << load.what;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "coord/test_run_state.h"
 #include "params/test_parameters.h"
 #include "results/raw_data.h"
+#include "support/small_disk.h"
 #include "support/temp_lan.h"
 
 namespace {
@@ -69,17 +72,75 @@ TEST_F(RawDataTest, CollectsInStationOrderIgnoringCaseAndDeletesCaptures) {
   EXPECT_TRUE(exists("yxzvq1.x$x"));
 }
 
-TEST_F(RawDataTest, LongRecordLinesAreCopiedWhole) {
-  const std::string line(200, 'x');
-  put("yxzvq001.x$x", "001\t" + line + "\r\n");
-  EXPECT_EQ(collect_capture_files(), 1);
-  EXPECT_EQ(bytes_of("raw.dat"), "001\t" + line + "\r\n");
+TEST_F(RawDataTest, CaptureLinesAreCopiedWholeAndEnded) {
+  using namespace std::string_literals;
+  const struct {
+    const char* what;
+    std::string capture, appended;
+  } cases[] = {
+      {"longer than a line read", "001\t" + std::string(200, 'x') + "\r\n", "001\t" + std::string(200, 'x') + "\r\n"},
+      {"holding NUL bytes", "001\t1\0\0x\r\n"s, "001\t1\0\0x\r\n"s},
+      {"without its line end", "001\t100", "001\t100\r\n"},
+  };
+  for (const auto& c : cases) {
+    put("raw.dat", "");
+    put("yxzvq001.x$x", c.capture);
+    put("yxzvq002.x$x", "002\t200\r\n");
+    EXPECT_EQ(collect_capture_files(), 1) << c.what;
+    EXPECT_EQ(bytes_of("raw.dat"), c.appended + "002\t200\r\n") << c.what;
+  }
 }
 
 TEST_F(RawDataTest, NoCaptureFileAppendsNothing) {
   put("raw.dat", "header\r\n");
   EXPECT_EQ(collect_capture_files(), 0);
   EXPECT_EQ(bytes_of("raw.dat"), "header\r\n");
+}
+
+// Nothing but a regular file can be cut back; a FIFO would also block the open.
+TEST_F(RawDataTest, ARawDataFileThatIsNoRegularFileIsNotOpened) {
+  ASSERT_EQ(::mkfifo(lan->file("raw.dat").c_str(), 0600), 0);
+  put("yxzvq001.x$x", "001\t100\r\n");
+  write_raw_data_header();  // left out, as when the file cannot be opened
+  EXPECT_EXIT(collect_capture_files(), testing::ExitedWithCode(255), "\nSummary data file raw.dat Open Failure\n");
+  EXPECT_TRUE(exists("yxzvq001.x$x"));
+}
+
+// The file system holding raw.dat runs out part-way through an append.
+class RawDataOnAFullDisk : public RawDataTest {
+ protected:
+  void SetUp() override {
+    RawDataTest::SetUp();
+    disk.emplace(dir());
+    SKIP_UNLESS_MOUNTED(*disk);
+  }
+  void TearDown() override {
+    disk.reset();
+    RawDataTest::TearDown();
+  }
+  std::optional<testing_support::SmallDisk> disk;
+};
+
+TEST_F(RawDataOnAFullDisk, AHeaderThatDoesNotFitIsCutBackAndEndsTheProgram) {
+  const std::string earlier(testing_support::SmallDisk::leaving_room(100), 'e');
+  put("raw.dat", earlier);
+  disk->fill();
+  EXPECT_EXIT(write_raw_data_header(), testing::ExitedWithCode(255), "\nSummary data file raw.dat Write Failure\n");
+  EXPECT_EQ(bytes_of("raw.dat"), earlier);
+}
+
+TEST_F(RawDataOnAFullDisk, ARecordThatDoesNotFitIsCutBackAndItsCaptureStays) {
+  const std::string first = "001\t100\r\n";
+  const std::string second = "002\t200\t" + std::string(5000, 'x') + "\r\n";  // more than a page
+  put("yxzvq001.x$x", first);
+  put("yxzvq002.x$x", second);
+  const std::string earlier(testing_support::SmallDisk::leaving_room(first.size() + 50), 'e');
+  put("raw.dat", earlier);
+  disk->fill();
+  EXPECT_EXIT(collect_capture_files(), testing::ExitedWithCode(255), "\nSummary data file raw.dat Write Failure\n");
+  EXPECT_EQ(bytes_of("raw.dat"), earlier + first);
+  EXPECT_FALSE(exists("yxzvq001.x$x"));
+  EXPECT_EQ(bytes_of("yxzvq002.x$x"), second);
 }
 
 }  // namespace

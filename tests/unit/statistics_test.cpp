@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <optional>
 #include <string>
 
+#include "platform/ui/keys.h"
 #include "results/statistics.h"
+#include "support/small_disk.h"
+#include "support/station_fixture.h"
 #include "support/temp_lan.h"
 
 namespace {
+
+namespace key = ui::key;
 
 const std::string header = "@@@\r\nMon Dec 21 01:46:02 1992\r\nUser Name  :\t U \r\n@@@\r\n";
 const std::string header_copy = "Mon Dec 21 01:46:02 1992\r\nUser Name  :\t U \r\n";
@@ -59,6 +67,63 @@ TEST_F(StatisticsTest, RefusedRunsLeaveNoSemaphoreOfTheirOwn) {
   EXPECT_FALSE(exists("statopt.sem"));
   EXPECT_TRUE(exists("evalopt.sem")) << "held by another station";
   EXPECT_FALSE(exists("stat.dat"));
+}
+
+// "@@@" opens or closes a header only as a whole line: neither a line that
+// begins with it nor the tail of a line longer than one read shifts the
+// sections of the good file after them.
+TEST_F(StatisticsTest, StrayMarkersBeforeTheFileDoNotShiftItsSections) {
+  put("raw.dat", "@@@\tstation @@@ 5\r\n" + std::string(80, 'g') + "@@@\r\n" + header + "001\t100\r\n");
+  produce_statistics();
+  EXPECT_EQ(bytes_of("stat.dat"), header_copy + "Total Throughput = 100\r\nNumber of Work Stations = 1\r\n");
+}
+
+TEST_F(StatisticsTest, LinesHoldingNulBytesKeepTheirEnds) {
+  using namespace std::string_literals;
+  put("raw.dat", "@@@\r\nComment    :\t a\0b \r\n@@@\r\n001\t100\0\r\n002\t20\r\n"s);
+  produce_statistics();
+  EXPECT_EQ(bytes_of("stat.dat"),
+            "Comment    :\t a\0b \r\nTotal Throughput = 120\r\nNumber of Work Stations = 2\r\n"s);
+}
+
+// A failed run keeps the statistics file it found, says so and frees both locks.
+class StatisticsFailure : public StationFixture {
+ protected:
+  std::string state_field() const { return text_at(61, 19, 7); }
+  void expect_aborted_with(const std::string& message) const {
+    ASSERT_EQ(acknowledged.size(), 1u);
+    EXPECT_EQ(acknowledged[0], std::make_pair(std::string("Error Message"), as_shown(message)));
+    EXPECT_EQ(state_field(), "Aborted");
+    EXPECT_FALSE(exists("statopt.sem"));
+    EXPECT_FALSE(exists("evalopt.sem"));
+    EXPECT_EQ(bytes_of("stat.dat"), "old statistics\r\n");
+  }
+};
+
+TEST_F(StatisticsFailure, RawDataThatIsNoRegularFileIsMissingRawData) {
+  write_file("stat.dat", "old statistics\r\n");
+  std::filesystem::create_directory(temp_dir().file("raw.dat"));
+  produce_statistics();
+  expect_aborted_with("\nNo raw data found for statistics\n");
+
+  acknowledged.clear();
+  std::filesystem::remove(temp_dir().file("raw.dat"));
+  ASSERT_EQ(::mkfifo(temp_dir().file("raw.dat").c_str(), 0600), 0);
+  produce_statistics();  // a FIFO without a writer would block an open for reading
+  expect_aborted_with("\nNo raw data found for statistics\n");
+}
+
+TEST_F(StatisticsFailure, AFullDiskKeepsTheOldStatisticsFile) {
+  testing_support::SmallDisk disk(directory());
+  SKIP_UNLESS_MOUNTED(disk);
+  write_parameter_file(0, 0, 20);
+  write_file("raw.dat", header + "001\t100\r\n");
+  write_file("stat.dat", "old statistics\r\n");
+  disk.fill();
+  press({key::alt('f'), 's'});  // the menu item, whose "Done" must not cover the failure
+  expect_aborted_with("\nWrite of statistics file stat.dat failed\n");
+  EXPECT_EQ(temp_dir().entries(), (std::vector<std::string>{".filler", "qxlparms.cfg", "raw.dat", "stat.dat"}))
+      << "no temporary file is left";
 }
 
 }  // namespace

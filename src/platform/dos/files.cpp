@@ -129,10 +129,14 @@ ReplacementFile::~ReplacementFile() {
 
 int ReplacementFile::commit() {
   if (!stream_) return -1;
-  const bool written = close_file(stream_) == 0;
-  if (!written || ::rename(temp_path_.c_str(), target_path_.c_str()) != 0) return -1;
+  // A write that failed before the last flush leaves only the error flag.
+  const bool flagged = std::ferror(stream_.get()) != 0;
+  const bool written = close_file(stream_) == 0 && !flagged;
+  const bool renamed = written && ::rename(temp_path_.c_str(), target_path_.c_str()) == 0;
+  // A failed one leaves nothing behind while the caller reports it.
+  if (!renamed) ::unlink(temp_path_.c_str());
   temp_path_.clear();
-  return 0;
+  return renamed ? 0 : -1;
 }
 
 }  // namespace dos

@@ -46,7 +46,8 @@ class ReplacementFile {
 
   std::FILE* stream() const { return stream_.get(); }
   explicit operator bool() const { return stream_ != nullptr; }
-  // Flushes, closes and renames; 0 on success, -1 otherwise.
+  // Flushes, closes and renames; 0 on success, -1 otherwise, with the
+  // temporary file removed.
   int commit();
 
  private:

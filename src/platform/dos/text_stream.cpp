@@ -26,16 +26,6 @@ ssize_t read_raw(int fd, char* buf, std::size_t size) {
   return n;
 }
 
-bool write_all(int fd, const char* buf, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, buf, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    buf += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // Refills the raw buffer, keeping its unread tail (at most one held-back CR).
 // False at end of file or on a read error, which also sets error.
@@ -75,17 +65,7 @@ ssize_t text_read(void* cookie, char* buf, std::size_t size) {
 
 ssize_t text_write(void* cookie, const char* buf, std::size_t size) {
   const auto& c = *static_cast<TextCookie*>(cookie);
-  std::array<char, 4096> chunk{};
-  std::size_t used = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (used + 2 > chunk.size()) {
-      if (!write_all(c.fd, chunk.data(), used)) return 0;
-      used = 0;
-    }
-    if (buf[i] == '\n') chunk[used++] = '\r';
-    chunk[used++] = buf[i];
-  }
-  if (!write_all(c.fd, chunk.data(), used)) return 0;
+  if (!write_all(c.fd, with_dos_line_ends({buf, size}))) return 0;
   return static_cast<ssize_t>(size);
 }
 
@@ -95,6 +75,26 @@ int text_close(void* cookie) {
 }
 
 }  // namespace
+
+std::string with_dos_line_ends(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (const char ch : text) {
+    if (ch == '\n') out += '\r';
+    out += ch;
+  }
+  return out;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
 
 FilePtr text_stream(int fd, bool reading) {
   auto cookie = std::make_unique<TextCookie>();

@@ -1,0 +1,35 @@
+#pragma once
+// Text files that readers take line by line and that only ever grow: each
+// record lands whole, with its line end, or not at all.
+
+#include <string_view>
+
+#include "platform/dos/files.h"
+
+namespace dos {
+
+class RecordAppendFile {
+ public:
+  // Opens for appending in text mode, creating the file. Only a regular file
+  // can be cut back, so anything else (a directory, a FIFO) fails, and the
+  // open never waits for a FIFO's reader.
+  explicit RecordAppendFile(std::string_view dos_path);
+  ~RecordAppendFile();
+  RecordAppendFile(const RecordAppendFile&) = delete;
+  RecordAppendFile& operator=(const RecordAppendFile&) = delete;
+
+  explicit operator bool() const { return fd_ >= 0; }
+  // Writes the record with DOS line ends and waits until the file system has
+  // it: a network file system may report a full disk only then. On failure
+  // the file is cut back to its length before the record; false.
+  bool append(std::string_view record);
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens a file for reading in text mode, without waiting for a FIFO's
+// writer; empty when it cannot be opened or is not a regular file.
+FilePtr open_regular_text(std::string_view dos_path);
+
+}  // namespace dos

@@ -1,0 +1,11 @@
+#include "results/raw_data_write.h"
+
+#include "params/test_parameters.h"
+#include "platform/dos/format.h"
+#include "shell/messages.h"
+
+void append_to_raw_data(dos::RecordAppendFile& raw, std::string_view text) {
+  if (raw.append(text)) return;
+  show_error_message(
+      dos::format("\nSummary data file %s Write Failure\n", test_parameters.raw_data_file.c_str()), 1, 1);
+}
