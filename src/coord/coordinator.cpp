@@ -1,14 +1,22 @@
 #include "coord/coordinator.h"
 
+#include <optional>
+#include <string>
+
+#include "coord/io_file_barrier.h"
 #include "coord/semaphores.h"
 #include "coord/test_run_state.h"
 #include "coord/timing.h"
 #include "coord/wait_mode.h"
+#include "loads/capture.h"
 #include "loads/cpu_test.h"
+#include "loads/io_load.h"
 #include "loads/nic_test.h"
 #include "params/parameter_file.h"
 #include "platform/dos/assertion.h"
+#include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
+#include "platform/dos/search.h"
 #include "results/raw_data.h"
 #include "shell/messages.h"
 #include "shell/program_state.h"
@@ -41,6 +49,62 @@ int16_t run_own_part(int16_t code, bool not_selected, int32_t length, dos::Clock
     run_cpu_test(length);
   }
   withdraw_selection(selection_file(code), posted);
+  return result;
+}
+
+void delete_common_files(const char* pattern) {
+  for (const std::string& name : dos::find_files(common_path_join(pattern))) sem_delete(name);
+}
+
+// What an I/O test leaves in the common path once it is over.
+void clean_up_io_files() {
+  delete_common_files("st*.sem");
+  sem_delete("iot_yes.sem");
+  sem_delete("iot_no.sem");
+  delete_common_files("iot*.x$x");
+}
+
+// This station's own files of an I/O test that will not run.
+void drop_own_io_files() {
+  for (const int16_t kind : {station_begun, station_built, station_failed}) sem_delete(station_sem_name(kind));
+  dos::remove_file(io_test_file_name());
+}
+
+// The coordinator's own part of an I/O test with its two-phase start; empty
+// when the test ended before its load, with nothing to collect.
+std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
+  test_type_name = "I/O Throughput";
+  if (not_selected) {
+    show_status_message("Batch group not selected.\n\rWaiting for I/O init to complete", 0);
+    set_test_field("I/O Throughput Test");
+    set_state_field("Not Selected");
+  } else {
+    make_io_test_file();
+  }
+  if (await_io_test_files() == -1) {
+    show_error_message("\nI/O Throughput test initialization failed\n", 1, 0);
+    sem_delete(selection_file(test_io));
+    if (sem_create("iot_no.sem") == 0) show_error_message("\nFailure in test abort!!!\n", 1, 0);
+    drop_own_io_files();
+    set_state_field("Aborted");
+    return std::nullopt;
+  }
+  sem_delete(selection_file(test_io));
+  dos::bell();
+  if (sem_create("iot_yes.sem") == 0) {
+    show_error_message("\nFailure in test continuation!!!\n", 1, 0);
+    // Stations waiting for the decision go back to polling instead of waiting for an operator.
+    sem_create("iot_no.sem");
+    drop_own_io_files();
+    return std::nullopt;
+  }
+  const dos::ClockReading posted = dos::read_clock();
+  int16_t result = 0;
+  if (not_selected)
+    sit_out_test(length);
+  else
+    result = run_io_test(length);
+  withdraw_selection("iot_yes.sem", posted);
   return result;
 }
 
@@ -92,19 +156,36 @@ void run_coordinated_test(int16_t code) {
   const int32_t length = test_length_ms();
   const bool not_selected = group_not_selected() == 1;
   if (batch_running != 1 && ask_test_comment("Test Comment") != 1) return;
+  // A decision or station report left by an earlier I/O test would decide this one.
+  if (code == test_io) {
+    delete_common_files("iot_*.sem");
+    delete_common_files("st*.sem");
+  }
   if (post_test_selection(code) == 0) show_error_message("\nProblem starting test stations", 1, 0);
   const dos::ClockReading posted = dos::read_clock();
 
-  const int16_t result = run_own_part(code, not_selected, length, posted);
-  if (result == 0) {
+  int16_t result = 0;
+  if (code == test_io) {
+    const std::optional<int16_t> io_result = run_own_io_part(not_selected, length);
+    if (!io_result) return;
+    result = *io_result;
+  } else {
+    result = run_own_part(code, not_selected, length, posted);
+  }
+  // A load that ran its length without its own record still lets the others' results count.
+  if (result == 0 || result == load_not_captured) {
     write_raw_data_header();
     set_state_field("Polling");
     if (collect_capture_files() == 0) {
       dos::bell();
       show_error_message("\nWarning: Not all Test Station statistics gathered\n", 1, 0);
     }
+  }
+  if (code == test_io) clean_up_io_files();
+  if (result == 0) {
     set_state_field("Done");
   } else {
+    if (result == load_not_captured) set_state_field("Aborted");
     batch_running = 0;
   }
 }

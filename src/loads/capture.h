@@ -11,3 +11,6 @@ std::string capture_file_name(std::string_view station_id);
 
 // through_cache marks a result read through this station's page cache.
 int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_cache = false);
+
+// A load that ran its full length but whose capture record could not be written.
+inline constexpr int16_t load_not_captured = 2;
