@@ -142,8 +142,8 @@ int16_t run_io_test(int32_t length) {
   std::ranges::fill(buffer.bytes(), std::byte{0});
   // The probe tries an offset of the kind the test uses: unaligned unless the
   // advance is by whole blocks.
-  const uint64_t probe_offset = pattern.sequential && !v205 ? (largest >= static_cast<int32_t>(pattern.block_size) ? pattern.block_size : 0)
-                                                            : (largest >= 1 ? 1 : 0);
+  uint64_t probe_offset = 1;
+  if (pattern.sequential && !v205) probe_offset = largest >= static_cast<int32_t>(pattern.block_size) ? pattern.block_size : 0;
   dos::BlockFile file(name, {pattern.block_size, probe_offset, pattern.writes});
   if (!file.is_open()) show_error_message("\nI/O Throughput test setup failed in open #2\n", 1, 1);
 
