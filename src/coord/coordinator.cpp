@@ -82,10 +82,12 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
     make_io_test_file();
   }
   if (await_io_test_files() == -1) {
-    show_error_message("\nI/O Throughput test initialization failed\n", 1, 0);
+    // The stations hear the no-go at once, not after this operator's Ok.
     sem_delete(selection_file(test_io));
-    if (sem_create("iot_no.sem") == 0) show_error_message("\nFailure in test abort!!!\n", 1, 0);
+    const bool no_go_posted = sem_create("iot_no.sem") == 1;
     drop_own_io_files();
+    show_error_message("\nI/O Throughput test initialization failed\n", 1, 0);
+    if (!no_go_posted) show_error_message("\nFailure in test abort!!!\n", 1, 0);
     set_state_field("Aborted");
     return std::nullopt;
   }
