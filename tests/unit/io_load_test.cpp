@@ -62,7 +62,9 @@ TEST_F(IoLoad, BuildingMakesTheFileAndReportsBuilt) {
 
 TEST_F(IoLoad, BuildingOnAFileThatTakesNoWritesReportsFailedAndRemovesIt) {
   ASSERT_EQ(::mkfifo(temp_dir().file("iot001.x$x").c_str(), 0666), 0);
+  test_parameters.io_file_size_kb = 2097152;
   make_io_test_file();
+  EXPECT_EQ(test_parameters.io_file_size_kb, 2097151u) << "lowered before the first write";
   EXPECT_TRUE(exists("STB001.SEM"));
   EXPECT_TRUE(exists("STF001.SEM"));
   EXPECT_FALSE(exists("STS001.SEM"));
