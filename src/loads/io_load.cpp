@@ -132,9 +132,9 @@ int16_t run_io_test(int32_t length) {
   pattern.clock_interval = 10u / (p.rw_ratio + 1u);
   const int32_t largest = static_cast<int32_t>(pattern.file_bytes - pattern.block_size);
   if (largest < 0)
-    show_error_message(
-        dos::format("\nTest file size must be >= %u Kb\n", static_cast<unsigned>(static_cast<uint16_t>(p.io_block_size))),
-        1, 1);
+    show_error_message(dos::format("\nTest file size must be >= %u Kb\n",
+                                   static_cast<unsigned>(static_cast<uint16_t>(p.io_block_size))),
+                       1, 1);
   pattern.offsets = static_cast<uint32_t>(largest) + 1u;
 
   dos::AlignedBuffer buffer(pattern.block_size);
@@ -143,7 +143,8 @@ int16_t run_io_test(int32_t length) {
   // The probe tries an offset of the kind the test uses: unaligned unless the
   // advance is by whole blocks.
   uint64_t probe_offset = 1;
-  if (pattern.sequential && !v205) probe_offset = largest >= static_cast<int32_t>(pattern.block_size) ? pattern.block_size : 0;
+  if (pattern.sequential && !v205)
+    probe_offset = largest >= static_cast<int32_t>(pattern.block_size) ? pattern.block_size : 0;
   dos::BlockFile file(name, {pattern.block_size, probe_offset, pattern.writes});
   if (!file.is_open()) show_error_message("\nI/O Throughput test setup failed in open #2\n", 1, 1);
 
@@ -181,8 +182,8 @@ int16_t run_io_test(int32_t length) {
     for (uint32_t i = 0; i < pattern.reads; ++i) {
       if (!pattern.sequential) offset = random_offset();
       if (file.read_at(block, offset) != static_cast<ssize_t>(pattern.block_size))
-        return abort_main_test(file, name,
-                               dos::format("\n%lu byte block Read failed\n", static_cast<unsigned long>(pattern.block_size)));
+        return abort_main_test(
+            file, name, dos::format("\n%lu byte block Read failed\n", static_cast<unsigned long>(pattern.block_size)));
       moved();
     }
     if (pattern.one_byte_advance) {

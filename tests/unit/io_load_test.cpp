@@ -164,10 +164,19 @@ TEST_F(IoLoad, StartMessageNamesThePatternAndEscStopsWithoutCapture) {
     int v205, sequential, do_writes, ratio;
     const char* first_lines;
   } cases[] = {
-      {0, 1, 0, 3, "\nI/O Throughput Test\nSequential Reads\nFile Size = 4 Kbytes\nBlock Size = 4096 bytes\nTest Length = 1 minutes"},
-      {0, 0, 1, 3, "\nI/O Throughput Test\nRandom Read/Writes\nRead/Write Ratio = 3\nFile Size = 4 Kbytes\nBlock Size = 4096 bytes"},
-      {0, 0, 1, 0, "\nI/O Throughput Test\nRandom Writes\nFile Size = 4 Kbytes\nBlock Size = 4096 bytes\nTest Length = 1 minutes"},
-      {1, 1, 1, 2, "Sequential Writes\nFile Size = 4 Kbytes\nBlock Size = 4096 bytes\nTest Length = 1 minutes\n\nStarting Test..."},
+      {0, 1, 0, 3,
+       "\nI/O Throughput Test\nSequential Reads\nFile Size = 4 Kbytes\nBlock Size = 4096 bytes\n"
+       "Test Length = 1 minutes"},
+      {0, 0, 1, 3,
+       "\nI/O Throughput Test\nRandom Read/Writes\nRead/Write Ratio = 3\nFile Size = 4 Kbytes\n"
+       "Block Size = 4096 bytes"},
+      {0, 0, 1, 0,
+       "\nI/O Throughput Test\nRandom Writes\nFile Size = 4 Kbytes\nBlock Size = 4096 bytes\n"
+       "Test Length = 1 minutes"},
+      // /O: the message starts with the pattern.
+      {1, 1, 1, 2,
+       "Sequential Writes\nFile Size = 4 Kbytes\nBlock Size = 4096 bytes\nTest Length = 1 minutes\n\n"
+       "Starting Test..."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first_lines);

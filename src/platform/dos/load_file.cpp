@@ -30,7 +30,8 @@ int open_for_load(const std::string& host, int flags, std::size_t block_size, of
     // The file system may accept O_DIRECT yet refuse this size or offset: try one transfer.
     AlignedBuffer probe(block_size);
     const ssize_t got = probe ? ::pread(fd, probe.bytes().data(), block_size, probe_offset) : -1;
-    if (got >= 0 && (!probe_write || ::pwrite(fd, probe.bytes().data(), static_cast<std::size_t>(got), probe_offset) == got)) {
+    if (got >= 0 &&
+        (!probe_write || ::pwrite(fd, probe.bytes().data(), static_cast<std::size_t>(got), probe_offset) == got)) {
       direct = true;
       return fd;
     }
