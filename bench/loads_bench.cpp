@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "comparison.h"
 #include "coord/station_identity.h"
 #include "loads/cpu_test.h"
 #include "loads/nic_test.h"
@@ -26,13 +27,11 @@
 #include "shell/program_state.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Comparison;
+using bench::seconds_since;
 
 namespace {
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // The count field of the capture record the load just wrote.
 double captured_count(const fs::path& common, int field) {
@@ -88,41 +87,6 @@ double cpu_rate(const fs::path& common, int32_t length_ms) {
   run_cpu_test(length_ms);
   return captured_count(common, 2) / seconds_since(start);
 }
-
-struct Pair {
-  double load = 0;
-  double reference = 0;
-  double ratio() const { return reference > 0 ? load / reference : 0.0; }
-};
-
-// Measured back to back, in alternating order from round to round, so that a
-// drift of the machine falls on both; the round with the median ratio is shown.
-class Comparison {
- public:
-  explicit Comparison(const char* what) : what_(what) {}
-  template <typename Load, typename Reference>
-  void round(int number, Load load, Reference reference) {
-    Pair pair;
-    if (number % 2 == 0) {
-      pair.load = load();
-      pair.reference = reference();
-    } else {
-      pair.reference = reference();
-      pair.load = load();
-    }
-    pairs_.push_back(pair);
-  }
-  void report(const char* unit, double target) {
-    std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) { return a.ratio() < b.ratio(); });
-    const Pair& median = pairs_[pairs_.size() / 2];
-    std::printf("%-44s load %12.0f %s  reference %12.0f %s  ratio %.3f (target >= %.2f)\n", what_, median.load, unit,
-                median.reference, unit, median.ratio(), target);
-  }
-
- private:
-  const char* what_;
-  std::vector<Pair> pairs_;
-};
 
 }  // namespace
 

@@ -1,15 +1,21 @@
 #include "coord/coordinator.h"
 
+#include <optional>
+#include <string>
+
 #include "coord/batch_run.h"
+#include "coord/io_file_barrier.h"
 #include "coord/semaphores.h"
 #include "coord/test_run_state.h"
 #include "coord/timing.h"
 #include "coord/wait_mode.h"
 #include "loads/capture.h"
 #include "loads/cpu_test.h"
+#include "loads/io_load.h"
 #include "loads/nic_test.h"
 #include "params/parameter_file.h"
 #include "platform/dos/assertion.h"
+#include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
 #include "results/raw_data.h"
 #include "shell/messages.h"
@@ -44,6 +50,60 @@ int16_t run_own_part(int16_t code, bool not_selected, int32_t length, dos::Clock
     result = load_not_captured;
   }
   withdraw_selection(selection_file(code), posted);
+  return result;
+}
+
+// What an I/O test leaves in the common path once it is over.
+void clean_up_io_files() {
+  delete_common_files("st*.sem");
+  sem_delete("iot_yes.sem");
+  sem_delete("iot_no.sem");
+  delete_common_files("iot*.x$x");
+}
+
+// This station's own files of an I/O test that will not run.
+void drop_own_io_files() {
+  for (const int16_t kind : {station_begun, station_built, station_failed}) sem_delete(station_sem_name(kind));
+  dos::remove_file(io_test_file_name());
+}
+
+// The coordinator's own part of an I/O test with its two-phase start; empty
+// when the test ended before its load, with nothing to collect.
+std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
+  test_type_name = "I/O Throughput";
+  if (not_selected) {
+    show_status_message("Batch group not selected.\n\rWaiting for I/O init to complete", 0);
+    set_test_field("I/O Throughput Test");
+    set_state_field("Not Selected");
+  } else {
+    make_io_test_file();
+  }
+  if (await_io_test_files() == -1) {
+    // The stations hear the no-go at once, not after this operator's Ok.
+    sem_delete(selection_file(test_io));
+    const bool no_go_posted = sem_create("iot_no.sem") == 1;
+    drop_own_io_files();
+    show_error_message("\nI/O Throughput test initialization failed\n", 1, 0);
+    if (!no_go_posted) show_error_message("\nFailure in test abort!!!\n", 1, 0);
+    set_state_field("Aborted");
+    return std::nullopt;
+  }
+  sem_delete(selection_file(test_io));
+  dos::bell();
+  if (sem_create("iot_yes.sem") == 0) {
+    show_error_message("\nFailure in test continuation!!!\n", 1, 0);
+    // Stations waiting for the decision go back to polling instead of waiting for an operator.
+    sem_create("iot_no.sem");
+    drop_own_io_files();
+    return std::nullopt;
+  }
+  const dos::ClockReading posted = dos::read_clock();
+  int16_t result = 0;
+  if (not_selected)
+    sit_out_test(length);
+  else
+    result = run_io_test(length);
+  withdraw_selection("iot_yes.sem", posted);
   return result;
 }
 
@@ -97,11 +157,23 @@ void run_coordinated_test(int16_t code) {
   const int32_t length = test_length_ms();
   const bool not_selected = group_not_selected() == 1;
   if (batch_running != 1 && ask_test_comment("Test Comment") != 1) return;
+  // A decision or station report left by an earlier I/O test would decide this one.
+  if (code == test_io) {
+    delete_common_files("iot_*.sem");
+    delete_common_files("st*.sem");
+  }
   if (post_test_selection(code) == 0) show_error_message("\nProblem starting test stations", 1, 0);
   const dos::ClockReading posted = dos::read_clock();
 
-  const int16_t result = run_own_part(code, not_selected, length, posted);
-  // The other stations' records are there even when this station's own is not.
+  int16_t result = 0;
+  if (code == test_io) {
+    const std::optional<int16_t> io_result = run_own_io_part(not_selected, length);
+    if (!io_result) return;
+    result = *io_result;
+  } else {
+    result = run_own_part(code, not_selected, length, posted);
+  }
+  // A load that ran its length without its own record still lets the others' results count.
   if (result == 0 || result == load_not_captured) {
     write_raw_data_header();
     set_state_field("Polling");
@@ -109,7 +181,12 @@ void run_coordinated_test(int16_t code) {
       dos::bell();
       show_error_message("\nWarning: Not all Test Station statistics gathered\n", 1, 0);
     }
-    set_state_field(result == 0 ? "Done" : "Aborted");
   }
-  if (result != 0) batch_running = 0;
+  if (code == test_io) clean_up_io_files();
+  if (result == 0) {
+    set_state_field("Done");
+  } else {
+    if (result == load_not_captured) set_state_field("Aborted");
+    batch_running = 0;
+  }
 }

@@ -4,10 +4,12 @@
 #include "coord/timing.h"
 #include "loads/capture.h"
 #include "loads/cpu_test.h"
+#include "loads/io_load.h"
 #include "loads/nic_test.h"
 #include "params/parameter_file.h"
 #include "params/test_parameters.h"
 #include "platform/dos/assertion.h"
+#include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
 #include "shell/exit_paths.h"
 #include "shell/messages.h"
@@ -43,8 +45,14 @@ void run_selection(int16_t code, int32_t length, int16_t& last_result) {
       wait_until_gone(selection_file(code));
       break;
     case test_io:
-      // This station has no I/O load: it stays out of the way until the selection is withdrawn.
-      wait_until_gone(selection_file(code));
+      make_io_test_file();
+      if (wait_io_decision() == 1) {
+        last_result = run_io_test(length);
+        wait_until_gone("iot_yes.sem");
+      } else {
+        // No go: the test file would only hold space on the server until the next test.
+        dos::remove_file(io_test_file_name());
+      }
       break;
     case test_cpu:
       // Only a record not written keeps "Done" from showing; the CPU load's result is otherwise unused.

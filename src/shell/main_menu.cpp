@@ -90,7 +90,7 @@ void add_main_menu(ui::MenuBar& bar) {
                  {"&Quit", 0, quit_selected}});
   add_pull_down(bar, " &Performance  ",
                 {{"&NIC Test...", 1, coordinate},
-                 {"&IO  Test...", 2, not_yet_available},
+                 {"&IO  Test...", 2, coordinate},
                  separator,
                  {"&Wait Mode", 0, wait_mode_selected},
                  separator,

@@ -31,11 +31,12 @@ write_parameters 1 20 20
 # settings before and after, and the exit code once it has ended.
 station_dir() { printf '%s' "$work/station-$1"; }
 
-# start_station [id [group]]: starts a station in the common path. The
+# start_station [id [group [directory]]]: starts a station in the common path
+# (or the directory given). The
 # session outlives the program, so the screen after it ends can be read.
 # Makes the station current.
 start_station() {
-  local id=${1:-001} group=${2:-MAINGRP} dir
+  local id=${1:-001} group=${2:-MAINGRP} start_dir=${3:-$common} dir
   dir=$(station_dir "$id")
   mkdir -p "$dir/drive-c"
   rm -f "$dir/stty.before" "$dir/stty.after" "$dir/exit"
@@ -49,7 +50,7 @@ stty -g >"$dir/stty.after"
 echo \$code >"$dir/exit"
 exec sleep 600
 SCRIPT
-  tmux -S "$socket" -f /dev/null new-session -d -s "station-$id" -x 80 -y 25 -c "$common" "bash $dir/run.sh"
+  tmux -S "$socket" -f /dev/null new-session -d -s "station-$id" -x 80 -y 25 -c "$start_dir" "bash $dir/run.sh"
   current=$id
 }
 

@@ -7,7 +7,10 @@ FakeClock::~FakeClock() { dos::set_clock_source(nullptr); }
 
 dos::ClockReading FakeClock::now() {
   ++readings_;
-  return {static_cast<int32_t>(now_ms_ / 1000), static_cast<int16_t>(now_ms_ % 1000)};
+  if (at_reading) at_reading();
+  const dos::ClockReading reading{static_cast<int32_t>(now_ms_ / 1000), static_cast<int16_t>(now_ms_ % 1000)};
+  now_ms_ += ms_per_reading;
+  return reading;
 }
 
 void FakeClock::sleep_ms(int32_t ms) {

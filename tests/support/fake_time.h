@@ -27,6 +27,10 @@ class FakeClock final : public dos::ClockSource {
   int sleeps() const { return sleeps_; }
   // A sleep advances the clock by step(asked) instead of the time asked for.
   std::function<int32_t(int32_t)> step;
+  // Each reading moves the clock on by this much after it is taken, for loops that never sleep.
+  int32_t ms_per_reading = 0;
+  // Called at each reading, before it moves the clock on.
+  std::function<void()> at_reading;
   // Called after each sleep, with the new time.
   std::function<void(int64_t)> after_sleep;
 

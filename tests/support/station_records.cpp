@@ -17,6 +17,7 @@ void reset_station_records(const std::string& common_path) {
   backup_file_name = "qrzhxkm.bkp";
   batch_running = 0;
   clear_on_exit = 0;
+  io_test_v205 = 0;
   selected_test = 0;
   wake_request = 0;
   blanked = false;

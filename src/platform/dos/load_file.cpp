@@ -22,21 +22,29 @@ AlignedBuffer::AlignedBuffer(std::size_t size) : size_(size) {
 
 void AlignedBuffer::Free::operator()(std::byte* p) const noexcept { std::free(p); }
 
+int open_for_load(const std::string& host, int flags, std::size_t block_size, off_t probe_offset, bool probe_write,
+                  bool& direct) {
+  direct = false;
+  int fd = ::open(host.c_str(), flags | O_DIRECT | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    // The file system may accept O_DIRECT yet refuse this size or offset: try one transfer.
+    AlignedBuffer probe(block_size);
+    const ssize_t got = probe ? ::pread(fd, probe.bytes().data(), block_size, probe_offset) : -1;
+    if (got >= 0 &&
+        (!probe_write || ::pwrite(fd, probe.bytes().data(), static_cast<std::size_t>(got), probe_offset) == got)) {
+      direct = true;
+      return fd;
+    }
+    ::close(fd);
+  }
+  fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd >= 0) ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  return fd;
+}
+
 LoadFile::LoadFile(std::string_view dos_path, std::size_t block_size) {
   const auto path = host_path(dos_path);
-  if (!path) return;
-  fd_ = ::open(path->c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
-  if (fd_ >= 0) {
-    // The file system may accept O_DIRECT yet refuse this block size: try one read.
-    AlignedBuffer probe(block_size);
-    if (probe && ::read(fd_, probe.bytes().data(), block_size) >= 0 && ::lseek(fd_, 0, SEEK_SET) == 0) {
-      direct_ = true;
-      return;
-    }
-    ::close(fd_);
-  }
-  fd_ = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ >= 0) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+  if (path) fd_ = open_for_load(*path, O_RDONLY, block_size, 0, false, direct_);
 }
 
 LoadFile::~LoadFile() {

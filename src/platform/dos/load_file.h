@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 
@@ -25,6 +26,14 @@ class AlignedBuffer {
   std::unique_ptr<std::byte, Free> data_;
   std::size_t size_;
 };
+
+// The loads' one rule for reading past this station's cache: opens the host
+// file with O_DIRECT added to flags where the file system takes a direct
+// transfer of block_size bytes at probe_offset (a read, written back when
+// probe_write is set), otherwise without it and with the file's cached pages
+// dropped. -1 when the file cannot be opened; direct tells which way it went.
+int open_for_load(const std::string& host, int flags, std::size_t block_size, off_t probe_offset, bool probe_write,
+                  bool& direct);
 
 class LoadFile {
  public:

@@ -1,0 +1,54 @@
+#pragma once
+// A load measured against its reference tool in rounds, back to back.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Pair {
+  double load = 0;
+  double reference = 0;
+  double ratio() const { return reference > 0 ? load / reference : 0.0; }
+};
+
+// Measured back to back, in alternating order from round to round, so that a
+// drift of the machine falls on both; the round with the median ratio is shown.
+class Comparison {
+ public:
+  explicit Comparison(std::string what) : what_(std::move(what)) {}
+  template <typename Load, typename Reference>
+  void round(int number, Load load, Reference reference) {
+    Pair pair;
+    if (number % 2 == 0) {
+      pair.load = load();
+      pair.reference = reference();
+    } else {
+      pair.reference = reference();
+      pair.load = load();
+    }
+    pairs_.push_back(pair);
+  }
+  void report(const char* unit, double target, const char* note = "") {
+    std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) { return a.ratio() < b.ratio(); });
+    const Pair& median = pairs_[pairs_.size() / 2];
+    std::printf("%-52s load %12.0f %s  reference %12.0f %s  ratio %.3f (target >= %.2f)%s\n", what_.c_str(),
+                median.load, unit, median.reference, unit, median.ratio(), target, note);
+    std::fflush(stdout);
+  }
+
+ private:
+  std::string what_;
+  std::vector<Pair> pairs_;
+};
+
+}  // namespace bench

@@ -1,0 +1,165 @@
+// The I/O load against fio (psync engine, one job) in one run, on the same
+// file size, block size and access pattern, in the same I/O mode: on a FUSE
+// mount with direct_io (bindfs over a directory of this machine) with direct
+// I/O, and on tmpfs. Prints each rate in operations per second and the
+// ratio load / fio.
+//
+//   io_bench [seconds per measurement, default 3] [directory to back the FUSE mount]
+//
+// Needs root for the FUSE mount (bindfs -o direct_io).
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "comparison.h"
+#include "coord/station_identity.h"
+#include "loads/io_load.h"
+#include "params/test_parameters.h"
+#include "platform/dos/load_file.h"
+
+namespace fs = std::filesystem;
+using bench::Clock;
+using bench::Comparison;
+using bench::seconds_since;
+
+namespace {
+
+constexpr uint32_t block_size = 4096;
+constexpr uint32_t file_kb = 64 * 1024;
+
+struct Pattern {
+  const char* name;
+  uint16_t sequential, do_writes, rw_ratio;
+  const char* fio_rw;  // fio's rw= and, for a mix, its read share
+  int read_percent;
+};
+
+constexpr Pattern patterns[] = {
+    {"sequential read", 1, 0, 0, "read", 100},
+    {"sequential write", 1, 1, 0, "write", 0},
+    {"random read", 0, 0, 0, "randread", 100},
+    {"random read/write 3", 0, 1, 3, "randrw", 75},
+};
+
+// Reads and writes, fields 3 and 4 of the capture record the load just wrote.
+double captured_operations(const fs::path& dir) {
+  std::ifstream record(dir / "yxzvq001.x$x");
+  std::string field;
+  double operations = 0;
+  for (int i = 0; i < 4 && std::getline(record, field, '\t'); ++i) {
+    if (i >= 2) operations += std::strtod(field.c_str(), nullptr);
+  }
+  return operations;
+}
+
+// The load's operations per second over the whole run, opening and the closing sync included.
+double load_rate(const fs::path& dir, const Pattern& pattern, int32_t length_ms) {
+  test_parameters.sequential = pattern.sequential;
+  test_parameters.do_writes = pattern.do_writes;
+  test_parameters.rw_ratio = pattern.rw_ratio;
+  make_io_test_file();
+  const auto start = Clock::now();
+  if (run_io_test(length_ms) != 0) return 0.0;
+  return captured_operations(dir) / seconds_since(start);
+}
+
+// Where `"key" : ` ends in fio's JSON output, searching from the position given.
+std::size_t after_key(const std::string& json, const char* key, std::size_t from) {
+  std::string needle = "\"";
+  needle += key;
+  needle += "\" : ";
+  const std::size_t at = json.find(needle, from);
+  return at == std::string::npos ? at : at + needle.size();
+}
+
+double fio_rate(const fs::path& dir, const Pattern& pattern, double seconds, bool direct) {
+  std::ostringstream command;
+  command << "fio --output-format=json --name=io --ioengine=psync --numjobs=1 --filename='"
+          << (dir / "fio.dat").string() << "' --size=" << file_kb << "k --bs=" << block_size
+          << " --rw=" << pattern.fio_rw << " --direct=" << (direct ? 1 : 0) << " --time_based --runtime="
+          << seconds << " --norandommap --randrepeat=0";
+  if (pattern.read_percent != 0 && pattern.read_percent != 100) command << " --rwmixread=" << pattern.read_percent;
+  if (pattern.do_writes) command << " --end_fsync=1";
+  command << " 2>/dev/null";
+  std::FILE* out = ::popen(command.str().c_str(), "r");
+  if (out == nullptr) return 0.0;
+  std::string json;
+  char chunk[4096];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, out)) > 0;) json.append(chunk, got);
+  if (::pclose(out) != 0) return 0.0;
+  double iops = 0;
+  for (const char* direction : {"read", "write"}) {
+    const std::size_t section = after_key(json, direction, 0);
+    const std::size_t value = section == std::string::npos ? section : after_key(json, "iops", section);
+    if (value == std::string::npos) return 0.0;
+    iops += std::strtod(json.c_str() + value, nullptr);
+  }
+  return iops;
+}
+
+// Whether the load takes direct I/O here, by its own probe rule.
+bool takes_direct(const fs::path& dir) {
+  const fs::path probe = dir / "probe.bin";
+  std::ofstream(probe) << std::string(2 * block_size, 'x');
+  bool direct = false;
+  const int fd = dos::open_for_load(probe.string(), O_RDWR, block_size, 1, true, direct);
+  if (fd >= 0) ::close(fd);
+  fs::remove(probe);
+  return direct;
+}
+
+void compare(const char* place, const fs::path& dir, double seconds, int rounds) {
+  fs::current_path(dir);  // the test file lies in the current directory
+  test_parameters.common_path = dir.string();
+  const bool direct = takes_direct(dir);
+  for (const Pattern& pattern : patterns) {
+    Comparison comparison(std::string(place) + ", " + pattern.name + (direct ? ", direct" : ", cached"));
+    for (int round = 0; round < rounds; ++round)
+      comparison.round(round, [&] { return load_rate(dir, pattern, static_cast<int32_t>(seconds * 1000)); },
+                       [&] { return fio_rate(dir, pattern, seconds, direct); });
+    comparison.report("op/s", 0.90, pattern.sequential ? "" : "  (load offsets unaligned, fio's aligned)");
+  }
+  fs::remove(dir / "fio.dat");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+  const int rounds = 5;
+  const std::string tag = "tessaron-io-bench-" + std::to_string(::getpid());
+  const fs::path back = fs::path(argc > 2 ? argv[2] : fs::temp_directory_path().string()) / (tag + "-back");
+  const fs::path mount = fs::temp_directory_path() / (tag + "-fuse");
+  const fs::path shm = fs::path("/dev/shm") / tag;
+  for (const fs::path& dir : {back, mount, shm}) fs::create_directories(dir);
+  // The load's messages and result windows would go to standard error.
+  if (std::freopen("/dev/null", "w", stderr) == nullptr) return 1;
+
+  station_identity.station_id = "001";
+  test_parameters.io_file_size_kb = file_kb;
+  test_parameters.io_block_size = block_size;
+  std::printf("Tessaron I/O load against fio (psync, one job), %.1f s a measurement, median of %d rounds, "
+              "%u KB file, %u-byte blocks\n",
+              seconds, rounds, file_kb, block_size);
+  std::fflush(stdout);
+  const fs::path start_dir = fs::current_path();
+  const std::string mount_command = "bindfs -o direct_io '" + back.string() + "' '" + mount.string() + "'";
+  if (std::system(mount_command.c_str()) == 0) {
+    compare("FUSE direct_io (bindfs)", mount, seconds, rounds);
+    fs::current_path(start_dir);
+    [[maybe_unused]] const int unmounted = std::system(("fusermount -u '" + mount.string() + "'").c_str());
+  } else {
+    std::printf("no FUSE mount (bindfs -o direct_io needs root and /dev/fuse): skipped\n");
+  }
+  compare("tmpfs", shm, seconds, rounds);
+  fs::current_path(start_dir);
+  for (const fs::path& dir : {back, mount, shm}) fs::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,53 @@
+#include "coord/io_file_barrier.h"
+
+#include <string>
+#include <vector>
+
+#include "coord/semaphores.h"
+#include "coord/timing.h"
+#include "loads/io_load.h"
+#include "platform/dos/keyboard.h"
+#include "platform/dos/search.h"
+#include "shell/status_fields.h"
+
+namespace {
+
+// Lets late stations begin building before the counts are trusted.
+constexpr int32_t settle_ms = 20000;
+
+// Waits the settling time in polling periods; true when Esc was pressed.
+// The wait holds both locks, so the operator must be able to end it.
+bool settle_or_esc() {
+  const dos::ClockReading start = dos::read_clock();
+  while (elapsed_ms(start, dos::read_clock()) < settle_ms) {
+    wait_ms(poll_period_ms);
+    while (dos::key_waiting()) {
+      if (dos::read_key() == dos::key_esc) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int16_t await_io_test_files() {
+  int last_balanced = -1;
+  while (true) {
+    const std::vector<std::string> failed = dos::find_files(common_path_join("stf*.sem"));
+    if (!failed.empty()) {
+      sem_delete(failed.front());
+      return -1;
+    }
+    if (settle_or_esc()) return -1;
+    const int begun = count_common_files("stb*.sem");
+    const int built = count_common_files("sts*.sem");
+    if (begun != built) continue;
+    if (begun == last_balanced) {
+      sem_delete(station_sem_name(station_begun));
+      sem_delete(station_sem_name(station_built));
+      set_state_field("Files All Done");
+      return static_cast<int16_t>(begun);
+    }
+    last_balanced = begun;
+  }
+}

@@ -1,0 +1,223 @@
+#include "loads/io_load.h"
+
+#include <algorithm>
+#include <string>
+
+#include "coord/semaphores.h"
+#include "coord/station_identity.h"
+#include "coord/timing.h"
+#include "loads/capture.h"
+#include "loads/random64.h"
+#include "params/test_parameters.h"
+#include "platform/dos/block_file.h"
+#include "platform/dos/files.h"
+#include "platform/dos/format.h"
+#include "platform/dos/keyboard.h"
+#include "platform/dos/load_file.h"
+#include "shell/messages.h"
+#include "shell/program_state.h"
+#include "shell/status_fields.h"
+
+namespace {
+
+constexpr uint32_t largest_file_kb = 2097151;
+// The file is built a run of 1024-byte blocks at a time: a network file
+// system takes one large write far sooner than many small ones.
+constexpr uint32_t build_run_kb = 64;
+
+void make_station_sem(int16_t kind) { sem_create(station_sem_name(kind)); }
+
+// A failed build: the coordinator learns of it from STF; the half-built file goes.
+void abandon_build(dos::BlockFile& file, const std::string& name) {
+  make_station_sem(station_failed);
+  file.close();
+  dos::remove_file(name);
+  show_error_message("\nTest File initialization failed\n", 1, 0);
+}
+
+// The settings of one main test, fixed for its length.
+struct Pattern {
+  uint32_t block_size;
+  uint32_t file_bytes;
+  uint32_t offsets;  // random offsets are drawn from 0 to offsets - 1
+  bool writes;
+  bool sequential;
+  bool one_byte_advance;
+  uint32_t reads;           // per cycle
+  uint32_t clock_interval;  // cycles between clock readings, 0 every cycle
+};
+
+std::string start_message(const Pattern& pattern, bool v205) {
+  const TestParameters& p = test_parameters;
+  std::string text = v205 ? "" : "\nI/O Throughput Test\n";
+  text += pattern.sequential ? "Sequential " : "Random ";
+  if (!pattern.writes)
+    text += "Reads\n";
+  else if (!pattern.sequential && p.rw_ratio > 0)
+    text += dos::format("Read/Writes\nRead/Write Ratio = %d\n", static_cast<int>(static_cast<int16_t>(p.rw_ratio)));
+  else
+    text += "Writes\n";
+  text += dos::format("File Size = %lu Kbytes\nBlock Size = %lu bytes\nTest Length = %d minutes\n\nStarting Test...\n",
+                      static_cast<unsigned long>(p.io_file_size_kb), static_cast<unsigned long>(p.io_block_size),
+                      static_cast<int>(static_cast<int16_t>(p.test_length_min)));
+  return text;
+}
+
+// Ends the main test after a failed transfer: the file closed and deleted, then the message.
+int16_t abort_main_test(dos::BlockFile& file, const std::string& name, const std::string& message) {
+  file.close();
+  dos::remove_file(name);
+  show_error_message(message, 1, 0);
+  set_state_field("Aborted");
+  return 1;
+}
+
+std::string write_failed(const Pattern& pattern) {
+  return dos::format("\n%ld byte block Write failed\n", static_cast<long>(pattern.block_size));
+}
+
+}  // namespace
+
+std::string io_test_file_name() { return "iot" + station_identity.station_id + ".x$x"; }
+
+std::string station_sem_name(int16_t kind) {
+  const char letter = kind == station_built ? 'S' : kind == station_failed ? 'F' : 'B';
+  return std::string("ST") + letter + station_identity.station_id + ".SEM";
+}
+
+void make_io_test_file() {
+  const std::string name = io_test_file_name();
+  make_station_sem(station_begun);
+  dos::AlignedBuffer buffer(build_run_kb * 1024);
+  if (!buffer) {
+    make_station_sem(station_failed);
+    show_error_message("\nI/O Throughput Test test setup failed in malloc\n", 1, 1);
+  }
+  std::ranges::fill(buffer.bytes(), std::byte{0});
+  dos::BlockFile file(name);
+  if (!file.is_open()) {
+    make_station_sem(station_failed);
+    show_error_message("\nI/O Throughput test setup failed in open #1\n", 1, 1);
+  }
+  set_test_field("I/O Throughput Test");
+  set_state_field("Making Test File");
+  test_parameters.io_file_size_kb = std::min(test_parameters.io_file_size_kb, largest_file_kb);
+
+  uint64_t offset = 0;
+  for (uint32_t left = test_parameters.io_file_size_kb; left > 0;) {
+    const uint32_t run_kb = std::min(left, build_run_kb);
+    const auto run = buffer.bytes().first(run_kb * 1024);
+    if (file.write_at(run, offset) != static_cast<ssize_t>(run.size())) return abandon_build(file, name);
+    offset += run.size();
+    left -= run_kb;
+  }
+  // A server that is out of space may say so only now.
+  if (!file.sync() || !file.close()) return abandon_build(file, name);
+  make_station_sem(station_built);
+  show_status_message("Test File Done\n\rWaiting for all stations to complete\n\rbefore starting main test", 0);
+}
+
+int16_t run_io_test(int32_t length) {
+  const TestParameters& p = test_parameters;
+  Random64 random(1);
+  const std::string name = io_test_file_name();
+  const bool v205 = io_test_v205 != 0;
+  Pattern pattern{};
+  pattern.block_size = p.io_block_size;
+  pattern.file_bytes = p.io_file_size_kb * 1024u;
+  pattern.writes = p.do_writes == 1;
+  pattern.sequential = p.sequential == 1;
+  pattern.one_byte_advance = v205;
+  pattern.reads = pattern.sequential ? (pattern.writes ? 0u : 1u) : (pattern.writes ? p.rw_ratio : 1u);
+  pattern.clock_interval = 10u / (p.rw_ratio + 1u);
+  const int32_t largest = static_cast<int32_t>(pattern.file_bytes - pattern.block_size);
+  if (largest < 0)
+    show_error_message(dos::format("\nTest file size must be >= %u Kb\n",
+                                   static_cast<unsigned>(static_cast<uint16_t>(p.io_block_size))),
+                       1, 1);
+  pattern.offsets = static_cast<uint32_t>(largest) + 1u;
+
+  dos::AlignedBuffer buffer(pattern.block_size);
+  if (!buffer) show_error_message("\nI/O Throughput Test: test setup failed in malloc\n", 1, 1);
+  std::ranges::fill(buffer.bytes(), std::byte{0});
+  // The probe tries an offset of the kind the test uses: unaligned unless the
+  // advance is by whole blocks.
+  uint64_t probe_offset = 1;
+  if (pattern.sequential && !v205)
+    probe_offset = largest >= static_cast<int32_t>(pattern.block_size) ? pattern.block_size : 0;
+  dos::BlockFile file(name, {pattern.block_size, probe_offset, pattern.writes});
+  if (!file.is_open()) show_error_message("\nI/O Throughput test setup failed in open #2\n", 1, 1);
+
+  if (v205) show_status_message("\nStarting I/O Throughput Test (v2.05)...", 0);
+  show_status_message(start_message(pattern, v205), 0);
+  set_state_field("Running");
+
+  const auto block = buffer.bytes();
+  const auto random_offset = [&] { return random.next() % pattern.offsets; };
+  // Through the cache, a drop at each wrap, or where offsets do not wrap once
+  // the blocks moved add up to the file's size, keeps blocks coming from the server.
+  const bool drop_by_volume = !pattern.sequential || pattern.one_byte_advance;
+  uint64_t moved_since_drop = 0;
+  const auto moved = [&] {
+    if (!drop_by_volume) return;
+    moved_since_drop += pattern.block_size;
+    if (moved_since_drop >= pattern.file_bytes) {
+      file.drop_cached_pages();
+      moved_since_drop = 0;
+    }
+  };
+  uint32_t offset = 0;
+  uint32_t cycles = 0;
+  bool done = false;
+  const dos::ClockReading start = dos::read_clock();
+  const dos::ClockReading check_start = dos::read_clock();
+  while (true) {
+    if (dos::key_waiting() && dos::read_key() == dos::key_esc) break;
+    if (pattern.writes) {
+      if (!pattern.sequential) offset = random_offset();
+      if (file.write_at(block, offset) != static_cast<ssize_t>(pattern.block_size))
+        return abort_main_test(file, name, write_failed(pattern));
+      moved();
+    }
+    for (uint32_t i = 0; i < pattern.reads; ++i) {
+      if (!pattern.sequential) offset = random_offset();
+      if (file.read_at(block, offset) != static_cast<ssize_t>(pattern.block_size))
+        return abort_main_test(
+            file, name, dos::format("\n%lu byte block Read failed\n", static_cast<unsigned long>(pattern.block_size)));
+      moved();
+    }
+    if (pattern.one_byte_advance) {
+      ++offset;
+    } else {
+      offset += pattern.block_size;
+      if (pattern.file_bytes - offset < pattern.block_size) {
+        offset = 0;
+        if (pattern.sequential) file.drop_cached_pages();
+      }
+    }
+    ++cycles;
+    if (pattern.clock_interval == 0 || cycles % pattern.clock_interval == 0) {
+      if (elapsed_ms(check_start, dos::read_clock()) >= length) {
+        done = true;
+        break;
+      }
+    }
+  }
+
+  // Written blocks count only once they are on the server, inside the time measured.
+  if (done && pattern.writes && !file.sync()) return abort_main_test(file, name, write_failed(pattern));
+  file.close();
+  dos::remove_file(name);
+  if (!done) {
+    show_error_message("\nI/O Throughput Test Aborted...\n", 0, 0);
+    set_state_field("Aborted");
+    return 1;
+  }
+  const int32_t elapsed = elapsed_ms(start, dos::read_clock());
+  if (capture_results(test_io, cycles, elapsed, !file.direct()) != 0) {
+    set_state_field("Aborted");
+    return load_not_captured;
+  }
+  set_state_field("Done");
+  return 0;
+}

@@ -1,0 +1,60 @@
+# Four stations on one common path run a coordinated I/O test: every one
+# builds its test file, the coordinator's two balanced counts give the go,
+# every station reads and writes its file at random and writes its record,
+# and afterwards no station report, decision or test file is left.
+source "$(dirname "$0")/lib.sh"
+poll_seconds=90  # the coordinator counts the stations' reports every 20 s
+# 64 KB files, 4096-byte blocks, random reads and writes, 3 reads a write.
+printf '%s\r\n' "User Name" "LAN Name" 64 4096 1 0 3 4096 0 3 20 . raw.dat batch.dat stat.dat \
+  "QX Dezo(tm) Tessaron(tm) Version 2.10" >"$common/qxlparms.cfg"
+waiting=(B07 a01 010)
+coordinator=A02
+for id in "${waiting[@]}" "$coordinator"; do start_station "$id"; done
+for id in "${waiting[@]}" "$coordinator"; do
+  use_station "$id"
+  expect_start_screen
+done
+
+use_station "$coordinator"
+leave_wait_mode
+keys M-p i
+expect_at 34 7 "Test Comment"
+keys -l "I/O on four stations"
+keys Enter Enter
+
+count() { find "$common" -maxdepth 1 -iname "$1" | wc -l; }
+all_built() { [ "$(count 'sts*.sem')" = 4 ] && [ "$(count 'iot*.x$x')" = 4 ]; }
+wait_until "every station has built its test file" all_built
+[ "$(count 'stb*.sem')" = 4 ] || fail "not every station reported that it began"
+[ "$(count 'stf*.sem')" = 0 ] || fail "a station reported a failure"
+for id in "${waiting[@]}"; do
+  [ "$(stat -c %s "$common/iot$id.x\$x")" = 65536 ] || fail "station $id's test file is not 64 KB"
+done
+[ ! -e "$common/iot_yes.sem" ] || fail "the go came before two balanced counts"
+
+collected() { [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] && [ -s "$common/raw.dat" ]; }
+wait_until "the coordinator has collected the results" collected
+expect_at 31 7 "4096 Byte I/O Moves"
+expect_at 39 19 "I/O Throughput Test"
+expect_at 61 19 "Done"
+leftover=$(find "$common" -iname 'st*.sem' -o -iname 'iot*' -o -iname '*.sem' -o -iname 'yxzvq*')
+[ -z "$leftover" ] || fail "files left in the common path: $leftover"
+
+raw="$common/raw.dat"
+[ "$(wc -l <"$raw")" = 24 ] || fail "raw.dat holds $(wc -l <"$raw") lines, not 20 + 4: $(cat -A "$raw")"
+sed -n 19p "$raw" | grep -qx $'Test Type  :\t I/O Throughput\r' || fail "not an I/O section: $(sed -n 19p "$raw" | cat -A)"
+sed -n 18p "$raw" | grep -qx $'Comment    :\t I/O on four stations \r' || fail "comment: $(sed -n 18p "$raw" | cat -A)"
+sed -n '21,$p' "$raw" | cut -f1 | diff - <(printf '%s\n' 010 a01 A02 B07) >&2 || fail "records not in station-ID order"
+while IFS=$'\t' read -r id throughput writes reads seconds per_write per_read; do
+  [ "$writes" -gt 0 ] && [ "$reads" = $((3 * writes)) ] || fail "station $id: $writes writes and $reads reads"
+  [ "$per_write $per_read" = $'0.00000 0.00000\r' ] || fail "station $id gave per-operation times"
+  expected=$(f32 'b, n, s = map(float, sys.argv[1:]); print("%.0f" % f(b * n / s))' 32768 $((writes + reads)) "$seconds")
+  [ "$throughput" = "$expected" ] || fail "station $id: throughput $throughput, not $expected"
+done < <(sed -n '21,$p' "$raw")
+
+for id in "${waiting[@]}"; do
+  use_station "$id"
+  expect_at 31 7 "4096 Byte I/O Moves"
+  expect_at 61 19 "Waiting..."
+done
+echo PASS
