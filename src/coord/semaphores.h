@@ -23,6 +23,10 @@ int sem_delete(std::string_view name);
 void clear_semaphores();
 int count_common_files(std::string_view pattern);
 
+// Empty while the common path can be searched; otherwise the message that
+// names it and says what is wrong.
+std::string common_path_problem();
+
 // The semaphore file that selects the test of this code (1, 2, 3, 5).
 const char* selection_file(int16_t code);
 int post_test_selection(int16_t code);

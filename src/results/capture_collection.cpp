@@ -40,26 +40,25 @@ int16_t collect_capture_files() {
     return 0;
   }
 
-  std::vector<std::string> ids;
-  ids.reserve(static_cast<std::size_t>(count));
-  for (const std::string& name : dos::find_files(common_path_join(capture_pattern))) {
-    if (ids.size() == static_cast<std::size_t>(count)) break;
-    ids.push_back(name.substr(5, 3));
-  }
-  std::sort(ids.begin(), ids.end(), dos::listed_before);
+  // Each capture is read and deleted by the name the search listed it under.
+  std::vector<dos::FoundFile> captures = dos::find_entries(common_path_join(capture_pattern));
+  if (captures.size() > static_cast<std::size_t>(count)) captures.resize(static_cast<std::size_t>(count));
+  std::sort(captures.begin(), captures.end(), [](const dos::FoundFile& a, const dos::FoundFile& b) {
+    return dos::listed_before(a.name.substr(5, 3), b.name.substr(5, 3));
+  });
 
   const std::string& raw_name = test_parameters.raw_data_file;
   dos::FilePtr raw = dos::open_file(raw_name, "a");
   if (!raw) fatal(dos::format("\nSummary data file %s Open Failure\n", raw_name.c_str()));
-  for (const std::string& id : ids) {
-    const std::string path = common_path_join(capture_file_name(id));
-    dos::FilePtr capture = dos::open_file(path, "r");
+  for (const dos::FoundFile& found : captures) {
+    const std::string path = common_path_join(found.name);
+    dos::FilePtr capture = dos::open_found(found, "r");
     if (!capture) fatal(dos::format("\nTest data file %s Open Failure\n", path.c_str()));
     const bool copied = append_capture(raw.get(), capture.get());
     dos::close_file(capture);
     // A record that did not reach the raw data file is not deleted.
     if (!copied) fatal(dos::format("\nSummary data file %s Write Failure\n", raw_name.c_str()));
-    if (!dos::remove_file(path)) fatal(dos::format("\nTest data file %s Delete Failure\n", path.c_str()));
+    if (!dos::remove_found(found)) fatal(dos::format("\nTest data file %s Delete Failure\n", path.c_str()));
   }
   dos::close_file(raw);
   return count_common_files(capture_pattern) > 0 ? 0 : 1;

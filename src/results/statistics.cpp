@@ -84,6 +84,12 @@ void write_sections(std::FILE* raw, std::FILE* stats) {
 void produce_statistics() {
   set_test_field("Statistics");
   set_state_field("Running");
+  // A common path that is gone is told as such, not as a fatal parameter file problem.
+  if (const std::string problem = common_path_problem(); !problem.empty()) {
+    show_error_message(problem, 1, 0);
+    set_state_field("Aborted");
+    return;
+  }
   if (read_parameter_file() == -1) {
     show_error_message("\nWarning: Problems with Parameter file\nCheck your Common Path", 1, 1);
   }

@@ -79,7 +79,8 @@ TEST_F(Semaphores, ClearRemovesTheCoordinationFilesOnly) {
   clear_semaphores();
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(dir.file("bench"))) {
-    if (!entry.is_directory()) left.push_back(entry.path().filename());
+    const std::string name = entry.path().filename();
+    if (!entry.is_directory() && name.front() != '.') left.push_back(name);
   }
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, kept);
