@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -91,6 +92,37 @@ TEST_F(WaitMode, StationOfAGroupNotSelectedSitsOutAndCapturesNothing) {
   EXPECT_EQ(sitting_out.substr(sitting_out.size() - 8), "|Waiting");
   EXPECT_FALSE(exists("yxzvq001.x$x"));
   EXPECT_EQ(batch_running, 1);
+  expect_interactive_at_the_end();
+}
+
+// A common path that goes away is told once, by name, while the station
+// keeps polling; when it is back the station takes the next test.
+TEST_F(WaitMode, CommonPathGoneIsShownAndRejoinedWhenBack) {
+  const std::string common = directory();
+  const std::string away = common + ".away";
+  bool told = false, back = false;
+  clock.after_sleep = [&](int64_t) {
+    ++sleeps;
+    if (sleeps == 1) {
+      std::filesystem::rename(common, away);
+    } else if (sleeps == 3) {
+      told = message_title() == "Error Message";
+      EXPECT_TRUE(message_text().starts_with("\nCommon path " + common + "\nis not there")) << message_text();
+      EXPECT_NE(row_text(15).find(" Ok "), std::string::npos) << "its Ok still ends wait mode";
+      EXPECT_EQ(status(), "Test Station  |No Test Selected      |Waiting...        ");
+      std::filesystem::rename(away, common);
+      write_file("cbtest.sem", "");
+    } else if (exists("yxzvq001.x$x") && exists("cbtest.sem")) {
+      remove("cbtest.sem");
+      back = true;
+    } else if (back) {
+      EXPECT_EQ(message_title(), "CPU Tasks");
+      input().push_key('k');
+    }
+  };
+  run_wait_mode();
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(back) << "the station ran the CPU test once its common path was back";
   expect_interactive_at_the_end();
 }
 
