@@ -9,6 +9,7 @@
 #include "platform/dos/files.h"
 #include "platform/dos/search.h"
 #include "platform/dos/server_clock.h"
+#include "support/other_user.h"
 #include "support/temp_dir.h"
 
 using testing_support::DriveMapping;
@@ -141,4 +142,11 @@ TEST(DirectoryState, MissingUnreadableOrReadable) {
   EXPECT_EQ(dos::directory_state("F:\\gone\\"), dos::DirectoryState::missing);
   EXPECT_EQ(dos::directory_state("F:\\file\\"), dos::DirectoryState::missing);
   EXPECT_EQ(dos::directory_state("Q:\\"), dos::DirectoryState::missing);
+
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(dir.file("sub").c_str(), 0700), 0);
+  const auto unreadable = testing_support::as_nobody(
+      [] { return dos::directory_state("F:\\sub") == dos::DirectoryState::unreadable; });
+  if (!unreadable) GTEST_SKIP() << "not root: cannot look as another user";
+  EXPECT_TRUE(*unreadable);
 }
