@@ -68,7 +68,7 @@ std::string common_path_problem() {
   const dos::DirectoryState state = dos::directory_state(common_path_join(""));
   if (state == dos::DirectoryState::readable) return {};
   std::string named = test_parameters.common_path;
-  if (named == ".") named = dos::start_directory();
+  if (named == "." && !dos::start_directory().empty()) named = dos::start_directory();
   return dos::format("\nCommon path %s\n%s\n", named.c_str(),
                      state == dos::DirectoryState::missing ? "is not there" : "cannot be read");
 }

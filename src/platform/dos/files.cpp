@@ -45,8 +45,8 @@ int open_host(const std::string& path, int flags) {
 
 // Files read here come from outside: a FIFO or device must not hold the
 // station inside open(), and only a regular file holds what a reader expects.
-int open_for_reading(const std::string& path) {
-  const int fd = open_host(path, O_RDONLY | O_NONBLOCK);
+int open_for_reading(const std::string& path, int extra_flags) {
+  const int fd = open_host(path, O_RDONLY | O_NONBLOCK | extra_flags);
   if (fd < 0) return fd;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
@@ -78,10 +78,10 @@ mode_t replacement_mode(const std::string& target) {
   return 0666 & ~mask;
 }
 
-FilePtr open_host_file(const std::string& path, const char* mode) {
+FilePtr open_host_file(const std::string& path, const char* mode, int extra_flags = 0) {
   const auto how = parse_mode(mode == nullptr ? std::string_view{} : std::string_view(mode));
   if (!how) return nullptr;
-  const int fd = how->reading ? open_for_reading(path) : open_host(path, how->flags);
+  const int fd = how->reading ? open_for_reading(path, extra_flags) : open_host(path, how->flags | extra_flags);
   if (fd < 0) return nullptr;
   if (how->text) return text_stream(fd, how->reading);
   FilePtr stream(::fdopen(fd, mode));
@@ -96,7 +96,10 @@ FilePtr open_file(std::string_view dos_path, const char* mode) {
   return path ? open_host_file(*path, mode) : nullptr;
 }
 
-FilePtr open_found(const FoundFile& file, const char* mode) { return open_host_file(file.host_path, mode); }
+// A search lists no links: one put in the entry's place since is not followed.
+FilePtr open_found(const FoundFile& file, const char* mode) {
+  return open_host_file(file.host_path, mode, O_NOFOLLOW);
+}
 
 int close_file(FilePtr& file) {
   std::FILE* stream = file.release();
