@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #include "platform/dos/directory_handle.h"
 #include "platform/dos/drives.h"
@@ -44,20 +45,24 @@ int open_directory(const std::string& host_dir) {
   return fd;
 }
 
-std::vector<std::string> read_names(int dir_fd, std::string_view name_pattern, SearchKind kind) {
-  std::vector<std::string> names;
+// The matching names, or empty when the directory could not be read to its end.
+std::optional<std::vector<std::string>> read_names(int dir_fd, std::string_view name_pattern, SearchKind kind) {
   const int own_fd = ::dup(dir_fd);
-  if (own_fd < 0) return names;
+  if (own_fd < 0) return std::nullopt;
   DirectoryHandle handle(fdopendir(own_fd));
   if (!handle) {
     ::close(own_fd);
-    return names;
+    return std::nullopt;
   }
+  std::vector<std::string> names;
+  errno = 0;
   while (const dirent* entry = readdir(handle.get())) {
     const std::string_view name(entry->d_name);
     if (name.empty() || name.front() == '.') continue;
     if (wildcard_match(name_pattern, name) && wanted_kind(dir_fd, *entry, kind)) names.emplace_back(name);
+    errno = 0;
   }
+  if (errno != 0) return std::nullopt;
   std::sort(names.begin(), names.end(), listed_before);
   return names;
 }
@@ -123,15 +128,16 @@ std::vector<FoundFile> find_entries(std::string_view dos_pattern, SearchKind kin
   key += kind == SearchKind::plain_files ? 'f' : 'd';
 
   const std::vector<std::string>* names = listing_cache.find(key, stamp);
-  std::vector<std::string> read;
+  std::optional<std::vector<std::string>> read;
   if (names == nullptr) {
     // The server's time before the read: whatever changes later bears a later time.
     const auto read_at = server_now(dir_part);
     read = read_names(dir_fd, name_pattern, kind);
-    listing_cache.store(key, stamp, read_at, read);
-    names = &read;
+    if (read) listing_cache.store(key, stamp, read_at, *read);
+    names = read ? &*read : nullptr;
   }
   ::close(dir_fd);
+  if (names == nullptr) return entries;
 
   const std::string prefix = dir->empty() ? std::string() : dir->back() == '/' ? *dir : *dir + '/';
   entries.reserve(names->size());
