@@ -80,4 +80,9 @@ TEST(HostPath, ResolvesToTheEntryASearchLists) {
   EXPECT_TRUE(dos::file_exists("F:\\Common\\lock.sem"));
   // Where only a directory will do, the directory.
   EXPECT_EQ(dos::host_path("F:\\Common\\lock.sem\\INNER"), dir.file("Common/LOCK.sem/inner"));
+  // A file name that only a directory or a dangling link matches is a new file.
+  std::filesystem::create_symlink(dir.file("Common/nowhere"), dir.file("Common/Gone.sem"));
+  std::filesystem::create_directory(dir.file("Common/Sub.sem"));
+  EXPECT_EQ(dos::host_path("F:\\Common\\gone.sem"), dir.file("Common/gone.sem"));
+  EXPECT_EQ(dos::host_path("F:\\Common\\sub.sem"), dir.file("Common/sub.sem"));
 }

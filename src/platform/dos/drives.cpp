@@ -29,17 +29,16 @@ bool has_drive(std::string_view path) {
 }
 
 // What a component may resolve to: a directory on the way; at the end the
-// plain file a search lists or, failing that, a directory.
-enum class Wanted { directory, last };
+// plain file a search lists.
+enum class Wanted { directory, file };
 
-// Rank of an entry for a wanted kind: 0 best, -1 never chosen. Dangling
-// links and other kinds are never chosen, so a lookup never resolves to an
-// entry the search did not list.
-int rank(const std::string& path, Wanted wanted) {
+// Whether the entry may stand for a component. Links are followed on the
+// way, but never taken for the file at the end (a search does not list
+// them), and neither is a directory.
+bool fits(const std::string& path, Wanted wanted) {
   struct stat info {};
-  if (wanted == Wanted::last && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return 0;
-  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return 1;
-  return -1;
+  if (wanted == Wanted::file) return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string with_separator(const std::string& dir) {
@@ -47,23 +46,16 @@ std::string with_separator(const std::string& dir) {
   return dir + '/';
 }
 
-// The entry of dir that equals name ignoring case, of the best rank, the
-// first in search order among those; empty when none does.
+// The entry of dir that equals name ignoring case and fits, the first in
+// search order when several do; empty when none does.
 std::string case_insensitive_entry(const std::string& dir, std::string_view name, Wanted wanted) {
   DirectoryHandle handle(opendir(dir.empty() ? "." : dir.c_str()));
   if (!handle) return {};
   std::string found;
-  int found_rank = -1;
   while (const dirent* entry = readdir(handle.get())) {
     const std::string_view candidate(entry->d_name);
-    if (!same_name(candidate, name)) continue;
-    const int candidate_rank = rank(with_separator(dir) + std::string(candidate), wanted);
-    if (candidate_rank < 0) continue;
-    if (found_rank < 0 || candidate_rank < found_rank ||
-        (candidate_rank == found_rank && listed_before(candidate, found))) {
-      found = candidate;
-      found_rank = candidate_rank;
-    }
+    if (!same_name(candidate, name) || (!found.empty() && !listed_before(candidate, found))) continue;
+    if (fits(with_separator(dir) + std::string(candidate), wanted)) found = candidate;
   }
   return found;
 }
@@ -111,7 +103,7 @@ std::optional<std::string> host_path(std::string_view dos_path) {
     std::size_t end = 0;
     while (end < dos_path.size() && !is_separator(dos_path[end])) ++end;
     // A name followed by a separator can only be a directory.
-    const Wanted wanted = end == dos_path.size() ? Wanted::last : Wanted::directory;
+    const Wanted wanted = end == dos_path.size() ? Wanted::file : Wanted::directory;
     if (end > 0) append_component(path, dos_path.substr(0, end), wanted);
     dos_path.remove_prefix(end == dos_path.size() ? end : end + 1);
   }

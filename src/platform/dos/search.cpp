@@ -152,7 +152,10 @@ std::vector<std::string> find_files(std::string_view dos_pattern, SearchKind kin
 }
 
 DirectoryState directory_state(std::string_view dos_directory) {
-  const auto dir = host_path(dos_directory);
+  // A name followed by a separator is looked up as a directory.
+  std::string as_directory(dos_directory);
+  if (!as_directory.empty() && as_directory.back() != '\\' && as_directory.back() != '/') as_directory += '\\';
+  const auto dir = host_path(as_directory);
   if (!dir) return DirectoryState::missing;
   const int fd = open_directory(*dir);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? DirectoryState::missing : DirectoryState::unreadable;
