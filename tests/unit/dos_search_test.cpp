@@ -96,14 +96,14 @@ TEST(FindEntries, NamesAreUsedAsListed) {
 TEST(FindFiles, SeesEveryCreationThoughTheDirectoryTimeStaysPut) {
   TempDir dir;
   DriveMapping f('F', dir.path());
-  const auto now = dos::server_now("F:\\");
-  ASSERT_TRUE(now);
   const struct {
     int seconds_before_read;
     bool read_again;
   } cases[] = {{0, true}, {1, true}, {2, true}, {10, false}};
   int n = 0;
   for (const auto& c : cases) {
+    const auto now = dos::server_now("F:\\");
+    ASSERT_TRUE(now);
     const std::timespec kept{now->tv_sec - c.seconds_before_read, 0};
     const std::timespec times[2] = {kept, kept};
     ASSERT_EQ(utimensat(AT_FDCWD, dir.path().c_str(), times, 0), 0);
