@@ -6,7 +6,6 @@
 
 #include "coord/semaphores.h"
 #include "coord/timing.h"
-#include "loads/capture.h"
 #include "params/test_parameters.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
@@ -40,10 +39,11 @@ int16_t collect_capture_files() {
     return 0;
   }
 
-  // Each capture is read and deleted by the name the search listed it under.
+  // Each capture is read and deleted by the name the search listed it under;
+  // names that differ in the case of "yxzvq" only keep the search's order.
   std::vector<dos::FoundFile> captures = dos::find_entries(common_path_join(capture_pattern));
   if (captures.size() > static_cast<std::size_t>(count)) captures.resize(static_cast<std::size_t>(count));
-  std::sort(captures.begin(), captures.end(), [](const dos::FoundFile& a, const dos::FoundFile& b) {
+  std::stable_sort(captures.begin(), captures.end(), [](const dos::FoundFile& a, const dos::FoundFile& b) {
     return dos::listed_before(a.name.substr(5, 3), b.name.substr(5, 3));
   });
 
