@@ -75,8 +75,13 @@ TEST_F(Semaphores, ClearRemovesTheCoordinationFilesOnly) {
                                       "raw.dat",    "test.sem",   "yxzvq001.x$x"};
   for (const std::string& name : kept) put(name);
   std::filesystem::create_directory(dir.file("bench/bdir.sem"));
+  // A name holding backslashes is one name: clearing it deletes nothing outside.
+  std::filesystem::create_directory(dir.file("bench/st"));
+  dir.write("outside.sem", "");
+  put("st\\..\\..\\outside.sem");
 
   clear_semaphores();
+  EXPECT_TRUE(dir.has("outside.sem"));
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(dir.file("bench"))) {
     const std::string name = entry.path().filename();
