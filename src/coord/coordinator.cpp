@@ -111,7 +111,12 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
 
 void coordinator_menu_action(CoordinatorCommand command) {
   if (sem_create("fileopt.sem") == 0) {
-    show_error_message("\nUnable to execute this test while another station\nis accessing parameter file\n", 1, 0);
+    // A lock that cannot be made in a missing common path is no other station's.
+    const std::string problem = common_path_problem();
+    show_error_message(problem.empty()
+                           ? "\nUnable to execute this test while another station\nis accessing parameter file\n"
+                           : problem,
+                       1, 0);
     return;
   }
   if (read_parameter_file() == -1) {

@@ -8,7 +8,9 @@
 #include "coord/timing.h"
 #include "params/test_parameters.h"
 #include "platform/dos/assertion.h"
+#include "platform/dos/current_directory.h"
 #include "platform/dos/files.h"
+#include "platform/dos/format.h"
 #include "platform/dos/held_files.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/search.h"
@@ -81,10 +83,20 @@ void clear_semaphores() {
   for (const char* pattern : {"??test.sem", "iot_*.sem", "st*.sem", "B*.sem"}) delete_common_files(pattern);
 }
 
+std::string common_path_problem() {
+  const dos::DirectoryState state = dos::directory_state(common_path_join(""));
+  if (state == dos::DirectoryState::readable) return {};
+  std::string named = test_parameters.common_path;
+  if (named == "." && !dos::start_directory().empty()) named = dos::start_directory();
+  return dos::format("\nCommon path %s\n%s\n", named.c_str(),
+                     state == dos::DirectoryState::missing ? "is not there" : "cannot be read");
+}
+
 int count_common_files(std::string_view pattern) { return static_cast<int>(find_common_files(pattern).size()); }
 
+// Each file as the search listed it: a name is never split again into a path.
 void delete_common_files(std::string_view pattern) {
-  for (const std::string& name : find_common_files(pattern)) sem_delete(name);
+  for (const dos::FoundFile& found : dos::find_entries(common_path_join(pattern))) dos::remove_found(found);
 }
 
 const char* selection_file(int16_t code) {

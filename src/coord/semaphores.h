@@ -25,6 +25,10 @@ int count_common_files(std::string_view pattern);
 // Deletes every file in the common path matching the pattern, ignoring failures.
 void delete_common_files(std::string_view pattern);
 
+// Empty while the common path can be searched; otherwise the message that
+// names it and says what is wrong.
+std::string common_path_problem();
+
 // The semaphore file that selects the test of this code (1, 2, 3, 5).
 const char* selection_file(int16_t code);
 int post_test_selection(int16_t code);

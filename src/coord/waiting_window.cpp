@@ -1,3 +1,5 @@
+#include <string>
+
 #include "coord/blanker.h"
 #include "coord/semaphores.h"
 #include "coord/timing.h"
@@ -31,6 +33,22 @@ void show_waiting_window() {
   }
 }
 
+// A common path that cannot be searched is told once, in a message that
+// becomes the waiting window (its Ok still ends wait mode); a path that is
+// back gets a fresh waiting window.
+void show_common_path_state(const std::string& problem) {
+  if (blanked) {
+    hide_blanker();
+    blanked = false;
+  }
+  if (problem.empty()) {
+    close_message_window();
+  } else {
+    show_error_message(problem, 0, 0);
+  }
+  show_waiting_window();
+}
+
 }  // namespace
 
 int16_t wait_for_test_selection() {
@@ -43,8 +61,15 @@ int16_t wait_for_test_selection() {
   show_waiting_window();
 
   const int32_t blank_interval = minutes_ms(test_parameters.blank_interval_min);
+  std::string path_problem;
   while (selected_test == 0) {
-    selected_test = poll_test_selection();
+    const std::string problem = common_path_problem();
+    if (problem != path_problem) {
+      path_problem = problem;
+      show_common_path_state(problem);
+      blank_start = dos::read_clock();
+    }
+    if (problem.empty()) selected_test = poll_test_selection();
     if (selected_test != 0) {
       if (blanked) hide_blanker();
       break;

@@ -7,7 +7,6 @@
 
 #include "coord/semaphores.h"
 #include "coord/timing.h"
-#include "loads/capture.h"
 #include "params/test_parameters.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
@@ -25,8 +24,8 @@ void fatal(const std::string& text) { show_error_message(text, 1, 1); }
 
 // A capture file's lines, unchanged, its last line ended so that the next
 // record starts a line of its own. Empty when it cannot be read.
-std::optional<std::string> read_capture(const std::string& path) {
-  dos::FilePtr capture = dos::open_file(path, "r");
+std::optional<std::string> read_capture(const dos::FoundFile& found) {
+  dos::FilePtr capture = dos::open_found(found, "r");
   if (!capture) return std::nullopt;
   std::string text;
   std::array<char, 4096> chunk{};
@@ -47,24 +46,24 @@ int16_t collect_capture_files() {
     return 0;
   }
 
-  std::vector<std::string> ids;
-  ids.reserve(static_cast<std::size_t>(count));
-  for (const std::string& name : dos::find_files(common_path_join(capture_pattern))) {
-    if (ids.size() == static_cast<std::size_t>(count)) break;
-    ids.push_back(name.substr(5, 3));
-  }
-  std::sort(ids.begin(), ids.end(), dos::listed_before);
+  // Each capture is read and deleted by the name the search listed it under;
+  // names that differ in the case of "yxzvq" only keep the search's order.
+  std::vector<dos::FoundFile> captures = dos::find_entries(common_path_join(capture_pattern));
+  if (captures.size() > static_cast<std::size_t>(count)) captures.resize(static_cast<std::size_t>(count));
+  std::stable_sort(captures.begin(), captures.end(), [](const dos::FoundFile& a, const dos::FoundFile& b) {
+    return dos::listed_before(a.name.substr(5, 3), b.name.substr(5, 3));
+  });
 
   const std::string& raw_name = test_parameters.raw_data_file;
   dos::RecordAppendFile raw(raw_name);
   if (!raw) fatal(dos::format("\nSummary data file %s Open Failure\n", raw_name.c_str()));
-  for (const std::string& id : ids) {
-    const std::string path = common_path_join(capture_file_name(id));
-    const std::optional<std::string> record = read_capture(path);
+  for (const dos::FoundFile& found : captures) {
+    const std::string path = common_path_join(found.name);
+    const std::optional<std::string> record = read_capture(found);
     if (!record) fatal(dos::format("\nTest data file %s Open Failure\n", path.c_str()));
     // A record that did not reach the raw data file is not deleted.
     append_to_raw_data(raw, *record);
-    if (!dos::remove_file(path)) fatal(dos::format("\nTest data file %s Delete Failure\n", path.c_str()));
+    if (!dos::remove_found(found)) fatal(dos::format("\nTest data file %s Delete Failure\n", path.c_str()));
   }
   return count_common_files(capture_pattern) > 0 ? 0 : 1;
 }

@@ -10,7 +10,6 @@
 #include "params/test_parameters.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
-#include "platform/dos/record_files.h"
 #include "results/raw_data_reader.h"
 #include "shell/messages.h"
 #include "shell/status_fields.h"
@@ -84,6 +83,12 @@ void write_sections(std::FILE* raw, std::FILE* stats) {
 int16_t produce_statistics() {
   set_test_field("Statistics");
   set_state_field("Running");
+  // A common path that is gone is told as such, not as a fatal parameter file problem.
+  if (const std::string problem = common_path_problem(); !problem.empty()) {
+    show_error_message(problem, 1, 0);
+    set_state_field("Aborted");
+    return -1;
+  }
   if (read_parameter_file() == -1) {
     show_error_message("\nWarning: Problems with Parameter file\nCheck your Common Path", 1, 1);
   }
@@ -97,7 +102,7 @@ int16_t produce_statistics() {
     return -1;
   }
   // A directory or a FIFO holds no raw data; opening it must not wait either.
-  dos::FilePtr raw = dos::open_regular_text(test_parameters.raw_data_file);
+  dos::FilePtr raw = dos::open_file(test_parameters.raw_data_file, "r");
   if (!raw) {
     abort_statistics("\nNo raw data found for statistics\n", true);
     return -1;

@@ -32,7 +32,7 @@ std::unique_ptr<ui::Window> open_text_viewer(std::string_view title, std::string
                                              int16_t row, int16_t width, int16_t height) {
   dos::FilePtr file = dos::open_file(file_name, "rb");
   struct stat status{};
-  if (!file || ::fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (!file || ::fstat(fileno(file.get()), &status) != 0) {
     show_error_message("Unable to open file", 1, 0);
     return nullptr;
   }

@@ -31,6 +31,9 @@ write_parameters 1 20 20
 # settings before and after, and the exit code once it has ended.
 station_dir() { printf '%s' "$work/station-$1"; }
 
+# A command the program runs under, such as a change of user; none unless a test sets it.
+station_prefix=""
+
 # start_station [id [group [directory]]]: starts a station in the common path
 # (or the directory given). The
 # session outlives the program, so the screen after it ends can be read.
@@ -43,7 +46,7 @@ start_station() {
   printf '%s %s\r\n' "$id" "$group" >"$dir/drive-c/ws.id"
   cat >"$dir/run.sh" <<SCRIPT
 stty -g >"$dir/stty.before"
-TESSARON_DRIVE_C="$dir/drive-c" "$binary"
+$station_prefix env TESSARON_DRIVE_C="$dir/drive-c" "$binary"
 code=\$?
 echo "exit code \$code"
 stty -g >"$dir/stty.after"

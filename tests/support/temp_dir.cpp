@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace testing_support {
 
 TempDir::TempDir() {
@@ -39,7 +41,10 @@ bool TempDir::has(std::string_view name) const { return std::filesystem::exists(
 
 std::vector<std::string> TempDir::entries() const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+  const std::string clock_file = ".tessaron-clock." + std::to_string(getpid());
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    if (entry.path().filename() != clock_file) names.push_back(entry.path().filename());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }

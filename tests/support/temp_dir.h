@@ -20,7 +20,8 @@ class TempDir {
   void write(std::string_view name, std::string_view bytes) const;
   std::string read(std::string_view name) const;
   bool has(std::string_view name) const;
-  // Every entry, dot-files too, sorted.
+  // Every entry, dot-files too, sorted; not the file this process stamps to
+  // read the file server's clock.
   std::vector<std::string> entries() const;
 
  private:

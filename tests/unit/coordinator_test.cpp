@@ -113,6 +113,22 @@ TEST_F(Coordinator, HeldLocksRefuseTheCommand) {
   }
 }
 
+// No lock can be made in a common path that is gone: that is said, not that
+// another station holds the lock; statistics say the same and go on serving.
+TEST_F(Coordinator, ACommonPathThatIsGoneIsNamedByTheCommandAndStatistics) {
+  const std::string common = directory();
+  std::filesystem::rename(common, common + ".away");
+  coordinator_menu_action(test_nic);
+  produce_statistics();
+  std::filesystem::rename(common + ".away", common);
+  const std::string told = as_shown("\nCommon path " + common + "\nis not there\n");
+  ASSERT_EQ(acknowledged.size(), 2u);
+  EXPECT_EQ(acknowledged[0], std::make_pair(std::string("Error Message"), told));
+  EXPECT_EQ(acknowledged[1], std::make_pair(std::string("Error Message"), told));
+  EXPECT_EQ(text_at(61, 19, 7), "Aborted");
+  EXPECT_TRUE(locks_free());
+}
+
 TEST_F(Coordinator, OwnLoadStoppedWithEscWritesNoHeaderAndCollectsNothing) {
   write_file("yxzvq002.x$x", "002\t100\r\n");
   batch_running = 1;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
 #include "platform/dos/search.h"
@@ -61,4 +63,26 @@ TEST(HostPath, AnUnmappedDriveFailsEveryOperation) {
   dos::ReplacementFile replacement("Q:\\x.cfg", true);
   EXPECT_FALSE(replacement);
   EXPECT_EQ(replacement.commit(), -1);
+}
+
+// Of several entries that differ in case only, a lookup takes the one a
+// search lists: never a dangling link, nor a directory where a file is.
+TEST(HostPath, ResolvesToTheEntryASearchLists) {
+  TempDir dir;
+  dir.write("Common/Lock.sem", "the file");
+  std::filesystem::create_symlink(dir.file("Common/nowhere"), dir.file("Common/LOCK.SEM"));
+  std::filesystem::create_directory(dir.file("Common/LOCK.sem"));
+  dir.write("Common/LOCK.sem/inner", "");
+  DriveMapping f('F', dir.path());
+
+  EXPECT_EQ(dos::find_files("F:\\Common\\lock.*"), std::vector<std::string>{"Lock.sem"});
+  EXPECT_EQ(dos::host_path("F:\\Common\\lock.sem"), dir.file("Common/Lock.sem"));
+  EXPECT_TRUE(dos::file_exists("F:\\Common\\lock.sem"));
+  // Where only a directory will do, the directory.
+  EXPECT_EQ(dos::host_path("F:\\Common\\lock.sem\\INNER"), dir.file("Common/LOCK.sem/inner"));
+  // A file name that only a directory or a dangling link matches is a new file.
+  std::filesystem::create_symlink(dir.file("Common/nowhere"), dir.file("Common/Gone.sem"));
+  std::filesystem::create_directory(dir.file("Common/Sub.sem"));
+  EXPECT_EQ(dos::host_path("F:\\Common\\gone.sem"), dir.file("Common/gone.sem"));
+  EXPECT_EQ(dos::host_path("F:\\Common\\sub.sem"), dir.file("Common/sub.sem"));
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 
 #include "platform/dos/files.h"
 #include "platform/dos/search.h"
+#include "support/other_user.h"
 #include "support/temp_dir.h"
 
 using testing_support::DriveMapping;
@@ -102,6 +106,40 @@ TEST_F(DosFiles, CreateNewExistsAndRemove) {
   EXPECT_FALSE(dos::file_exists("F:\\lock.sem"));
   EXPECT_FALSE(dos::remove_file("F:\\lock.sem"));
   EXPECT_FALSE(dos::create_new("F:\\no-such-dir\\lock.sem"));
+}
+
+// Only "no such file" is absent: a FIFO, a directory and a file this user
+// may not read are there.
+TEST_F(DosFiles, ExistsUnlessThereIsNoSuchFile) {
+  ASSERT_EQ(::mkfifo(dir.file("fifo.sem").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir.file("dir.sem"));
+  dir.write("plain", "");
+  EXPECT_TRUE(dos::file_exists("F:\\fifo.sem"));
+  EXPECT_TRUE(dos::file_exists("F:\\dir.sem"));
+  EXPECT_FALSE(dos::file_exists("F:\\none.sem"));
+  EXPECT_FALSE(dos::file_exists("F:\\plain\\x.sem"));  // ENOTDIR
+  EXPECT_FALSE(dos::file_exists("F:\\no-dir\\x.sem"));
+
+  dir.write("nttest.sem", "");
+  ASSERT_EQ(::chmod(dir.file("nttest.sem").c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const auto seen = testing_support::as_nobody([] { return dos::file_exists("F:\\nttest.sem"); });
+  if (!seen) GTEST_SKIP() << "not root: cannot read as another user";
+  EXPECT_TRUE(*seen);
+  EXPECT_EQ(testing_support::as_nobody([] { return dos::file_exists("F:\\gone.sem"); }), false);
+}
+
+// Reading opens never wait for a FIFO's writer, and take regular files only.
+TEST_F(DosFiles, ReadingRefusesWhatIsNotARegularFile) {
+  ASSERT_EQ(::mkfifo(dir.file("README.TXT").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir.file("about.txt"));
+  for (const char* mode : {"r", "rb"}) {
+    EXPECT_FALSE(dos::open_file("F:\\README.TXT", mode)) << mode;
+    EXPECT_FALSE(dos::open_file("F:\\about.txt", mode)) << mode;
+    EXPECT_FALSE(dos::open_file("/dev/null", mode)) << mode;
+  }
+  dir.write("plain.txt", "text\r\n");
+  EXPECT_EQ(read_all("F:\\plain.txt"), "text\n");
 }
 
 TEST_F(DosFiles, ReplacementFileIsHiddenUntilCommitted) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "params/parameter_file.h"
@@ -182,5 +184,14 @@ TEST_F(ParameterFile, ReadFailures) {
 
   lan.write("b/qxlparms.cfg", "short\r\n");
   test_parameters.common_path = "F:\\A";
+  EXPECT_EQ(read_parameter_file(), -1);
+
+  // Not a regular file: refused at once, a FIFO without waiting for a writer.
+  std::filesystem::create_directory(lan.file("fifo"));
+  ASSERT_EQ(::mkfifo(lan.file("fifo/qxlparms.cfg").c_str(), 0644), 0);
+  test_parameters.common_path = "F:\\FIFO";
+  EXPECT_EQ(read_parameter_file(), -1);
+  std::filesystem::create_directories(lan.file("dir/qxlparms.cfg"));
+  test_parameters.common_path = "F:\\DIR";
   EXPECT_EQ(read_parameter_file(), -1);
 }

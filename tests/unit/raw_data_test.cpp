@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "params/test_parameters.h"
 #include "results/raw_data.h"
 #include "support/small_disk.h"
+#include "support/temp_dir.h"
 #include "support/temp_lan.h"
 
 namespace {
@@ -90,6 +92,22 @@ TEST_F(RawDataTest, CaptureLinesAreCopiedWholeAndEnded) {
     EXPECT_EQ(bytes_of("raw.dat"), c.appended + "002\t200\r\n") << c.what;
   }
 }
+
+// Names made by hand: one holding a backslash is one file, bytes over 127
+// sort after digits, and a link is not a capture file, wherever it points.
+TEST_F(RawDataTest, CollectsOddNamesAsListedAndNoLinks) {
+  testing_support::TempDir outside;
+  outside.write("secret", "not for raw.dat\r\n");
+  std::filesystem::create_symlink(outside.file("secret"), dir() + "/yxzvq000.x$x");
+  put("yxzvq\xe9\xe9\xe9.x$x", "high\r\n");
+  put("yxzvqZ\\9.x$x", "backslash\r\n");
+  put("yxzvq001.x$x", "001\r\n");
+  EXPECT_EQ(collect_capture_files(), 1);
+  EXPECT_EQ(bytes_of("raw.dat"), "001\r\nbackslash\r\nhigh\r\n");
+  EXPECT_FALSE(exists("yxzvqZ\\9.x$x"));
+  EXPECT_EQ(outside.read("secret"), "not for raw.dat\r\n");
+}
+
 
 TEST_F(RawDataTest, NoCaptureFileAppendsNothing) {
   put("raw.dat", "header\r\n");

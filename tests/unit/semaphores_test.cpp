@@ -96,11 +96,17 @@ TEST_F(Semaphores, ClearRemovesTheCoordinationFilesOnly) {
                                       "raw.dat",    "test.sem",   "yxzvq001.x$x"};
   for (const std::string& name : kept) put(name);
   std::filesystem::create_directory(dir.file("bench/bdir.sem"));
+  // A name holding backslashes is one name: clearing it deletes nothing outside.
+  std::filesystem::create_directory(dir.file("bench/st"));
+  dir.write("outside.sem", "");
+  put("st\\..\\..\\outside.sem");
 
   clear_semaphores();
+  EXPECT_TRUE(dir.has("outside.sem"));
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(dir.file("bench"))) {
-    if (!entry.is_directory()) left.push_back(entry.path().filename());
+    const std::string name = entry.path().filename();
+    if (!entry.is_directory() && name.front() != '.') left.push_back(name);
   }
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, kept);

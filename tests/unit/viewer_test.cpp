@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/ui/keys.h"
@@ -95,17 +97,21 @@ TEST_F(Viewer, EmptyAboutOpensAnEmptyViewer) {
   EXPECT_EQ(screen().dump(), start_screen_);
 }
 
-TEST_F(Viewer, MissingReadMeShowsUnableToOpenFile) {
-  input().on_starved = [this] {
-    input().on_starved = nullptr;
-    EXPECT_EQ(text_at(9, 8, 19), "Unable to open file");
-    EXPECT_EQ(text_at(34, 7, 13), "Error Message");
-    input().push_key(key::enter);
-  };
-  press({key::alt('h'), 'r'});
-  EXPECT_EQ(input().on_starved, nullptr) << "the error waited for its Ok";
-  EXPECT_EQ(screen().dump(), start_screen_);
-  EXPECT_EQ(current_message_window(), nullptr);
+// Missing, or not a regular file: a FIFO must not hold the station in open().
+TEST_F(Viewer, MissingOrNonRegularFileShowsUnableToOpenFile) {
+  ASSERT_EQ(::mkfifo(temp_dir().file("about.txt").c_str(), 0644), 0);
+  for (const char hot_key : {'r', 'a'}) {
+    input().on_starved = [this] {
+      input().on_starved = nullptr;
+      EXPECT_EQ(text_at(9, 8, 19), "Unable to open file");
+      EXPECT_EQ(text_at(34, 7, 13), "Error Message");
+      input().push_key(key::enter);
+    };
+    press({key::alt('h'), hot_key});
+    EXPECT_EQ(input().on_starved, nullptr) << "the error waited for its Ok";
+    EXPECT_EQ(screen().dump(), start_screen_);
+    EXPECT_EQ(current_message_window(), nullptr);
+  }
 }
 
 TEST_F(Viewer, LongFilesShowTheirFirst65534Bytes) {

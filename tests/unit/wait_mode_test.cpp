@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -107,6 +108,37 @@ TEST_F(WaitMode, UnreadableParameterFileWarnsAndTheCycleRunsWithTheParametersInM
   for (const auto& [title, text] : acknowledged) EXPECT_EQ(text, "\nWarning: Problems with Parameter file");
   EXPECT_EQ(bytes_of("yxzvq001.x$x"), "001\t13107200\t0\t400\t1\t0.00000\t0.00250\r\n")
       << "the NIC load ran with the test length in memory";
+  expect_interactive_at_the_end();
+}
+
+// A common path that goes away is told once, by name, while the station
+// keeps polling; when it is back the station takes the next test.
+TEST_F(WaitMode, CommonPathGoneIsShownAndRejoinedWhenBack) {
+  const std::string common = directory();
+  const std::string away = common + ".away";
+  bool told = false, back = false;
+  clock.after_sleep = [&](int64_t) {
+    ++sleeps;
+    if (sleeps == 1) {
+      std::filesystem::rename(common, away);
+    } else if (sleeps == 3) {
+      told = message_title() == "Error Message";
+      EXPECT_TRUE(message_text().starts_with("\nCommon path " + common + "\nis not there")) << message_text();
+      EXPECT_NE(row_text(15).find(" Ok "), std::string::npos) << "its Ok still ends wait mode";
+      EXPECT_EQ(status(), "Test Station  |No Test Selected      |Waiting...        ");
+      std::filesystem::rename(away, common);
+      write_file("cbtest.sem", "");
+    } else if (exists("yxzvq001.x$x") && exists("cbtest.sem")) {
+      remove("cbtest.sem");
+      back = true;
+    } else if (back) {
+      EXPECT_EQ(message_title(), "CPU Tasks");
+      input().push_key('k');
+    }
+  };
+  run_wait_mode();
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(back) << "the station ran the CPU test once its common path was back";
   expect_interactive_at_the_end();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/dos/current_directory.h"
 #include "platform/dos/directory_handle.h"
 #include "platform/dos/search.h"
 
@@ -27,26 +28,44 @@ bool has_drive(std::string_view path) {
   return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
 }
 
-// The entry of dir that equals name ignoring case, the first in byte order
-// when several do; empty when none does.
-std::string case_insensitive_entry(const std::string& dir, std::string_view name) {
+// What a component may resolve to: a directory on the way; at the end the
+// plain file a search lists.
+enum class Wanted { directory, file };
+
+// Whether the entry may stand for a component. Links are followed on the
+// way, but never taken for the file at the end (a search does not list
+// them), and neither is a directory.
+bool fits(const std::string& path, Wanted wanted) {
+  struct stat info {};
+  if (wanted == Wanted::file) return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string with_separator(const std::string& dir) {
+  if (dir.empty() || dir.back() == '/') return dir;
+  return dir + '/';
+}
+
+// The entry of dir that equals name ignoring case and fits, the first in
+// search order when several do; empty when none does.
+std::string case_insensitive_entry(const std::string& dir, std::string_view name, Wanted wanted) {
   DirectoryHandle handle(opendir(dir.empty() ? "." : dir.c_str()));
   if (!handle) return {};
   std::string found;
   while (const dirent* entry = readdir(handle.get())) {
     const std::string_view candidate(entry->d_name);
-    if (same_name(candidate, name) && (found.empty() || candidate < found)) found = candidate;
+    if (!same_name(candidate, name) || (!found.empty() && !listed_before(candidate, found))) continue;
+    if (fits(with_separator(dir) + std::string(candidate), wanted)) found = candidate;
   }
   return found;
 }
 
-void append_component(std::string& path, std::string_view component) {
-  std::string exact = path;
-  if (!exact.empty() && exact.back() != '/') exact += '/';
+void append_component(std::string& path, std::string_view component, Wanted wanted) {
+  std::string exact = with_separator(path);
   exact += component;
   struct stat info {};
   if (component != "." && component != ".." && lstat(exact.c_str(), &info) != 0) {
-    const std::string match = case_insensitive_entry(path, component);
+    const std::string match = case_insensitive_entry(path, component, wanted);
     if (!match.empty()) {
       exact.resize(exact.size() - component.size());
       exact += match;
@@ -77,11 +96,15 @@ std::optional<std::string> host_path(std::string_view dos_path) {
     dos_path.remove_prefix(2);
   } else if (!dos_path.empty() && is_separator(dos_path.front())) {
     path = "/";
+  } else {
+    rejoin_start_directory();
   }
   while (!dos_path.empty()) {
     std::size_t end = 0;
     while (end < dos_path.size() && !is_separator(dos_path[end])) ++end;
-    if (end > 0) append_component(path, dos_path.substr(0, end));
+    // A name followed by a separator can only be a directory.
+    const Wanted wanted = end == dos_path.size() ? Wanted::file : Wanted::directory;
+    if (end > 0) append_component(path, dos_path.substr(0, end), wanted);
     dos_path.remove_prefix(end == dos_path.size() ? end : end + 1);
   }
   return path;

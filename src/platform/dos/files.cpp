@@ -43,6 +43,20 @@ int open_host(const std::string& path, int flags) {
   return fd;
 }
 
+// Files read here come from outside: a FIFO or device must not hold the
+// station inside open(), and only a regular file holds what a reader expects.
+int open_for_reading(const std::string& path, int extra_flags) {
+  const int fd = open_host(path, O_RDONLY | O_NONBLOCK | extra_flags);
+  if (fd < 0) return fd;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
 std::string directory_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {};
@@ -64,16 +78,27 @@ mode_t replacement_mode(const std::string& target) {
   return 0666 & ~mask;
 }
 
+FilePtr open_host_file(const std::string& path, const char* mode, int extra_flags = 0) {
+  const auto how = parse_mode(mode == nullptr ? std::string_view{} : std::string_view(mode));
+  if (!how) return nullptr;
+  const int fd = how->reading ? open_for_reading(path, extra_flags) : open_host(path, how->flags | extra_flags);
+  if (fd < 0) return nullptr;
+  if (how->text) return text_stream(fd, how->reading);
+  FilePtr stream(::fdopen(fd, mode));
+  if (!stream) ::close(fd);
+  return stream;
+}
+
 }  // namespace
 
 FilePtr open_file(std::string_view dos_path, const char* mode) {
-  const auto how = parse_mode(mode == nullptr ? std::string_view{} : std::string_view(mode));
   const auto path = host_path(dos_path);
-  if (!how || !path) return nullptr;
-  if (!how->text) return FilePtr(std::fopen(path->c_str(), mode));
-  const int fd = open_host(*path, how->flags);
-  if (fd < 0) return nullptr;
-  return text_stream(fd, how->reading);
+  return path ? open_host_file(*path, mode) : nullptr;
+}
+
+// A search lists no links: one put in the entry's place since is not followed.
+FilePtr open_found(const FoundFile& file, const char* mode) {
+  return open_host_file(file.host_path, mode, O_NOFOLLOW);
 }
 
 int close_file(FilePtr& file) {
@@ -93,16 +118,22 @@ bool create_new(std::string_view dos_path) {
 bool file_exists(std::string_view dos_path) {
   const auto path = host_path(dos_path);
   if (!path) return false;
-  const int fd = open_host(*path, O_RDONLY);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
+  // Non-blocking, so a FIFO answers at once.
+  const int fd = open_host(*path, O_RDONLY | O_NONBLOCK);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  // A file this station may not read is there all the same.
+  return errno != ENOENT && errno != ENOTDIR;
 }
 
 bool remove_file(std::string_view dos_path) {
   const auto path = host_path(dos_path);
   return path && ::unlink(path->c_str()) == 0;
 }
+
+bool remove_found(const FoundFile& file) { return ::unlink(file.host_path.c_str()) == 0; }
 
 ReplacementFile::ReplacementFile(std::string_view dos_path, bool text) {
   const auto path = host_path(dos_path);

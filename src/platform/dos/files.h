@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/search.h"
+
 namespace dos {
 
 struct FileCloser {
@@ -16,8 +18,12 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // fopen modes "r", "w", "a" (text: "\n" is written as CR LF, a CR before LF
 // is dropped on reading) and the same with "b" (binary, unchanged). Empty on
-// failure or an unmapped drive.
+// failure or an unmapped drive. Reading opens never block and refuse
+// anything that is not a regular file.
 FilePtr open_file(std::string_view dos_path, const char* mode);
+
+// The same for an entry a search listed, by the name it was listed under.
+FilePtr open_found(const FoundFile& file, const char* mode);
 
 // Closes the stream and reports what fclose reported: 0, or EOF on failure.
 int close_file(FilePtr& file);
@@ -26,12 +32,15 @@ int close_file(FilePtr& file);
 // which callers treat as "the file exists".
 bool create_new(std::string_view dos_path);
 
-// Whether the file can be opened. Opening asks the file server; a stat could
-// be answered from a stale attribute cache.
+// Whether the file is there, found by opening it: opening asks the file
+// server, a stat could be answered from a stale attribute cache. Only "no
+// such file" makes it absent; a file that cannot be opened (another user's,
+// say) is there.
 bool file_exists(std::string_view dos_path);
 
 // Deletes a file; false when it did not exist or could not be deleted.
 bool remove_file(std::string_view dos_path);
+bool remove_found(const FoundFile& file);
 
 // A whole-file rewrite that readers on other stations see as the old file or
 // the new one, never half of one: written under a hidden temporary name in

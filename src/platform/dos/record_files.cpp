@@ -48,10 +48,4 @@ bool RecordAppendFile::append(std::string_view record) {
   return false;
 }
 
-FilePtr open_regular_text(std::string_view dos_path) {
-  const int fd = open_regular(dos_path, O_RDONLY);
-  if (fd < 0) return nullptr;
-  return text_stream(fd, true);
-}
-
 }  // namespace dos

@@ -28,8 +28,4 @@ class RecordAppendFile {
   int fd_ = -1;
 };
 
-// Opens a file for reading in text mode, without waiting for a FIFO's
-// writer; empty when it cannot be opened or is not a regular file.
-FilePtr open_regular_text(std::string_view dos_path);
-
 }  // namespace dos

@@ -3,28 +3,71 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <optional>
 
 #include "platform/dos/directory_handle.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/listing_cache.h"
+#include "platform/dos/server_clock.h"
 
 namespace dos {
 
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+unsigned char lower(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
 
+// Symbolic links are never listed: a link in the common path could point
+// anywhere, and whatever a search lists is read, copied or deleted.
 bool wanted_kind(int dir_fd, const dirent& entry, SearchKind kind) {
   unsigned char type = entry.d_type;
-  if (type == DT_UNKNOWN || type == DT_LNK) {
+  if (type == DT_UNKNOWN) {
     struct stat info {};
-    if (fstatat(dir_fd, entry.d_name, &info, 0) != 0) return false;
+    if (fstatat(dir_fd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
     type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) ? DT_DIR : DT_UNKNOWN;
   }
   return type == DT_REG || (type == DT_DIR && kind == SearchKind::files_and_directories);
 }
+
+std::string directory_or_dot(const std::string& host_dir) { return host_dir.empty() ? std::string(".") : host_dir; }
+
+int open_directory(const std::string& host_dir) {
+  int fd;
+  do fd = ::open(directory_or_dot(host_dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// The matching names, or empty when the directory could not be read to its end.
+std::optional<std::vector<std::string>> read_names(int dir_fd, std::string_view name_pattern, SearchKind kind) {
+  const int own_fd = ::dup(dir_fd);
+  if (own_fd < 0) return std::nullopt;
+  DirectoryHandle handle(fdopendir(own_fd));
+  if (!handle) {
+    ::close(own_fd);
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = readdir(handle.get())) {
+    const std::string_view name(entry->d_name);
+    if (name.empty() || name.front() == '.') continue;
+    if (wildcard_match(name_pattern, name) && wanted_kind(dir_fd, *entry, kind)) names.emplace_back(name);
+    errno = 0;
+  }
+  if (errno != 0) return std::nullopt;
+  std::sort(names.begin(), names.end(), listed_before);
+  return names;
+}
+
+ListingCache listing_cache;
 
 }  // namespace
 
@@ -61,24 +104,65 @@ bool same_name(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
-std::vector<std::string> find_files(std::string_view dos_pattern, SearchKind kind) {
+std::vector<FoundFile> find_entries(std::string_view dos_pattern, SearchKind kind) {
   const std::size_t cut = dos_pattern.find_last_of("\\/:");
   const std::string_view dir_part = cut == std::string_view::npos ? std::string_view{} : dos_pattern.substr(0, cut + 1);
   const std::string_view name_pattern = dos_pattern.substr(dir_part.size());
 
-  std::vector<std::string> names;
+  std::vector<FoundFile> entries;
   const auto dir = host_path(dir_part);
-  if (!dir) return names;
-  DirectoryHandle handle(opendir(dir->empty() ? "." : dir->c_str()));
-  if (!handle) return names;
-  const int dir_fd = dirfd(handle.get());
-  while (const dirent* entry = readdir(handle.get())) {
-    const std::string_view name(entry->d_name);
-    if (name.empty() || name.front() == '.') continue;
-    if (wildcard_match(name_pattern, name) && wanted_kind(dir_fd, *entry, kind)) names.emplace_back(name);
+  if (!dir) return entries;
+  const int dir_fd = open_directory(*dir);
+  if (dir_fd < 0) return entries;
+  struct stat info {};
+  // A removed directory lists nothing, whatever was read from it before.
+  if (::fstat(dir_fd, &info) != 0 || info.st_nlink == 0) {
+    ::close(dir_fd);
+    return entries;
   }
-  std::sort(names.begin(), names.end(), listed_before);
+  const DirectoryStamp stamp{info.st_dev, info.st_ino, info.st_mtim};
+  std::string key = directory_or_dot(*dir);
+  key += '\0';
+  key += name_pattern;
+  key += '\0';
+  key += kind == SearchKind::plain_files ? 'f' : 'd';
+
+  const std::vector<std::string>* names = listing_cache.find(key, stamp);
+  std::optional<std::vector<std::string>> read;
+  if (names == nullptr) {
+    // The server's time before the read: whatever changes later bears a later time.
+    const auto read_at = server_now(dir_part);
+    read = read_names(dir_fd, name_pattern, kind);
+    if (read) listing_cache.store(key, stamp, read_at, *read);
+    names = read ? &*read : nullptr;
+  }
+  ::close(dir_fd);
+  if (names == nullptr) return entries;
+
+  const std::string prefix = dir->empty() ? std::string() : dir->back() == '/' ? *dir : *dir + '/';
+  entries.reserve(names->size());
+  for (const std::string& name : *names) entries.push_back(FoundFile{name, prefix + name});
+  return entries;
+}
+
+std::vector<std::string> find_files(std::string_view dos_pattern, SearchKind kind) {
+  std::vector<std::string> names;
+  for (FoundFile& entry : find_entries(dos_pattern, kind)) names.push_back(std::move(entry.name));
   return names;
+}
+
+DirectoryState directory_state(std::string_view dos_directory) {
+  // A name followed by a separator is looked up as a directory.
+  std::string as_directory(dos_directory);
+  if (!as_directory.empty() && as_directory.back() != '\\' && as_directory.back() != '/') as_directory += '\\';
+  const auto dir = host_path(as_directory);
+  if (!dir) return DirectoryState::missing;
+  const int fd = open_directory(*dir);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? DirectoryState::missing : DirectoryState::unreadable;
+  struct stat info {};
+  const bool removed = ::fstat(fd, &info) == 0 && info.st_nlink == 0;
+  ::close(fd);
+  return removed ? DirectoryState::missing : DirectoryState::readable;
 }
 
 }  // namespace dos

@@ -20,11 +20,29 @@ bool same_name(std::string_view a, std::string_view b);
 // bytes, so that the order is total and stable.
 bool listed_before(std::string_view a, std::string_view b);
 
-// The names (without directory) in the pattern's directory whose names match
-// its last component, in listed_before order. Plain regular files only, never
-// hidden dot-files, unless directories are asked for. Empty for a missing
-// directory or an unmapped drive.
-std::vector<std::string> find_files(std::string_view dos_pattern,
-                                    SearchKind kind = SearchKind::plain_files);
+// A name a search listed and the host path of that entry. It is opened and
+// removed by that path: the name is never split again at a backslash, nor
+// looked up again ignoring case.
+struct FoundFile {
+  std::string name;
+  std::string host_path;
+};
+
+// The entries in the pattern's directory whose names match its last
+// component, in listed_before order. Plain regular files only (no symbolic
+// links), never hidden dot-files, unless directories are asked for. Empty
+// for a missing directory or an unmapped drive. The directory is read again
+// only when it may have changed since the last search.
+std::vector<FoundFile> find_entries(std::string_view dos_pattern, SearchKind kind = SearchKind::plain_files);
+
+// The names of find_entries.
+std::vector<std::string> find_files(std::string_view dos_pattern, SearchKind kind = SearchKind::plain_files);
+
+enum class DirectoryState { readable, missing, unreadable };
+
+// Whether a directory can be searched: missing when it, or a directory on
+// its path, is not there or has been removed; unreadable when it is there
+// but cannot be listed.
+DirectoryState directory_state(std::string_view dos_directory);
 
 }  // namespace dos

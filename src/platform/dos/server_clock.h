@@ -1,0 +1,14 @@
+#pragma once
+// The file server's clock, read from the time it stamps on a file written
+// there: stations' own clocks need not agree with it.
+
+#include <ctime>
+#include <optional>
+#include <string_view>
+
+namespace dos {
+
+// The file server's time now, as the modification time of a file this station has just written in the directory; empty when it cannot be had.
+std::optional<std::timespec> server_now(std::string_view dos_directory);
+
+}  // namespace dos
