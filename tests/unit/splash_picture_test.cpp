@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -119,6 +120,9 @@ TEST_F(Splash, VersionThreeIsDrawnInTheColoursInForce) {
 
 TEST_F(Splash, NothingIsDrawnForAMissingShortOrForeignFile) {
   EXPECT_EQ(show_splash_picture(picture, dir.file("absent.pcx")), splash_cannot_open);
+  ASSERT_EQ(::mkfifo(dir.file("fifo.pcx").c_str(), 0600), 0);
+  EXPECT_EQ(show_splash_picture(picture, dir.file("fifo.pcx")), splash_cannot_open) << "and does not wait for a writer";
+  EXPECT_EQ(show_splash_picture(picture, dir.path()), splash_cannot_open);
   expect_screen_untouched();
 
   std::vector<uint8_t> file = pcx_of(patterned(16, 4));
