@@ -11,10 +11,15 @@
 namespace gfx {
 namespace {
 
+// Quiet: the screen may be on the terminal that standard error writes to.
+// The failure is the writer's result.
+[[noreturn]] void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quiet_warning(png_structp, png_const_charp) {}
+
 // libpng reports errors by a long jump to here: this frame holds no object
 // with a destructor, so nothing is skipped.
 bool encode(std::FILE* stream, const IndexedImage& image, const png_color* palette, png_bytepp rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
