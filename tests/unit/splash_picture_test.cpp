@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,30 @@ TEST_F(Splash, BrokenPictureDataStopsAtItsRowAndRestoresTheScreenAtOnce) {
     EXPECT_EQ(case_kit.pixels_put() % 640, 0) << "only whole rows are drawn";
     EXPECT_LT(case_kit.pixels_put(), 640 * 480);
     EXPECT_EQ(clock.now_ms(), before) << "no wait";
+  }
+}
+
+// Headers with sizes, planes and line lengths anywhere in range, and data
+// of random bytes: every file gets a result code and leaves text mode.
+TEST_F(Splash, RandomFilesNeverOverrunAndAlwaysLeaveTextMode) {
+  std::mt19937 random(2024);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<uint8_t> file(128 + random() % 3000);
+    for (auto& b : file) b = static_cast<uint8_t>(random());
+    file[0] = 10;
+    put_word(file, 4, static_cast<int>(random() % 8));
+    put_word(file, 6, static_cast<int>(random() % 8));
+    put_word(file, 8, static_cast<int>(random() % 700));
+    put_word(file, 10, static_cast<int>(random() % 500));
+    file[65] = static_cast<uint8_t>(random() % 6);
+    put_word(file, 66, static_cast<int>(random() % 170));
+    MemoryPixelKit case_kit(round % 2 == 0 ? Adapter::vga : Adapter::ega);
+    SplashPicture case_picture(5, case_kit);
+    dir.write("QX_TS210.PCX", std::string(file.begin(), file.end()));
+    const int result = show_splash_picture(case_picture, dir.file("QX_TS210.PCX"));
+    EXPECT_TRUE(result == splash_shown || result == splash_refused || result == splash_broken) << result;
+    EXPECT_EQ(case_kit.mode(), gfx::DisplayMode::text);
+    EXPECT_EQ(case_kit.palette(), gfx::ega_palette);
   }
 }
 
