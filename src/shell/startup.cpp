@@ -18,14 +18,14 @@
 
 int run_program(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
-  // No pixel window yet: the kit answers neither EGA nor VGA and the splash is skipped.
-  gfx::MemoryPixelKit no_pixel_window;
-  SplashPicture splash(5, no_pixel_window);
   std::set_new_handler(handle_out_of_memory);
   parameter_file_name = "qxlparms.cfg";
   backup_file_name = "qrzhxkm.bkp";
   program_path = dos::executable_path();
   io_test_v205 = io_option_given(argc, argv);
+  // No pixel window yet: the kit answers neither EGA nor VGA and the splash is skipped.
+  gfx::MemoryPixelKit no_pixel_window;
+  SplashPicture splash(5, no_pixel_window);
   show_splash_picture(splash, "QX_TS210.PCX");
 
   read_station_identity(station_identity);

@@ -40,9 +40,10 @@ struct PcxSize {
   uint16_t height = 0;
 };
 
-// The picture's size, or nothing when the header describes no picture that
-// 1 to 4 planes of at most 640 pixels and 640 decoded bytes a line can hold
-// in at most max_height rows (edges reversed, lines too short for the width).
+// The picture's size, or nothing for a header that describes an impossible
+// picture: an edge before its opposite, wider than 640 pixels or taller than
+// max_height, other than 1 to 4 planes, decoded lines longer than 640 bytes,
+// or plane lines too short to hold the width.
 std::optional<PcxSize> pcx_picture_size(const PcxHeader& header, int max_height);
 
 // The header's palette in 6-bit register values.
