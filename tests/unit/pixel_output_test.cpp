@@ -145,7 +145,7 @@ TEST(PngWriter, OddWidthsAndFailuresLeaveNothingHalfWritten) {
   const ReadBack back = read_png(dir.file("odd.png"));
   ASSERT_TRUE(back.ok);
   const gfx::Palette eight = gfx::to_8_bit(gfx::ega_palette);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(back.rgb[static_cast<std::size_t>(i) * 3], eight[odd.pixels[static_cast<std::size_t>(i)]].red) << i;
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(back.rgb[i * 3], eight[odd.pixels[i]].red) << i;
 
   EXPECT_FALSE(gfx::write_png(dir.file("empty.png"), IndexedImage(0, 480), gfx::ega_palette));
   EXPECT_FALSE(gfx::write_png(dir.file("no/such/dir.png"), odd, gfx::ega_palette));

@@ -70,8 +70,9 @@ TEST(TitlePicture, TheCommittedFileIsWhatTheToolDrawsAndTheSplashShowsItWhole) {
   EXPECT_EQ(differ, 0) << "run make_title_picture " << path;
   const gfx::Palette palette = title_palette();
   for (int i = 0; i < gfx::palette_size; ++i) {
-    EXPECT_EQ(kit.palettes_set().front()[i],
-              (gfx::Rgb{gfx::to_6_bit(palette[i].red), gfx::to_6_bit(palette[i].green), gfx::to_6_bit(palette[i].blue)}));
+    const gfx::Rgb& c = palette[i];
+    const gfx::Rgb six_bit{gfx::to_6_bit(c.red), gfx::to_6_bit(c.green), gfx::to_6_bit(c.blue)};
+    EXPECT_EQ(kit.palettes_set().front()[i], six_bit) << i;
   }
 }
 

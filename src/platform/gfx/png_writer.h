@@ -8,7 +8,8 @@
 
 namespace gfx {
 
-// Written under a temporary name in the same directory and renamed over the
+// The path is a DOS path, as every file of the program; one without a drive
+// letter is a host path. Written under a temporary name in the same directory and renamed over the
 // target when whole: a reader meets the old file or the new one. False when
 // the picture is empty or any step fails; nothing is then left behind.
 // The palette has 8-bit channels.
