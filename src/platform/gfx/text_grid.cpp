@@ -1,7 +1,5 @@
 #include "platform/gfx/text_grid.h"
 
-#include "platform/gfx/font8x8.h"
-
 namespace gfx {
 namespace {
 

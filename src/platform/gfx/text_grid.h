@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/gfx/font8x8.h"
 #include "platform/gfx/indexed_image.h"
 
 namespace gfx {
@@ -13,8 +14,8 @@ inline constexpr int cell_width = 8;
 // 25 rows of 19 pixels fill 475 of 480: row 19 and the frames around it stay on the screen.
 inline constexpr int cell_height = 19;
 // The font's 8 rows sit in the middle of the cell; the underline just below them.
-inline constexpr int glyph_top = (cell_height - 8) / 2;
-inline constexpr int underline_row = glyph_top + 8;
+inline constexpr int glyph_top = (cell_height - font_height) / 2;
+inline constexpr int underline_row = glyph_top + font_height;
 
 struct TextCell {
   char32_t character = U' ';
