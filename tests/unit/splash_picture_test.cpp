@@ -48,10 +48,13 @@ void put_word(std::vector<uint8_t>& file, std::size_t offset, int value) {
 
 class Splash : public ::testing::Test {
  protected:
-  int show(const std::vector<uint8_t>& bytes) {
+  // The file shown on a kit of its own, or on the fixture's.
+  int show(const std::vector<uint8_t>& bytes, MemoryPixelKit& on) {
     dir.write("QX_TS210.PCX", std::string(bytes.begin(), bytes.end()));
-    return show_splash_picture(picture, dir.file("QX_TS210.PCX"));
+    SplashPicture on_kit(5, on);
+    return show_splash_picture(on_kit, dir.file("QX_TS210.PCX"));
   }
+  int show(const std::vector<uint8_t>& bytes) { return show(bytes, kit); }
   void expect_screen_untouched() const {
     EXPECT_EQ(kit.mode_changes(), 0);
     EXPECT_TRUE(kit.palettes_set().empty());
@@ -81,17 +84,11 @@ TEST_F(Splash, IsCentredForFiveSecondsInItsPaletteThenTextModeAndTheOldPaletteRe
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-    FakeClock case_clock;
     MemoryPixelKit case_kit(c.adapter);
-    SplashPicture case_picture(5, case_kit);
     const IndexedImage image = patterned(c.width, c.height);
-    dir.write("QX_TS210.PCX", [&] {
-      const auto bytes = pcx_of(image);
-      return std::string(bytes.begin(), bytes.end());
-    }());
-    const int64_t before = case_clock.now_ms();
+    const int64_t before = clock.now_ms();
 
-    ASSERT_EQ(show_splash_picture(case_picture, dir.file("QX_TS210.PCX")), splash_shown);
+    ASSERT_EQ(show(pcx_of(image), case_kit), splash_shown);
 
     EXPECT_EQ(case_kit.display_type(), c.type);
     EXPECT_EQ(case_kit.pixels_put(), c.width * c.height);
@@ -101,7 +98,7 @@ TEST_F(Splash, IsCentredForFiveSecondsInItsPaletteThenTextModeAndTheOldPaletteRe
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(case_kit.pixel(c.x - 1, c.y), 0);
-    EXPECT_EQ(case_clock.now_ms() - before, 5000);
+    EXPECT_EQ(clock.now_ms() - before, 5000);
     EXPECT_EQ(case_kit.mode(), gfx::DisplayMode::text);
     ASSERT_EQ(case_kit.palettes_set().size(), 2U);
     const gfx::Palette six_bit = case_kit.palettes_set()[0];
@@ -161,12 +158,7 @@ TEST_F(Splash, PicturesNoScreenLineCanHoldAreRefusedBeforeDrawing) {
 
 TEST_F(Splash, APictureTallerThanTheEgaScreenIsRefused) {
   MemoryPixelKit ega(Adapter::ega);
-  SplashPicture on_ega(5, ega);
-  dir.write("QX_TS210.PCX", [] {
-    const auto bytes = pcx_of(patterned(640, 351));
-    return std::string(bytes.begin(), bytes.end());
-  }());
-  EXPECT_EQ(show_splash_picture(on_ega, dir.file("QX_TS210.PCX")), splash_refused);
+  EXPECT_EQ(show(pcx_of(patterned(640, 351)), ega), splash_refused);
   EXPECT_EQ(ega.mode_changes(), 0);
   EXPECT_EQ(ega.pixels_put(), 0);
 }
@@ -186,12 +178,7 @@ TEST_F(Splash, WithoutAGraphicsDisplayNothingChanges) {
     MemoryPixelKit case_kit(c.adapter);
     case_kit.refuse_display_type = c.refuse_type;
     case_kit.refuse_graphics = c.refuse_graphics;
-    SplashPicture case_picture(5, case_kit);
-    dir.write("QX_TS210.PCX", [] {
-      const auto bytes = pcx_of(patterned(64, 64));
-      return std::string(bytes.begin(), bytes.end());
-    }());
-    EXPECT_EQ(show_splash_picture(case_picture, dir.file("QX_TS210.PCX")), splash_no_display);
+    EXPECT_EQ(show(pcx_of(patterned(64, 64)), case_kit), splash_no_display);
     EXPECT_EQ(case_kit.mode(), gfx::DisplayMode::text);
     EXPECT_EQ(case_kit.mode_changes(), 0);
     EXPECT_TRUE(case_kit.palettes_set().empty());
@@ -220,11 +207,9 @@ TEST_F(Splash, BrokenPictureDataStopsAtItsRowAndRestoresTheScreenAtOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryPixelKit case_kit(Adapter::vga);
-    SplashPicture case_picture(5, case_kit);
     const int64_t before = clock.now_ms();
-    dir.write("QX_TS210.PCX", std::string(c.file.begin(), c.file.end()));
 
-    EXPECT_EQ(show_splash_picture(case_picture, dir.file("QX_TS210.PCX")), splash_broken);
+    EXPECT_EQ(show(c.file, case_kit), splash_broken);
 
     EXPECT_EQ(case_kit.mode(), gfx::DisplayMode::text);
     EXPECT_EQ(case_kit.palette(), gfx::ega_palette);
@@ -250,9 +235,7 @@ TEST_F(Splash, RandomFilesNeverOverrunAndAlwaysLeaveTextMode) {
     file[65] = static_cast<uint8_t>(random() % 6);
     put_word(file, 66, static_cast<int>(random() % 170));
     MemoryPixelKit case_kit(round % 2 == 0 ? Adapter::vga : Adapter::ega);
-    SplashPicture case_picture(5, case_kit);
-    dir.write("QX_TS210.PCX", std::string(file.begin(), file.end()));
-    const int result = show_splash_picture(case_picture, dir.file("QX_TS210.PCX"));
+    const int result = show(file, case_kit);
     EXPECT_TRUE(result == splash_shown || result == splash_refused || result == splash_broken) << result;
     EXPECT_EQ(case_kit.mode(), gfx::DisplayMode::text);
     EXPECT_EQ(case_kit.palette(), gfx::ega_palette);
