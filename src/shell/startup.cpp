@@ -12,10 +12,12 @@
 #include "platform/dos/ending_signals.h"
 #include "platform/dos/held_files.h"
 #include "platform/dos/keyboard.h"
+#include "platform/gfx/memory_pixel_kit.h"
 #include "shell/command_line.h"
 #include "shell/exit_paths.h"
 #include "shell/program_state.h"
 #include "shell/screen.h"
+#include "shell/splash_picture.h"
 
 int run_program(int argc, char** argv) {
   // Only the character handling follows the user: numbers in records and
@@ -27,6 +29,10 @@ int run_program(int argc, char** argv) {
   backup_file_name = "qrzhxkm.bkp";
   program_path = dos::executable_path();
   io_test_v205 = io_option_given(argc, argv);
+  // No pixel window yet: the kit answers neither EGA nor VGA and the splash is skipped.
+  gfx::MemoryPixelKit no_pixel_window;
+  SplashPicture splash(5, no_pixel_window);
+  show_splash_picture(splash, "QX_TS210.PCX");
 
   read_station_identity(station_identity);
   build_group_sem_name(station_identity);

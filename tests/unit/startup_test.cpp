@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,6 +61,20 @@ TEST_F(StartUp, WithoutAStationIdentityItRingsAndEnds) {
   EXPECT_EQ(outcome.out, "\a");
   EXPECT_EQ(outcome.err, "Station ID Initialization failed\nYou need to create a machine id in c:\\ws.id\n");
   EXPECT_TRUE(start.has("NTTEST.SEM"));
+}
+
+TEST_F(StartUp, ATitlePictureWhereStationsStartIsSkippedSilentlyOnTheTerminal) {
+  std::ifstream asset(TESSARON_ASSETS_DIR "/QX_TS210.PCX", std::ios::binary);
+  start.write("QX_TS210.PCX", std::string(std::istreambuf_iterator<char>(asset), {}));
+  Outcome outcome = run();
+  EXPECT_EQ(outcome.exit_code, 255);
+  EXPECT_EQ(outcome.out, "\a");
+  EXPECT_EQ(outcome.err, "Station ID Initialization failed\nYou need to create a machine id in c:\\ws.id\n");
+
+  std::filesystem::remove(start.file("QX_TS210.PCX"));
+  ASSERT_EQ(::mkfifo(start.file("QX_TS210.PCX").c_str(), 0600), 0);
+  outcome = run();
+  EXPECT_EQ(outcome.exit_code, 255) << "a FIFO in the picture's place does not hold start-up";
 }
 
 TEST_F(StartUp, WithoutAParameterFileItEndsAndDeletesNoSemaphore) {
