@@ -54,6 +54,8 @@ class Component {
   virtual void pointer(const Event&, Point) {}
   // Multi-line text fields scroll; the rest do not.
   virtual bool scroll(int) { return false; }
+  // Its window placed it: this many of its columns show inside the window.
+  virtual void placed(int) {}
   // Where the text cursor shows while current, relative to the component.
   virtual std::optional<Point> caret() const { return std::nullopt; }
 

@@ -17,6 +17,12 @@ void TitleBar::draw(Canvas& canvas, bool front) const {
   canvas.text(start < 0 ? 0 : start, 0, title_, colour);
 }
 
+namespace {
+bool is_frame(const Component& c) {
+  return dynamic_cast<const Border*>(&c) || dynamic_cast<const TitleBar*>(&c) || dynamic_cast<const MenuBar*>(&c);
+}
+}  // namespace
+
 Window::Window(Region region, bool modal) : region_(region), modal_(modal), colours_(colour_table()) {}
 
 void Window::adopt(std::unique_ptr<Component> component) {
@@ -26,10 +32,13 @@ void Window::adopt(std::unique_ptr<Component> component) {
   if (auto* title = dynamic_cast<TitleBar*>(added)) title_bar_ = title;
   if (auto* menu = dynamic_cast<MenuBar*>(added)) menu_bar_ = menu;
   components_.push_back(std::move(component));
+  if (is_frame(*added))
+    for (const auto& c : components_) c->placed(screen_region(*c).width());
   add(*added);
 }
 
 void Window::add(Component& component) {
+  component.placed(screen_region(component).width());
   if (current_ == nullptr && component.can_be_current()) {
     current_ = &component;
     component.become_current();
@@ -63,12 +72,6 @@ Region Window::screen_region(const Component& component) const {
   Point origin = client_origin();
   return component.region().moved(origin.column, origin.row).clipped(component_clip());
 }
-
-namespace {
-bool is_frame(const Component& c) {
-  return dynamic_cast<const Border*>(&c) || dynamic_cast<const TitleBar*>(&c) || dynamic_cast<const MenuBar*>(&c);
-}
-}  // namespace
 
 Component* Window::component_at(Point screen) const {
   for (auto it = components_.rbegin(); it != components_.rend(); ++it)
