@@ -2,8 +2,8 @@
 
 namespace ui {
 
-PushButton::PushButton(int column, int row, int width, std::string_view marked_text)
-    : Component(Region::at(column, row, width, 1)), marked_(marked_text), text_(marked_text) {}
+PushButton::PushButton(int column, int row, int width, std::string_view marked_text, Role role)
+    : Component(Region::at(column, row, width, 1)), text_(marked_text), role_(role) {}
 
 void PushButton::draw(Canvas& canvas, bool current) const {
   const ColourTable& c = colours();

@@ -45,12 +45,15 @@ void Window::add(Component& component) {
   }
 }
 
-void Window::make_current(Component* component) {
-  if (component == current_) return;
-  Component* left = current_;
+Event Event::for_window(EventCode type, Window& window) { return Event{type, 0, {}, {}, Handle<Window>(window)}; }
+
+bool Window::make_current(Component* component) {
+  if (component == current_) return true;
+  const bool asks = current_ != nullptr && !(component != nullptr && component->skips_leave());
+  if (asks && current_->leave(Event::of(event_leave)) == -1) return false;
   current_ = component;
-  if (left != nullptr) left->leave(Event::of(event_leave));
   if (component != nullptr) component->become_current();
+  return true;
 }
 
 Region Window::inside() const {
@@ -129,13 +132,18 @@ Component* Window::scroll_target() const {
   return nullptr;
 }
 
-// Esc acts as Cancel; a window with one button (a message, the viewer) takes that one.
+PushButton* Window::button_with_role(PushButton::Role role) const {
+  for (const auto& c : components_)
+    if (auto* b = dynamic_cast<PushButton*>(c.get()); b && b->role() == role) return b;
+  return nullptr;
+}
+
+// Esc acts as Cancel (or Close); a window with one button (a message) takes that one.
 Component* Window::escape_button() const {
+  for (PushButton::Role role : {PushButton::Role::cancel, PushButton::Role::close})
+    if (PushButton* b = button_with_role(role); b && b->enabled()) return b;
   PushButton* only = nullptr;
   int buttons = 0;
-  for (const char* name : {"&Cancel", "&Close"})
-    for (const auto& c : components_)
-      if (auto* b = dynamic_cast<PushButton*>(c.get()); b && b->enabled() && b->marked_text() == name) return b;
   for (const auto& c : components_)
     if (auto* b = dynamic_cast<PushButton*>(c.get()); b && b->enabled()) {
       only = b;
@@ -162,8 +170,7 @@ EventCode Window::handle_key(dos::KeyCode key, WindowManager&) {
   if (key::is_alt(key)) {
     const char c = key::alt_char(key);
     Component* target = with_hot_key(c);
-    if (target == nullptr) return event_key;
-    make_current(target);
+    if (target == nullptr || !make_current(target)) return event_key;
     if (auto* group = dynamic_cast<GroupBox*>(target)) return group->choose(*group->with_hot_key(c), event);
     return target->pressable() ? target->select(event) : event_key;
   }
@@ -191,7 +198,7 @@ EventCode Window::handle_pointer(const Event& event, WindowManager& manager) {
     return event.type;
   }
   if (event.type != event_mouse_press || c == nullptr || !c->enabled()) return event.type;
-  if (c->can_be_current()) make_current(c);
+  if (c->can_be_current() && !make_current(c)) return event.type;
   Region r = screen_region(*c);
   Point origin = client_origin();
   Point corner{c->region().left + origin.column, c->region().top + origin.row};

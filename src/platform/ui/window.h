@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/button.h"
 #include "platform/ui/component.h"
 
 namespace ui {
@@ -29,14 +30,12 @@ class TitleBar : public Component {
   std::string title_;
 };
 
-class Window {
+class Window : public Watched {
  public:
   // Screen position and size in cells. A modal window keeps pointer input
   // and the menus from the windows behind it.
   Window(Region region, bool modal);
   virtual ~Window() = default;
-  Window(const Window&) = delete;
-  Window& operator=(const Window&) = delete;
 
   // The window owns what is added; a border, title bar or menu bar becomes
   // its frame. The first component that can be current becomes current.
@@ -55,8 +54,12 @@ class Window {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   Component* current() const { return current_; }
-  // Makes a component current; the one left gets its leave code.
-  void make_current(Component* component);
+  // The first button with this role, if any.
+  PushButton* button_with_role(PushButton::Role role) const;
+  // Makes a component current; the one left gets its leave code first. A
+  // leave that answers -1 keeps the focus where it is: false then. Moving to
+  // a component that skips leaves (Cancel) asks nothing.
+  bool make_current(Component* component);
   // Where the client area's (0, 0) is on the screen.
   Point client_origin() const;
   // A component's region on the screen.

@@ -22,9 +22,21 @@ WindowManager::~WindowManager() {
   }
 }
 
+// Where a window brought forward goes: in front, unless a modal window is
+// shown and it is not modal itself; then just below the topmost modal one.
+std::vector<std::unique_ptr<Window>>::iterator WindowManager::front_place(const Window& window) {
+  if (window.modal()) return windows_.end();
+  for (auto it = windows_.end(); it != windows_.begin();) {
+    --it;
+    if ((*it)->modal() && it->get() != &window) return it;
+  }
+  return windows_.end();
+}
+
 Window& WindowManager::add(std::unique_ptr<Window> window) {
   Window& added = *window;
-  windows_.push_back(std::move(window));
+  if (added.modal()) close_menu();
+  windows_.insert(front_place(added), std::move(window));
   refresh();
   return added;
 }
@@ -32,8 +44,15 @@ Window& WindowManager::add(std::unique_ptr<Window> window) {
 void WindowManager::add(Window& window) {
   auto it = std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w.get() == &window; });
   if (it == windows_.end()) return;
-  std::rotate(it, it + 1, windows_.end());
-  if (pop_up_ != nullptr && &window != pop_up_) close_menu();
+  if (pop_up_ != nullptr && &window != pop_up_) {
+    close_menu();
+    it = std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w.get() == &window; });
+  }
+  auto place = front_place(window);
+  if (place > it)
+    std::rotate(it, it + 1, place);
+  else
+    std::rotate(place, it, it + 1);
   refresh();
 }
 
@@ -65,11 +84,22 @@ bool WindowManager::shown(const Window& window) const {
 
 Window* WindowManager::front() const { return windows_.empty() ? nullptr : windows_.back().get(); }
 
+Window* WindowManager::modal_window() const {
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+    if ((*it)->modal()) return it->get();
+  return nullptr;
+}
+
+Window* WindowManager::top_view() const {
+  Window* modal = modal_window();
+  return modal ? modal : front();
+}
+
 void WindowManager::refresh() {
   display_.fill(Region::at(0, 0, display_.columns(), display_.rows()), Cell{U' ', screen_background, false});
   for (const auto& window : windows_) window->draw(display_, window.get() == front());
   std::optional<Point> cursor;
-  if (Window* top = front(); top && top->current())
+  if (Window* top = top_view(); top && top->current())
     if (auto caret = top->current()->caret()) {
       Region r = top->screen_region(*top->current());
       Point at{r.left + caret->column, r.top + caret->row};
@@ -83,7 +113,7 @@ void WindowManager::refresh() {
 }
 
 EventCode WindowManager::dispatch(const Event& event) {
-  EventCode code = handle(event);
+  EventCode code = event.target_gone() ? event.type : handle(event);
   refresh();
   return windows_.empty() ? event_no_window : code;
 }
@@ -91,10 +121,12 @@ EventCode WindowManager::dispatch(const Event& event) {
 EventCode WindowManager::handle(const Event& event) {
   switch (event.type) {
     case event_exit: return event_exit;
-    case event_close:
+    case event_close: {
       close_menu();
-      if (Window* top = front()) destroy(*top);
+      Window* target = event.target.taken() ? event.target.get() : top_view();
+      if (target != nullptr && shown(*target)) destroy(*target);
       return event_close;
+    }
     case event_repaint: display_.invalidate(); return event_repaint;
     case event_key: return handle_key(event.key);
     case event_mouse_press:
@@ -102,9 +134,9 @@ EventCode WindowManager::handle(const Event& event) {
     case event_mouse_wheel: return handle_pointer(event);
     case event_select:
       if (pop_up_ != nullptr) return handle_key(key::enter);
-      return front() ? front()->select_current(event) : event.type;
+      return top_view() ? top_view()->select_current(event) : event.type;
     case event_make_current:
-      if (Window* top = front()) top->make_current(top->component_with_region(event.region));
+      if (Window* top = top_view()) top->make_current(top->component_with_region(event.region));
       return event.type;
     default: return event.type;
   }
@@ -118,7 +150,7 @@ Window* WindowManager::with_menu_bar() const {
 
 EventCode WindowManager::handle_key(dos::KeyCode key) {
   if (pop_up_ != nullptr) return menu_key(key);
-  Window* top = front();
+  Window* top = top_view();
   if (top == nullptr) return event_key;
   if (key == key::alt('x')) return top->modal() ? event_key : event_exit;
   if (!top->modal()) {
@@ -207,8 +239,8 @@ EventCode WindowManager::handle_pointer(const Event& event) {
     return event.type;
   }
   Window* target = window_at(event.position);
-  Window* top = front();
-  if (target == nullptr || (top->modal() && target != top)) return event.type;
+  Window* modal = modal_window();
+  if (target == nullptr || (modal != nullptr && target != modal)) return event.type;
   if (event.type == event_mouse_press && target->menu_bar() != nullptr) {
     Point origin = target->client_origin();
     if (event.position.row == origin.row - 1) {
@@ -217,7 +249,7 @@ EventCode WindowManager::handle_pointer(const Event& event) {
       return event.type;
     }
   }
-  if (event.type == event_mouse_press && target != top) add(*target);
+  if (event.type == event_mouse_press && target != front()) add(*target);
   return target->handle_pointer(event, *this);
 }
 
