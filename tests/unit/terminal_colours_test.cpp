@@ -25,7 +25,7 @@ TEST(TerminalColours, EveryTwoColoursOfATableEntryStayApartOnEightColours) {
   const std::vector<std::pair<const char*, const ColourTable*>> tables = {
       {"start-up", &startup_colours}, {"normal", &normal_colours}, {"error", &error_colours},
       {"report", &report_colours},    {"viewer", &viewer_colours}, {"blanker", &blanker_colours}};
-  const std::vector<std::pair<const char*, Colour ColourTable::*>> entries = {
+  const std::vector<std::pair<const char*, ui::ColourPair ColourTable::*>> entries = {
       {"normal", &ColourTable::normal},
       {"current", &ColourTable::current},
       {"title", &ColourTable::title},
@@ -43,7 +43,7 @@ TEST(TerminalColours, EveryTwoColoursOfATableEntryStayApartOnEightColours) {
       {"inactive", &ColourTable::inactive}};
   for (const auto& [table_name, table] : tables)
     for (const auto& [entry_name, entry] : entries) {
-      const Colour colour = table->*entry;
+      const Colour colour = (table->*entry).text;
       if (colour.foreground == colour.background) continue;  // the blanker's black on black is meant
       const auto [ink, ground] = seen(ui::terminal_colour(colour, false));
       EXPECT_NE(ink, ground) << table_name << " " << entry_name;

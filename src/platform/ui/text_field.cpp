@@ -101,7 +101,7 @@ void TextField::pointer(const Event& event, Point at) {
 }
 
 void TextField::draw(Canvas& canvas, bool) const {
-  const Colour colour = colours().field;
+  const Colour colour = canvas.pick(colours().field);
   const int width = text_width();
   const int height = page();
   for (int row = 0; row < height; ++row) {
@@ -116,7 +116,7 @@ void TextField::draw(Canvas& canvas, bool) const {
     }
   }
   if (bar_ != Bar::vertical) return;
-  const Colour bar = colours().scroll_bar;
+  const Colour bar = canvas.pick(colours().scroll_bar);
   const int column = shown_width() - 1;
   canvas.put(column, 0, glyph_arrow_up, bar);
   canvas.put(column, height - 1, glyph_arrow_down, bar);

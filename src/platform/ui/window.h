@@ -18,7 +18,7 @@ class Border : public Component {
  public:
   Border() : Component({}) {}
   void draw(Canvas&, bool) const override {}  // the window draws its frame
-  Colour colour() const { return colours().border; }
+  const ColourPair& colour() const { return colours().border; }
 };
 
 class TitleBar : public Component {
@@ -32,9 +32,9 @@ class TitleBar : public Component {
 
 class Window : public Watched {
  public:
-  // Screen position and size in cells. A modal window keeps pointer input
-  // and the menus from the windows behind it.
-  Window(Region region, bool modal);
+  // Screen position and size, in cells unless the units say otherwise. A
+  // modal window keeps input and the menus from the windows behind it.
+  Window(Region region, bool modal, Units units = Units::cells);
   virtual ~Window() = default;
 
   // The window owns what is added; a border, title bar or menu bar becomes
@@ -48,7 +48,12 @@ class Window : public Watched {
   // Adds an owned component again, after it took up a new region.
   void add(Component& component);
 
+  // In the display's units once it is placed on one (the window manager
+  // places what it shows); until then as given.
   Region region() const { return region_; }
+  void place(const Display& display);
+  // The size of one cell of the display it is placed on.
+  Size cell() const { return cell_; }
   bool modal() const { return modal_; }
   MenuBar* menu_bar() const { return menu_bar_; }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -64,6 +69,10 @@ class Window : public Watched {
   Point client_origin() const;
   // A component's region on the screen.
   Region screen_region(const Component& component) const;
+  // A screen point as the cell of the component it falls in.
+  Point cell_in(const Component& component, Point screen) const;
+  // The menu bar item at a screen point, -1 when the point is not on one.
+  int menu_item_at(Point screen) const;
   Component* component_at(Point screen) const;
   Component* component_with_region(Region screen) const;
 
@@ -77,12 +86,16 @@ class Window : public Watched {
   void adopt(std::unique_ptr<Component> component);
   Region inside() const;
   Region component_clip() const;
+  int visible_columns(const Component& component) const;
   void move_current(int direction);
   Component* scroll_target() const;
   Component* escape_button() const;
   Component* with_hot_key(char c) const;
 
+  Region given_;
+  Units units_;
   Region region_;
+  Size cell_;
   bool modal_;
   ColourTable colours_;
   std::vector<std::unique_ptr<Component>> components_;

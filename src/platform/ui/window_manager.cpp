@@ -35,6 +35,7 @@ std::vector<std::unique_ptr<Window>>::iterator WindowManager::front_place(const 
 
 Window& WindowManager::add(std::unique_ptr<Window> window) {
   Window& added = *window;
+  added.place(display_);
   if (added.modal()) close_menu();
   windows_.insert(front_place(added), std::move(window));
   refresh();
@@ -96,13 +97,14 @@ Window* WindowManager::top_view() const {
 }
 
 void WindowManager::refresh() {
-  display_.fill(Region::at(0, 0, display_.columns(), display_.rows()), Cell{U' ', screen_background, false});
+  display_.fill(display_.screen(), Cell{U' ', screen_background, false});
   for (const auto& window : windows_) window->draw(display_, window.get() == front());
   std::optional<Point> cursor;
   if (Window* top = top_view(); top && top->current())
     if (auto caret = top->current()->caret()) {
       Region r = top->screen_region(*top->current());
-      Point at{r.left + caret->column, r.top + caret->row};
+      const Size cell = top->cell();
+      Point at{r.left + caret->column * cell.width, r.top + caret->row * cell.height};
       if (r.contains(at)) cursor = at;
     }
   if (CursorDevice* device = events_.cursor())
@@ -201,7 +203,7 @@ EventCode WindowManager::choose(Component& item, const Event& event) {
 
 Window* WindowManager::window_at(Point at) const {
   for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
-    if ((*it)->region().clipped(Region::at(0, 0, display_.columns(), display_.rows())).contains(at)) return it->get();
+    if ((*it)->region().clipped(display_.screen()).contains(at)) return it->get();
   return nullptr;
 }
 
@@ -216,9 +218,7 @@ EventCode WindowManager::menu_pointer(const Event& event) {
   }
   if (event.type != event_mouse_press) return event.type;
   Window& owner = *menu_owner_;
-  Point origin = owner.client_origin();
-  int bar_row = origin.row - 1;
-  int index = at.row == bar_row ? owner.menu_bar()->item_at(at.column - origin.column) : -1;
+  int index = owner.menu_item_at(at);
   if (index >= 0 && index != menu_index_)
     open_menu(owner, index);
   else
@@ -233,18 +233,17 @@ EventCode WindowManager::handle_pointer(const Event& event) {
     captured_ = nullptr;
     if (pressed == nullptr || pressed->window() == nullptr) return event.type;
     Window& window = *pressed->window();
-    Region r = window.screen_region(*pressed);
-    pressed->pointer(event, {event.position.column - r.left, event.position.row - r.top});
-    if (pressed->pressable() && r.contains(event.position)) return pressed->select(event);
+    pressed->pointer(event, window.cell_in(*pressed, event.position));
+    if (pressed->pressable() && window.screen_region(*pressed).contains(event.position)) return pressed->select(event);
     return event.type;
   }
   Window* target = window_at(event.position);
   Window* modal = modal_window();
   if (target == nullptr || (modal != nullptr && target != modal)) return event.type;
   if (event.type == event_mouse_press && target->menu_bar() != nullptr) {
-    Point origin = target->client_origin();
-    if (event.position.row == origin.row - 1) {
-      int index = target->menu_bar()->item_at(event.position.column - origin.column);
+    const Point origin = target->client_origin();
+    if (event.position.row >= origin.row - target->cell().height && event.position.row < origin.row) {
+      int index = target->menu_item_at(event.position);
       if (index >= 0) open_menu(*target, index);
       return event.type;
     }
@@ -257,8 +256,9 @@ void WindowManager::open_menu(Window& owner, int index) {
   close_menu();
   MenuBar& bar = *owner.menu_bar();
   const Point origin = owner.client_origin();
-  Point corner{origin.column + bar.column_of(static_cast<std::size_t>(index)), origin.row};
-  auto pop_up = std::make_unique<PopUpWindow>(corner, *bar.items()[static_cast<std::size_t>(index)]);
+  Point corner{origin.column + bar.column_of(static_cast<std::size_t>(index)) * owner.cell().width, origin.row};
+  auto pop_up = std::make_unique<PopUpWindow>(corner, owner.cell(), *bar.items()[static_cast<std::size_t>(index)]);
+  pop_up->place(display_);
   pop_up_ = pop_up.get();
   menu_owner_ = &owner;
   menu_index_ = index;
