@@ -20,14 +20,14 @@ TEST(PixelSurface, KeepsFourBitIndicesInsideTheScreenOnly) {
 
 TEST(PixelSurface, PaletteStartsAsEgaAndTakesEntriesThatFit) {
   gfx::PixelSurface surface;
-  EXPECT_EQ(surface.palette()[1], (gfx::Rgb{0x00, 0x00, 0xaa}));
-  EXPECT_EQ(surface.palette()[14], (gfx::Rgb{0xff, 0xff, 0x55}));
+  EXPECT_EQ(surface.palette()[1], (gfx::Rgb{0, 0, 42}));
+  EXPECT_EQ(surface.palette()[14], (gfx::Rgb{63, 63, 21}));
   const std::vector<gfx::Rgb> entries = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
   surface.set_palette_entries(14, entries);
   EXPECT_EQ(surface.palette()[14], (gfx::Rgb{1, 2, 3}));
   EXPECT_EQ(surface.palette()[15], (gfx::Rgb{4, 5, 6}));
-  surface.set_palette(gfx::ega_palette());
-  EXPECT_EQ(surface.palette(), gfx::ega_palette());
+  surface.set_palette(gfx::ega_palette);
+  EXPECT_EQ(surface.palette(), gfx::ega_palette);
 }
 
 }  // namespace

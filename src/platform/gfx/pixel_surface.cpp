@@ -2,28 +2,19 @@
 
 namespace gfx {
 
-const Palette& ega_palette() {
-  static const Palette palette = {{{0x00, 0x00, 0x00}, {0x00, 0x00, 0xaa}, {0x00, 0xaa, 0x00}, {0x00, 0xaa, 0xaa},
-                                   {0xaa, 0x00, 0x00}, {0xaa, 0x00, 0xaa}, {0xaa, 0x55, 0x00}, {0xaa, 0xaa, 0xaa},
-                                   {0x55, 0x55, 0x55}, {0x55, 0x55, 0xff}, {0x55, 0xff, 0x55}, {0x55, 0xff, 0xff},
-                                   {0xff, 0x55, 0x55}, {0xff, 0x55, 0xff}, {0xff, 0xff, 0x55}, {0xff, 0xff, 0xff}}};
-  return palette;
-}
+PixelSurface::PixelSurface() : pixels_(static_cast<std::size_t>(width * height), 0), palette_(ega_palette) {}
 
-PixelSurface::PixelSurface()
-    : pixels_(static_cast<std::size_t>(screen_width * screen_height), 0), palette_(ega_palette()) {}
-
-void PixelSurface::put_pixel(int x, int y, uint8_t index) {
-  if (x < 0 || y < 0 || x >= screen_width || y >= screen_height) return;
-  pixels_[static_cast<std::size_t>(y * screen_width + x)] = static_cast<uint8_t>(index & 0x0f);
+void PixelSurface::put_pixel(int x, int y, uint8_t colour) {
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  pixels_[static_cast<std::size_t>(y * width + x)] = static_cast<uint8_t>(colour & 0x0f);
 }
 
 uint8_t PixelSurface::pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= screen_width || y >= screen_height) return 0;
-  return pixels_[static_cast<std::size_t>(y * screen_width + x)];
+  if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+  return pixels_[static_cast<std::size_t>(y * width + x)];
 }
 
-void PixelSurface::fill(uint8_t index) { pixels_.assign(pixels_.size(), static_cast<uint8_t>(index & 0x0f)); }
+void PixelSurface::fill(uint8_t colour) { pixels_.assign(pixels_.size(), static_cast<uint8_t>(colour & 0x0f)); }
 
 void PixelSurface::set_palette_entries(int first, std::span<const Rgb> entries) {
   for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -15,7 +15,7 @@ Display::Display(int columns, int rows, Size cell) : Display(columns, rows, fals
 Region Display::units_of(Region given, Units units) const {
   if (units == Units::cells) return scaled(given, cell_);
   if (units == Units::display || !text_mode_) return given;
-  const int w = gfx::screen_width, h = gfx::screen_height;
+  const int w = gfx::PixelSurface::width, h = gfx::PixelSurface::height;
   return {given.left * columns_ / w, given.top * rows_ / h, given.right * columns_ / w, given.bottom * rows_ / h};
 }
 
