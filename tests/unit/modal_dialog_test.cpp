@@ -135,6 +135,9 @@ TEST_F(ModalDialog, ScriptedInputMovesFocusAndWindowsByTheModalRules) {
     EXPECT_EQ(calls, row.calls);
     EXPECT_EQ(front_name(), row.front);
     EXPECT_EQ(current_name(), row.current);
+    if (row.current == "field") {
+      EXPECT_TRUE(field->marked()) << "the first key typed replaces the entry";
+    }
     for (const Shown& s : row.shown)
       EXPECT_EQ(text_at(s.column, s.row, static_cast<int>(s.text.size())), s.text) << s.row;
     if (dialog) window_manager->destroy(*dialog);

@@ -67,6 +67,13 @@ bool Window::make_current(Component* component) {
   return true;
 }
 
+void Window::make_current_again(Component* component) {
+  if (component != nullptr && component == current_)
+    component->become_current();
+  else
+    make_current(component);
+}
+
 Region Window::inside() const {
   if (!border_) return region_;
   return {region_.left + cell_.width, region_.top + cell_.height, region_.right - cell_.width,

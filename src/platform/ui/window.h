@@ -65,6 +65,9 @@ class Window : public Watched {
   // leave that answers -1 keeps the focus where it is: false then. Moving to
   // a component that skips leaves (Cancel) asks nothing.
   bool make_current(Component* component);
+  // The positioned event: as make_current, and a component that kept the
+  // focus after a rejected leave becomes current anew (a field marks its text).
+  void make_current_again(Component* component);
   // Where the client area's (0, 0) is on the screen.
   Point client_origin() const;
   // A component's region on the screen.

@@ -138,7 +138,7 @@ EventCode WindowManager::handle(const Event& event) {
       if (pop_up_ != nullptr) return handle_key(key::enter);
       return top_view() ? top_view()->select_current(event) : event.type;
     case event_make_current:
-      if (Window* top = top_view()) top->make_current(top->component_with_region(event.region));
+      if (Window* top = top_view()) top->make_current_again(top->component_with_region(event.region));
       return event.type;
     default: return event.type;
   }
