@@ -34,7 +34,6 @@ void show_blanker() {
 }
 
 void move_blanker() {
-  if (!blanker_button) return;
   const int16_t n = blanker_tick++;
   if (n < 10) return;
   blanker_tick = 0;

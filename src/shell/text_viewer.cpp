@@ -17,7 +17,8 @@ ViewerWindow::ViewerWindow(std::string_view title, int column, int row, int widt
   add(std::make_unique<ui::TitleBar>(std::string(title)));
   add(std::make_unique<ui::TextField>(ui::Region::at(0, 0, width - 2, height - 3), viewer_buffer,
                                       ui::TextField::Storage::in_place, ui::TextField::Bar::vertical));
-  auto& close = add(std::make_unique<ui::PushButton>(width / 2 - 6, height - 3, 10, "&Close", ui::PushButton::Role::close));
+  auto& close =
+      add(std::make_unique<ui::PushButton>(width / 2 - 6, height - 3, 10, "&Close", ui::PushButton::Role::close));
   close.function = viewer_close_selected;
 }
 

@@ -32,7 +32,7 @@ struct Screen {
 
 ui::IconImage test_image() {
   ui::IconImage image{};
-  for (int i = 0; i < ui::icon_size * ui::icon_size; ++i) image[static_cast<std::size_t>(i)] = static_cast<uint8_t>(1 + i % 15);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(1 + i % 15);
   return image;
 }
 

@@ -59,7 +59,7 @@ TEST_F(Messages, WaitingErrorAfterReportLeavesNoMessageWindowAfterOk) {
   EXPECT_EQ(message_open, 0);
   EXPECT_EQ(selected_test, 27) << "the Ok button tells wait mode, even outside it";
   EXPECT_TRUE(no_message_on_screen());
-  EXPECT_EQ(window_manager->front(), main_window);
+  EXPECT_EQ(window_manager->front(), main_window.get());
 }
 
 TEST_F(Messages, EveryWayOfSelectingOkEndsTheWait) {
@@ -140,7 +140,7 @@ TEST_F(Messages, FatalMessageEndsTheProgramWith255AfterOk) {
 
 TEST_F(Messages, NonWaitingErrorGivesTheMenusTheKeyboardAgain) {
   show_error_message("left on the screen", 0, 0);
-  EXPECT_EQ(window_manager->front(), main_window);
+  EXPECT_EQ(window_manager->front(), main_window.get());
   EXPECT_EQ(text_at(9, 8, 18), "left on the screen");
   press({key::alt('h')});
   EXPECT_EQ(text_at(34, 3, 6), "ReadMe");

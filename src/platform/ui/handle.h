@@ -43,7 +43,6 @@ class Handle {
   explicit operator bool() const { return get() != nullptr; }
   // Whether it was taken on something, gone or not.
   bool taken() const { return target_ != nullptr; }
-  bool operator==(const T* other) const { return get() == other; }
   void reset() { *this = Handle(); }
 
  private:
