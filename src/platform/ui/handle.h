@@ -19,15 +19,12 @@ class Watched {
   Watched& operator=(const Watched&) = delete;
 
  protected:
-  ~Watched() = default;
+  ~Watched();
 
  private:
   template <typename T>
   friend class Handle;
-  std::weak_ptr<const void> token() const {
-    if (!token_) token_ = std::make_shared<char>();
-    return token_;
-  }
+  std::weak_ptr<const void> token() const;
   mutable std::shared_ptr<const void> token_;
 };
 
@@ -41,8 +38,6 @@ class Handle {
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
-  // Whether it was taken on something, gone or not.
-  bool taken() const { return target_ != nullptr; }
   void reset() { *this = Handle(); }
 
  private:

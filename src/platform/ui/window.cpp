@@ -23,8 +23,12 @@ bool is_frame(const Component& c) {
 }
 }  // namespace
 
+namespace {
+uint32_t last_window_id = 0;
+}  // namespace
+
 Window::Window(Region region, bool modal, Units units)
-    : given_(region), units_(units), region_(region), modal_(modal), colours_(colour_table()) {}
+    : given_(region), units_(units), region_(region), modal_(modal), id_(++last_window_id), colours_(colour_table()) {}
 
 void Window::place(const Display& display) {
   region_ = display.units_of(given_, units_);
@@ -56,7 +60,7 @@ void Window::add(Component& component) {
   }
 }
 
-Event Event::for_window(EventCode type, Window& window) { return Event{type, 0, {}, {}, Handle<Window>(window)}; }
+Event Event::for_window(EventCode type, const Window& window) { return Event{type, 0, {}, {}, window.id()}; }
 
 bool Window::make_current(Component* component) {
   if (component == current_) return true;

@@ -55,6 +55,8 @@ class Window : public Watched {
   // The size of one cell of the display it is placed on.
   Size cell() const { return cell_; }
   bool modal() const { return modal_; }
+  // Unique among the windows of a run: requests name their window by it.
+  uint32_t id() const { return id_; }
   MenuBar* menu_bar() const { return menu_bar_; }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -100,6 +102,7 @@ class Window : public Watched {
   Region region_;
   Size cell_;
   bool modal_;
+  uint32_t id_;
   ColourTable colours_;
   std::vector<std::unique_ptr<Component>> components_;
   Border* border_ = nullptr;

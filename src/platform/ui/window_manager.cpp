@@ -83,6 +83,12 @@ bool WindowManager::shown(const Window& window) const {
   return std::any_of(windows_.begin(), windows_.end(), [&](const auto& w) { return w.get() == &window; });
 }
 
+Window* WindowManager::shown_with_id(uint32_t id) const {
+  for (const auto& w : windows_)
+    if (w->id() == id) return w.get();
+  return nullptr;
+}
+
 Window* WindowManager::front() const { return windows_.empty() ? nullptr : windows_.back().get(); }
 
 Window* WindowManager::modal_window() const {
@@ -115,7 +121,8 @@ void WindowManager::refresh() {
 }
 
 EventCode WindowManager::dispatch(const Event& event) {
-  EventCode code = event.target_gone() ? event.type : handle(event);
+  const bool window_gone = event.window != 0 && shown_with_id(event.window) == nullptr;
+  EventCode code = window_gone ? event.type : handle(event);
   refresh();
   return windows_.empty() ? event_no_window : code;
 }
@@ -125,8 +132,7 @@ EventCode WindowManager::handle(const Event& event) {
     case event_exit: return event_exit;
     case event_close: {
       close_menu();
-      Window* target = event.target.taken() ? event.target.get() : top_view();
-      if (target != nullptr && shown(*target)) destroy(*target);
+      if (Window* target = event.window != 0 ? shown_with_id(event.window) : top_view()) destroy(*target);
       return event_close;
     }
     case event_repaint: display_.invalidate(); return event_repaint;

@@ -57,6 +57,7 @@ class WindowManager {
 
  private:
   std::vector<std::unique_ptr<Window>>::iterator front_place(const Window& window);
+  Window* shown_with_id(uint32_t id) const;
   EventCode handle(const Event& event);
   EventCode handle_key(dos::KeyCode key);
   EventCode handle_pointer(const Event& event);
