@@ -93,6 +93,9 @@ TEST(DisplayUnits, ATextDisplayDrawsAnIconsTitle) {
   screen.windows.add(std::move(window));
   EXPECT_EQ(cells.text_at(30, 10, 20), "      Tessaron      ");
   EXPECT_EQ(cells.pixels(), nullptr);
+  ui::Window& in_pixels =
+      screen.windows.add(std::make_unique<ui::Window>(Region::at(42, 4, 591, 39), false, Units::pixels));
+  EXPECT_EQ(in_pixels.region(), (Region{5, 0, 79, 2})) << "the cells of 640 x 480 that its pixels fall in";
 }
 
 // The graphics colours of the tables differ from the text ones in these entries.
