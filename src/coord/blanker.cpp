@@ -13,8 +13,8 @@ int16_t blanker_tick = 0;
 
 namespace {
 
-ui::Window* blanker_window = nullptr;
-ui::Component* blanker_button = nullptr;
+ui::Handle<ui::Window> blanker_window;
+ui::Handle<ui::Component> blanker_button;
 
 ui::EventCode blanker_selected(ui::Component&, const ui::Event&, ui::EventCode code) {
   if (code == ui::event_select) wake_request = 1;
@@ -28,8 +28,8 @@ void show_blanker() {
   auto window = std::make_unique<ui::Window>(ui::Region::at(0, 0, display->columns(), display->rows()), true);
   auto& button = window->add(std::make_unique<ui::PushButton>(35, 15, 10, "Tessaron"));
   button.function = blanker_selected;
-  blanker_button = &button;
-  blanker_window = &window_manager->add(std::move(window));
+  blanker_button = button;
+  blanker_window = window_manager->add(std::move(window));
   ui::use_colour_table(normal_colours);
 }
 
@@ -47,7 +47,5 @@ void move_blanker() {
 }
 
 void hide_blanker() {
-  window_manager->destroy(*blanker_window);
-  blanker_window = nullptr;
-  blanker_button = nullptr;
+  if (blanker_window) window_manager->destroy(*blanker_window);
 }

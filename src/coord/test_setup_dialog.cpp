@@ -26,8 +26,10 @@ int16_t ask_test_comment(std::string_view title) {
       return code;
     };
   };
-  dialog->add(std::make_unique<ui::PushButton>(9, 3, 10, "&Ok")).function = answer_with(1, "Done");
-  dialog->add(std::make_unique<ui::PushButton>(29, 3, 10, "&Cancel")).function = answer_with(0, "Aborted");
+  dialog->add(std::make_unique<ui::PushButton>(9, 3, 10, "&Ok", ui::PushButton::Role::ok)).function =
+      answer_with(1, "Done");
+  dialog->add(std::make_unique<ui::PushButton>(29, 3, 10, "&Cancel", ui::PushButton::Role::cancel)).function =
+      answer_with(0, "Aborted");
 
   ui::Window& shown = window_manager->add(std::move(dialog));
   ui::Event event;

@@ -6,11 +6,10 @@
 
 inline constexpr const char* main_window_title = "QX Dezo(tm) Tessaron(tm) Version 2.10";
 
-// Set once by build_main_window; owned by the window manager.
-extern ui::Window* main_window;
-extern ui::MenuBar* menu_bar;
+// Set once by build_main_window; owned by the window manager, so empty
+// before the screen is built and after it is destroyed.
+extern ui::Handle<ui::Window> main_window;
+extern ui::Handle<ui::MenuBar> menu_bar;
 
 // Builds the main window in the current colour table and shows it.
 void build_main_window();
-// Drops the references before the window manager destroys the window.
-void forget_main_window();

@@ -14,7 +14,7 @@ int16_t message_open = 0;
 
 namespace {
 
-ui::Window* current = nullptr;
+ui::Handle<ui::Window> current;
 std::unique_ptr<ui::Window> off_screen;  // the current one while wait mode keeps it hidden
 
 void to_standard_error(std::string_view text) {
@@ -29,44 +29,35 @@ void wait_and_close(int16_t wait) {
 
 // The menus get the keyboard again; a message left on the screen stays visible below them.
 void bring_main_window_forward() {
-  if (main_window != nullptr) window_manager->add(*main_window);
+  if (main_window) window_manager->add(*main_window);
 }
 
 }  // namespace
 
-ui::Window* current_message_window() { return current; }
+ui::Window* current_message_window() { return current.get(); }
 
-void show_message_window(std::unique_ptr<ui::Window> window) {
-  current = &window_manager->add(std::move(window));
-}
+void show_message_window(std::unique_ptr<ui::Window> window) { current = window_manager->add(std::move(window)); }
 
 void close_message_window() {
-  if (current == nullptr) return;
+  if (!current) return;
   if (off_screen)
     off_screen.reset();
   else if (window_manager)
     window_manager->destroy(*current);
-  current = nullptr;
+  current.reset();
 }
 
 void take_message_window_off_screen() {
-  if (current != nullptr && !off_screen) off_screen = window_manager->remove(*current);
+  if (current && !off_screen) off_screen = window_manager->remove(*current);
 }
 
 void put_message_window_on_screen() {
   if (off_screen) window_manager->add(std::move(off_screen));
 }
 
-void forget_message_windows() {
-  off_screen.reset();
-  current = nullptr;
-  message_open = 0;
-}
-
 void add_message_ok_button(ui::Window& window) {
-  for (const auto& component : window.components())
-    if (auto* button = dynamic_cast<ui::PushButton*>(component.get()); button && button->marked_text() == "&Ok") return;
-  auto& ok = window.add(std::make_unique<ui::PushButton>(27, 7, 10, "&Ok"));
+  if (window.button_with_role(ui::PushButton::Role::ok) != nullptr) return;
+  auto& ok = window.add(std::make_unique<ui::PushButton>(27, 7, 10, "&Ok", ui::PushButton::Role::ok));
   ok.function = message_ok_selected;
 }
 

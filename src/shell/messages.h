@@ -35,6 +35,3 @@ void add_message_ok_button(ui::Window& window);
 void take_message_window_off_screen();
 // Shows it again, in front.
 void put_message_window_on_screen();
-
-// Drops the references before the window manager destroys the windows.
-void forget_message_windows();

@@ -71,9 +71,7 @@ void run_main_loop() {
 }
 
 void destroy_screen() {
-  forget_message_windows();
-  forget_status_line();
-  forget_main_window();
+  close_message_window();
   window_manager.reset();
   event_manager.reset();
   if (display) {

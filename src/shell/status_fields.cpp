@@ -5,24 +5,24 @@
 #include "coord/station_identity.h"
 #include "shell/screen.h"
 
-ui::StringField* id_field = nullptr;
-ui::StringField* mode_field = nullptr;
-ui::StringField* test_field = nullptr;
-ui::StringField* state_field = nullptr;
+ui::Handle<ui::StringField> id_field;
+ui::Handle<ui::StringField> mode_field;
+ui::Handle<ui::StringField> test_field;
+ui::Handle<ui::StringField> state_field;
 
 namespace {
 
-ui::StringField* add_status_window(int column, int width, std::size_t kept, std::string_view text) {
+ui::StringField& add_status_window(int column, int width, std::size_t kept, std::string_view text) {
   auto window = std::make_unique<ui::Window>(ui::Region::at(column, 19, width, 1), false);
   auto field = std::make_unique<ui::StringField>(ui::Region::at(0, 0, width, 1), text, kept);
   field->set_read_only(true);
-  ui::StringField* added = &window->add(std::move(field));
+  ui::StringField& added = window->add(std::move(field));
   window_manager->add(std::move(window));
   return added;
 }
 
-void show(ui::StringField* field, std::string_view text) {
-  if (field == nullptr) return;
+void show(const ui::Handle<ui::StringField>& field, std::string_view text) {
+  if (!field) return;
   field->set_text(text);
   window_manager->refresh();
 }
@@ -42,5 +42,3 @@ void build_status_line() {
   test_field = add_status_window(39, 22, 21, "No Test Selected");
   state_field = add_status_window(61, 18, 18, "Waiting...");
 }
-
-void forget_status_line() { id_field = mode_field = test_field = state_field = nullptr; }

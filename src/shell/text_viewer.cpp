@@ -11,18 +11,14 @@
 
 std::string viewer_buffer;
 
-namespace {
-// A second Close before the first request is handled would close the window behind.
-bool close_requested = false;
-}  // namespace
-
 ViewerWindow::ViewerWindow(std::string_view title, int column, int row, int width, int height)
     : ui::Window(ui::Region::at(column, row, width, height), true) {
   add(std::make_unique<ui::Border>());
   add(std::make_unique<ui::TitleBar>(std::string(title)));
   add(std::make_unique<ui::TextField>(ui::Region::at(0, 0, width - 2, height - 3), viewer_buffer,
                                       ui::TextField::Storage::in_place, ui::TextField::Bar::vertical));
-  auto& close = add(std::make_unique<ui::PushButton>(width / 2 - 6, height - 3, 10, "&Close"));
+  auto& close =
+      add(std::make_unique<ui::PushButton>(width / 2 - 6, height - 3, 10, "&Close", ui::PushButton::Role::close));
   close.function = viewer_close_selected;
 }
 
@@ -45,14 +41,12 @@ std::unique_ptr<ui::Window> open_text_viewer(std::string_view title, std::string
   ui::use_colour_table(viewer_colours);
   auto viewer = std::make_unique<ViewerWindow>(title, column, row, width, height);
   ui::use_colour_table(normal_colours);
-  close_requested = false;
   return viewer;
 }
 
-ui::EventCode viewer_close_selected(ui::Component&, const ui::Event&, ui::EventCode code) {
-  if (code == ui::event_select && !close_requested) {
-    close_requested = true;
-    event_manager->put(ui::Event::of(ui::event_close), ui::Where::head);
-  }
+// The request names the viewer: a second Close before it is handled closes nothing behind it.
+ui::EventCode viewer_close_selected(ui::Component& button, const ui::Event&, ui::EventCode code) {
+  if (code == ui::event_select && button.window() != nullptr)
+    event_manager->put(ui::Event::for_window(ui::event_close, *button.window()), ui::Where::head);
   return code;
 }

@@ -25,5 +25,5 @@ class ViewerWindow : public ui::Window {
 // the acknowledged message "Unable to open file") when the file cannot be read.
 std::unique_ptr<ui::Window> open_text_viewer(std::string_view title, std::string_view file_name, int16_t column,
                                              int16_t row, int16_t width, int16_t height);
-// The Close button's function: the close request at the head of the queue.
+// The Close button's function: the close request for its window at the head of the queue.
 ui::EventCode viewer_close_selected(ui::Component& button, const ui::Event& event, ui::EventCode code);

@@ -55,7 +55,7 @@ TEST_F(IoLoad, BuildingMakesTheFileAndReportsBuilt) {
   EXPECT_TRUE(exists("STB001.SEM"));
   EXPECT_TRUE(exists("STS001.SEM"));
   EXPECT_FALSE(exists("STF001.SEM"));
-  EXPECT_EQ(message_text(), "Test File Done\n Waiting for all stations to complete\n before starting main test");
+  EXPECT_EQ(message_text(), "Test File Done\nWaiting for all stations to complete\nbefore starting main test");
   EXPECT_EQ(test_field(), "I/O Throughput Test");
   EXPECT_EQ(state_field(), "Making Test File");
 }

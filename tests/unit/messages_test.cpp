@@ -59,7 +59,7 @@ TEST_F(Messages, WaitingErrorAfterReportLeavesNoMessageWindowAfterOk) {
   EXPECT_EQ(message_open, 0);
   EXPECT_EQ(selected_test, 27) << "the Ok button tells wait mode, even outside it";
   EXPECT_TRUE(no_message_on_screen());
-  EXPECT_EQ(window_manager->front(), main_window);
+  EXPECT_EQ(window_manager->front(), main_window.get());
 }
 
 TEST_F(Messages, EveryWayOfSelectingOkEndsTheWait) {
@@ -109,6 +109,26 @@ TEST_F(Messages, TextIsCopied) {
   EXPECT_EQ(text_at(9, 9, 37), "Warning: Problems with Parameter file");
 }
 
+// The text field is 65 wide, of which the border leaves 63 columns showing.
+TEST_F(Messages, TextWrapsAtTheVisibleWidthAndLineEndsShowNothing) {
+  struct Case {
+    std::string text;
+    std::string row8;
+    std::string row9;
+  };
+  const std::vector<Case> cases = {
+      {std::string(64, 'a'), std::string(63, 'a'), "a    "},
+      {std::string(60, 'x') + " end", std::string(60, 'x') + "   ", "end  "},
+      {"Batch group not selected.\n\rWaiting for end of test.", "Batch group not selected.", "Waiting"},
+      {"first\r\nsecond", "first", "second"},
+  };
+  for (const Case& c : cases) {
+    show_status_message(c.text, 0);
+    EXPECT_EQ(text_at(9, 8, static_cast<int>(c.row8.size())), c.row8) << c.text;
+    EXPECT_EQ(text_at(9, 9, static_cast<int>(c.row9.size())), c.row9) << c.text;
+  }
+}
+
 TEST_F(Messages, FatalMessageEndsTheProgramWith255AfterOk) {
   EXPECT_EXIT(
       {
@@ -120,7 +140,7 @@ TEST_F(Messages, FatalMessageEndsTheProgramWith255AfterOk) {
 
 TEST_F(Messages, NonWaitingErrorGivesTheMenusTheKeyboardAgain) {
   show_error_message("left on the screen", 0, 0);
-  EXPECT_EQ(window_manager->front(), main_window);
+  EXPECT_EQ(window_manager->front(), main_window.get());
   EXPECT_EQ(text_at(9, 8, 18), "left on the screen");
   press({key::alt('h')});
   EXPECT_EQ(text_at(34, 3, 6), "ReadMe");

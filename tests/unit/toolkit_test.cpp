@@ -16,6 +16,7 @@ namespace {
 namespace key = ui::key;
 using ui::Event;
 using ui::EventCode;
+using Role = ui::PushButton::Role;
 
 // The toolkit alone, without the program's screen.
 class Toolkit : public ::testing::Test {
@@ -54,8 +55,8 @@ TEST_F(Toolkit, DialogFieldEditsInPlaceAndButtonsAnswer) {
   dialog->add(std::make_unique<ui::Prompt>(2, 0, 20, "Enter Test Comment:"));
   auto& field = dialog->add(std::make_unique<ui::StringField>(ui::Region::at(2, 1, 42, 1), comment, 40));
   field.function = recorder("field");
-  dialog->add(std::make_unique<ui::PushButton>(9, 3, 10, "&Ok")).function = recorder("ok");
-  dialog->add(std::make_unique<ui::PushButton>(29, 3, 10, "&Cancel")).function = recorder("cancel");
+  dialog->add(std::make_unique<ui::PushButton>(9, 3, 10, "&Ok", Role::ok)).function = recorder("ok");
+  dialog->add(std::make_unique<ui::PushButton>(29, 3, 10, "&Cancel", Role::cancel)).function = recorder("cancel");
   windows.add(std::move(dialog));
 
   EXPECT_TRUE(field.marked()) << "current from the start, its text marked";

@@ -125,6 +125,13 @@ TEST_F(Viewer, LongFilesShowTheirFirst65534Bytes) {
   EXPECT_EQ(text_at(4, 16, 15), std::string(13, 'x') + "E ") << "65534 = 910 full lines of 72 and 14 more";
 }
 
+TEST_F(Viewer, AFullWidthLineEndingInCrLfTakesOneRow) {
+  write_file("README.TXT", std::string(72, 'w') + "\r\nnext\r\n");
+  press({key::alt('h'), 'r'});
+  EXPECT_EQ(text_at(4, 5, 72), std::string(72, 'w'));
+  EXPECT_EQ(text_at(4, 6, 4), "next");
+}
+
 TEST_F(Viewer, BinaryBytesShowAsBlanks) {
   write_file("README.TXT", std::string("a\0b\tc\x01", 6));
   press({key::alt('h'), 'r'});

@@ -2,16 +2,16 @@
 
 namespace ui {
 
-PushButton::PushButton(int column, int row, int width, std::string_view marked_text)
-    : Component(Region::at(column, row, width, 1)), marked_(marked_text), text_(marked_text) {}
+PushButton::PushButton(int column, int row, int width, std::string_view marked_text, Role role)
+    : Component(Region::at(column, row, width, 1)), text_(marked_text), role_(role) {}
 
 void PushButton::draw(Canvas& canvas, bool current) const {
   const ColourTable& c = colours();
-  Colour colour = !enabled() ? c.inactive : current ? c.button_current : c.button;
+  Colour colour = canvas.pick(!enabled() ? c.inactive : current ? c.button_current : c.button);
   int width = region().width();
   canvas.fill(Region::at(0, 0, width, 1), colour);
   int start = (width - static_cast<int>(text_.shown.size())) / 2;
-  canvas.hot_text(start < 0 ? 0 : start, 0, text_, colour, current ? colour : c.button_hot_key);
+  canvas.hot_text(start < 0 ? 0 : start, 0, text_, colour, current ? colour : canvas.pick(c.button_hot_key));
 }
 
 Prompt::Prompt(int column, int row, int width, std::string text, Align align)
@@ -20,8 +20,9 @@ Prompt::Prompt(int column, int row, int width, std::string text, Align align)
 void Prompt::draw(Canvas& canvas, bool) const {
   int width = region().width();
   int start = align_ == Align::right ? width - static_cast<int>(text_.size()) : 0;
-  canvas.fill(Region::at(0, 0, width, 1), colours().normal);
-  canvas.text(start < 0 ? 0 : start, 0, text_, colours().normal);
+  const Colour colour = canvas.pick(colours().normal);
+  canvas.fill(Region::at(0, 0, width, 1), colour);
+  canvas.text(start < 0 ? 0 : start, 0, text_, colour);
 }
 
 }  // namespace ui

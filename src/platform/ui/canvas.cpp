@@ -3,7 +3,8 @@
 namespace ui {
 
 void Canvas::put(int column, int row, char32_t glyph, Colour colour, bool underline) {
-  Point at{origin_.column + column, origin_.row + row};
+  const Size cell = display_.cell_size();
+  Point at{origin_.column + column * cell.width, origin_.row + row * cell.height};
   if (clip_.contains(at)) display_.write_cell(at, Cell{glyph, colour, underline});
 }
 
@@ -41,8 +42,24 @@ void Canvas::frame(Region r, Colour colour) {
   put(r.right, r.bottom, glyph_bottom_right, colour);
 }
 
+void Canvas::image(Region r, std::span<const uint8_t> pixels, int pixel_width, std::string_view title,
+                   Colour colour) {
+  if (gfx::PixelSurface* surface = display_.pixels(); surface != nullptr && pixel_width > 0) {
+    const Size cell = display_.cell_size();
+    const Point corner{origin_.column + r.left * cell.width, origin_.row + r.top * cell.height};
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const Point at{corner.column + static_cast<int>(i) % pixel_width, corner.row + static_cast<int>(i) / pixel_width};
+      if (clip_.contains(at)) surface->put_pixel(at.column, at.row, pixels[i]);
+    }
+    return;
+  }
+  fill(r, colour);
+  const int start = (r.width() - static_cast<int>(title.size())) / 2;
+  text(r.left + (start < 0 ? 0 : start), r.top, title, colour);
+}
+
 Canvas Canvas::part(Region relative) const {
-  Region screen = relative.moved(origin_.column, origin_.row);
+  Region screen = scaled(relative, display_.cell_size()).moved(origin_.column, origin_.row);
   return Canvas(display_, {screen.left, screen.top}, screen.clipped(clip_), relative.width());
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// Drawing in cells relative to an origin, clipped to a region of the screen.
+// Drawing in cells relative to an origin, clipped to a region of the screen;
+// origin and clip are in the display's units, one cell is its cell size.
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/ui/display.h"
@@ -10,8 +13,12 @@ namespace ui {
 
 class Canvas {
  public:
+  // `width` in cells.
   Canvas(Display& display, Point origin, Region clip, int width)
       : display_(display), origin_(origin), clip_(clip), width_(width) {}
+
+  // The entry's colours for this display: its text pair or its graphics pair.
+  Colour pick(const ColourPair& pair) const { return display_.text_mode() ? pair.text : pair.graphics; }
 
   void put(int column, int row, char32_t glyph, Colour colour, bool underline = false);
   // The text, then blanks up to width (none when width is smaller).
@@ -20,6 +27,11 @@ class Canvas {
   void hot_text(int column, int row, const HotKeyText& text, Colour colour, Colour hot);
   void fill(Region relative, Colour colour);
   void frame(Region relative, Colour colour);
+  // An image of palette indices, `pixel_width` pixels to a row, at a cell,
+  // on a display with pixels; elsewhere the title, centred on the cells
+  // given, in the colour.
+  void image(Region relative, std::span<const uint8_t> pixels, int pixel_width, std::string_view title,
+             Colour colour);
   // A canvas for a part of this one, origin at the part's corner.
   Canvas part(Region relative) const;
   Display& display() const { return display_; }

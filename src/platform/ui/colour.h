@@ -16,24 +16,32 @@ struct Colour {
   friend bool operator==(const Colour&, const Colour&) = default;
 };
 
+// One entry of a table: the text display's colours and the pixel display's,
+// which differ for some entries.
+struct ColourPair {
+  Colour text;
+  Colour graphics;
+  friend bool operator==(const ColourPair&, const ColourPair&) = default;
+};
+
 // What each kind of component is drawn in, and in which state. A component
-// copies the entries it needs when it is built.
+// copies the table when it is built.
 struct ColourTable {
-  Colour normal;          // any component
-  Colour current;         // the current component
-  Colour title;           // title bar of the front window
-  Colour title_inactive;  // title bar of a window behind it
-  Colour border;
-  Colour button;
-  Colour button_current;
-  Colour button_hot_key;  // the hot-key letter of a button that is not current
-  Colour menu;
-  Colour menu_current;
-  Colour field;           // text fields
-  Colour field_current;
-  Colour marked;          // marked text in a string field
-  Colour scroll_bar;
-  Colour inactive;        // components that cannot be selected now
+  ColourPair normal;          // any component
+  ColourPair current;         // the current component
+  ColourPair title;           // title bar of the front window
+  ColourPair title_inactive;  // title bar of a window behind it
+  ColourPair border;
+  ColourPair button;
+  ColourPair button_current;
+  ColourPair button_hot_key;  // the hot-key letter of a button that is not current
+  ColourPair menu;
+  ColourPair menu_current;
+  ColourPair field;           // text fields
+  ColourPair field_current;
+  ColourPair marked;          // marked text in a string field
+  ColourPair scroll_bar;
+  ColourPair inactive;        // components that cannot be selected now
 };
 
 // The table components take their colours from when they are built.

@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/event.h"
+#include "platform/ui/handle.h"
 
 namespace ui {
 
@@ -19,13 +20,11 @@ class Window;
 // radio button is drawn as current); returns a code.
 using ComponentFunction = std::function<EventCode(Component&, const Event&, EventCode)>;
 
-class Component {
+class Component : public Watched {
  public:
   // The region is in cells, relative to the window's client area.
   explicit Component(Region region);
   virtual ~Component() = default;
-  Component(const Component&) = delete;
-  Component& operator=(const Component&) = delete;
 
   Region region() const { return region_; }
   // Keeps a region for a later event -10, which takes it up.
@@ -44,8 +43,10 @@ class Component {
   virtual bool pressable() const { return false; }
   // Chosen by key or mouse: the function with 1002.
   virtual EventCode select(const Event& event);
-  // Stops being current: fields call their function with -13.
+  // Stops being current: fields call their function with -13; -1 rejects.
   virtual EventCode leave(const Event& event) { return event.type; }
+  // Moving here calls no leave function (a Cancel button).
+  virtual bool skips_leave() const { return false; }
   // Becomes the window's current component.
   virtual void become_current() {}
   // A key while current; false when the component has no use for it.
@@ -54,6 +55,8 @@ class Component {
   virtual void pointer(const Event&, Point) {}
   // Multi-line text fields scroll; the rest do not.
   virtual bool scroll(int) { return false; }
+  // Its window placed it: this many of its columns show inside the window.
+  virtual void placed(int) {}
   // Where the text cursor shows while current, relative to the component.
   virtual std::optional<Point> caret() const { return std::nullopt; }
 

@@ -6,11 +6,28 @@ Display::Display(int columns, int rows, bool text_mode)
     : columns_(columns),
       rows_(rows),
       text_mode_(text_mode),
+      cell_{},
       cells_(static_cast<std::size_t>(columns * rows)),
       damaged_rows_(static_cast<std::size_t>(rows), true) {}
 
+Display::Display(int columns, int rows, Size cell) : Display(columns, rows, false) { cell_ = cell; }
+
+Region Display::units_of(Region given, Units units) const {
+  if (units == Units::cells) return scaled(given, cell_);
+  if (units == Units::display || !text_mode_) return given;
+  const int w = gfx::PixelSurface::width, h = gfx::PixelSurface::height;
+  return {given.left * columns_ / w, given.top * rows_ / h, given.right * columns_ / w, given.bottom * rows_ / h};
+}
+
+void Display::set_cursor(std::optional<Point> at) {
+  if (at) at = Point{at->column / cell_.width, at->row / cell_.height};
+  cursor_ = at;
+}
+
 void Display::write_cell(Point at, Cell cell) {
-  if (at.column < 0 || at.row < 0 || at.column >= columns_ || at.row >= rows_) return;
+  if (at.column < 0 || at.row < 0) return;
+  at = {at.column / cell_.width, at.row / cell_.height};
+  if (at.column >= columns_ || at.row >= rows_) return;
   Cell& target = cells_[static_cast<std::size_t>(at.row * columns_ + at.column)];
   if (target == cell) return;
   target = cell;
@@ -18,8 +35,8 @@ void Display::write_cell(Point at, Cell cell) {
 }
 
 void Display::fill(Region region, Cell cell) {
-  for (int row = region.top; row <= region.bottom; ++row)
-    for (int column = region.left; column <= region.right; ++column) write_cell({column, row}, cell);
+  for (int row = region.top; row <= region.bottom; row += cell_.height)
+    for (int column = region.left; column <= region.right; column += cell_.width) write_cell({column, row}, cell);
 }
 
 const Cell& Display::cell(Point at) const {

@@ -1,13 +1,15 @@
 #pragma once
-// The one interface every display back end implements. Displays are
-// addressed in character cells; a pixel display renders each cell with its
-// font and also takes single pixels.
+// The one interface every display back end implements. Drawing is addressed
+// in the display's own units (cells on a text display, pixels on a pixel
+// display); the character grid it keeps is in cells of cell_size() units.
+// A pixel display also shows a pixel surface.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/gfx/pixel_surface.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/input_queue.h"
@@ -47,27 +49,38 @@ class Display {
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
 
+  // The character grid.
   int columns() const { return columns_; }
   int rows() const { return rows_; }
   bool text_mode() const { return text_mode_; }
+  Size cell_size() const { return cell_; }
+  // The whole screen in display units.
+  Region screen() const { return Region::at(0, 0, columns_ * cell_.width, rows_ * cell_.height); }
+  // A window's region as given, in display units: cells scale by the cell
+  // size; pixels are exact on a pixel display and cover the cells they fall
+  // in on a text display.
+  Region units_of(Region given, Units units) const;
 
-  // Cells outside the screen are ignored.
+  // The cell holding the point (display units); outside the screen is ignored.
   void write_cell(Point at, Cell cell);
   void fill(Region region, Cell cell);
+  // A cell of the grid, by column and row.
   const Cell& cell(Point at) const;
-  // Pixel displays only; text displays have no pixels to set.
-  virtual void put_pixel(int, int, Ega) {}
+  // The pixels a pixel display shows; none on a text display.
+  virtual gfx::PixelSurface* pixels() { return nullptr; }
   // Sends what changed since the last flush.
   void flush();
   // The next flush sends the whole screen (after a repaint or a resize).
   void invalidate();
-  // Where the text cursor shows; none hides it.
-  void set_cursor(std::optional<Point> at) { cursor_ = at; }
+  // Where the text cursor shows (display units); none hides it.
+  void set_cursor(std::optional<Point> at);
   // The input this display reads: the program's one key source.
   virtual InputQueue& input() = 0;
 
  protected:
   Display(int columns, int rows, bool text_mode);
+  // A pixel display: cells of this many pixels.
+  Display(int columns, int rows, Size cell);
   virtual void send_row(int row, const Cell* cells, int count) = 0;
   virtual void present(std::optional<Point> cursor, bool everything) = 0;
 
@@ -75,6 +88,7 @@ class Display {
   int columns_;
   int rows_;
   bool text_mode_;
+  Size cell_;
   std::vector<Cell> cells_;
   std::vector<bool> damaged_rows_;
   bool everything_ = true;

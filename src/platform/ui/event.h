@@ -8,6 +8,8 @@
 
 namespace ui {
 
+class Window;
+
 using EventCode = int32_t;
 
 // The codes the program itself posts or tests.
@@ -34,12 +36,17 @@ struct Event {
   dos::KeyCode key = 0;
   Point position;  // pointer events
   Region region;   // positioned events (1003)
+  // A request for one window (a close) names it by its id; 0 for none. The
+  // window manager drops it once no shown window has that id.
+  uint32_t window = 0;
 
-  static Event of(EventCode type) { return Event{type, 0, {}, {}}; }
-  static Event key_press(dos::KeyCode key) { return Event{event_key, key, {}, {}}; }
+  static Event of(EventCode type) { return Event{type, 0, {}, {}, 0}; }
+  static Event key_press(dos::KeyCode key) { return Event{event_key, key, {}, {}, 0}; }
   static Event mouse(EventCode type, int column, int row, dos::KeyCode detail = 0) {
-    return Event{type, detail, {column, row}, {}};
+    return Event{type, detail, {column, row}, {}, 0};
   }
+  // The same request, for this window only.
+  static Event for_window(EventCode type, const Window& window);
   bool is_pointer() const {
     return type == event_mouse_press || type == event_mouse_release || type == event_mouse_wheel;
   }

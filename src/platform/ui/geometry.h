@@ -1,5 +1,6 @@
 #pragma once
-// Cell positions and rectangles; right and bottom are inclusive, as windows give them.
+// Positions and rectangles, in cells or in a display's own units; right and
+// bottom are inclusive, as windows give them.
 
 namespace ui {
 
@@ -33,5 +34,26 @@ struct Region {
   }
   friend bool operator==(const Region&, const Region&) = default;
 };
+
+// How many display units one character cell takes: 1 x 1 on a text display,
+// its pixels on a pixel display.
+struct Size {
+  int width = 1;
+  int height = 1;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+// What a window's region is given in.
+enum class Units {
+  cells,
+  pixels,
+  display,  // already in the display's units (windows the toolkit derives from others)
+};
+
+// A region of cells as the display units it covers.
+inline Region scaled(const Region& cells, Size cell) {
+  return {cells.left * cell.width, cells.top * cell.height, (cells.right + 1) * cell.width - 1,
+          (cells.bottom + 1) * cell.height - 1};
+}
 
 }  // namespace ui

@@ -1,9 +1,11 @@
 #pragma once
 // The display for tests: the cell grid in memory, read back as text and
-// colours, with input from a script the test fills.
+// colours, with input from a script the test fills. As a pixel display it
+// also keeps the pixels drawn.
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/ui/display.h"
@@ -28,11 +30,20 @@ class ScriptedInput : public InputQueue {
   std::deque<Event> pending_;
 };
 
+// A 640 x 480 pixel display of 80 x 25 cells, 8 pixels wide and this high.
+struct PixelGrid {
+  int row_height;
+};
+
 class MemoryDisplay : public Display {
  public:
   MemoryDisplay() : Display(screen_columns, screen_rows, true) {}
+  explicit MemoryDisplay(PixelGrid grid) : Display(screen_columns, screen_rows, Size{8, grid.row_height}) {
+    surface_.emplace();
+  }
 
   ScriptedInput& input() override { return input_; }
+  gfx::PixelSurface* pixels() override { return surface_ ? &*surface_ : nullptr; }
   // Text of one row, or of `width` cells from (column, row); glyphs become ASCII.
   std::string text(int row) const { return text_at(0, row, columns()); }
   std::string text_at(int column, int row, int width) const;
@@ -51,6 +62,7 @@ class MemoryDisplay : public Display {
 
  private:
   ScriptedInput input_;
+  std::optional<gfx::PixelSurface> surface_;
   std::optional<Point> shown_cursor_;
   int flushes_ = 0;
 };

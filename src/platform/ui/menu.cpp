@@ -11,13 +11,13 @@ PopUpItem::PopUpItem(std::string_view marked_text, int32_t item_value, Component
 }
 
 void PopUpItem::draw(Canvas& canvas, bool current) const {
-  Colour colour = current ? colours().menu_current : colours().menu;
+  Colour colour = canvas.pick(current ? colours().menu_current : colours().menu);
   canvas.fill(Region::at(0, 0, canvas.width(), 1), colour);
   canvas.hot_text(1, 0, text_, colour, colour);
 }
 
 void Separator::draw(Canvas& canvas, bool) const {
-  canvas.fill(Region::at(0, 0, canvas.width(), 1), colours().menu);
+  canvas.fill(Region::at(0, 0, canvas.width(), 1), canvas.pick(colours().menu));
 }
 
 PullDownItem::PullDownItem(std::string_view marked_text) : Component({}), text_(marked_text) {}
@@ -28,7 +28,7 @@ PopUpItem& PullDownItem::add(std::unique_ptr<PopUpItem> item) {
 }
 
 void PullDownItem::draw(Canvas& canvas, bool open) const {
-  Colour colour = open ? colours().menu_current : colours().menu;
+  Colour colour = canvas.pick(open ? colours().menu_current : colours().menu);
   canvas.hot_text(0, 0, text_, colour, colour);
 }
 
@@ -58,7 +58,7 @@ int MenuBar::item_with_hot_key(char c) const {
 }
 
 void MenuBar::draw(Canvas& canvas, bool) const {
-  canvas.fill(Region::at(0, 0, canvas.width(), 1), colours().menu);
+  canvas.fill(Region::at(0, 0, canvas.width(), 1), canvas.pick(colours().menu));
   for (std::size_t i = 0; i < items_.size(); ++i) {
     Canvas part = canvas.part(Region::at(column_of(i), 0, items_[i]->shown_width(), 1));
     items_[i]->draw(part, static_cast<int>(i) == open_);
@@ -66,34 +66,39 @@ void MenuBar::draw(Canvas& canvas, bool) const {
 }
 
 namespace {
-Region pop_up_region(Point corner, const PullDownItem& pull_down) {
+Region pop_up_region(Point corner, Size cell, const PullDownItem& pull_down) {
   int width = 0;
   for (const auto& item : pull_down.items()) width = std::max(width, item->shown_width());
-  return Region::at(corner.column, corner.row, width + 4, static_cast<int>(pull_down.items().size()) + 2);
+  const int height = static_cast<int>(pull_down.items().size()) + 2;
+  return scaled(Region::at(0, 0, width + 4, height), cell).moved(corner.column, corner.row);
 }
 }  // namespace
 
-PopUpWindow::PopUpWindow(Point corner, const PullDownItem& pull_down)
-    : Window(pop_up_region(corner, pull_down), false), pull_down_(pull_down), colours_(colour_table()) {
+PopUpWindow::PopUpWindow(Point corner, Size cell, const PullDownItem& pull_down)
+    : Window(pop_up_region(corner, cell, pull_down), false, Units::display),
+      pull_down_(pull_down),
+      colours_(colour_table()) {
   move(0);
 }
 
 void PopUpWindow::draw(Display& display, bool) const {
-  Region r = region();
-  Canvas canvas(display, {r.left, r.top}, r, r.width());
-  Region whole = Region::at(0, 0, r.width(), r.height());
-  canvas.fill(whole, colours_.menu);
-  canvas.frame(whole, colours_.menu);
+  const Region r = region();
+  const int width = r.width() / cell().width;
+  Canvas canvas(display, {r.left, r.top}, r, width);
+  Region whole = Region::at(0, 0, width, r.height() / cell().height);
+  const Colour menu = canvas.pick(colours_.menu);
+  canvas.fill(whole, menu);
+  canvas.frame(whole, menu);
   const auto& items = pull_down_.items();
   for (std::size_t i = 0; i < items.size(); ++i) {
     int row = static_cast<int>(i) + 1;
     if (items[i]->separator()) {
-      canvas.put(0, row, glyph_tee_left, colours_.menu);
-      for (int column = 1; column < whole.right; ++column) canvas.put(column, row, glyph_horizontal, colours_.menu);
-      canvas.put(whole.right, row, glyph_tee_right, colours_.menu);
+      canvas.put(0, row, glyph_tee_left, menu);
+      for (int column = 1; column < whole.right; ++column) canvas.put(column, row, glyph_horizontal, menu);
+      canvas.put(whole.right, row, glyph_tee_right, menu);
       continue;
     }
-    Canvas part = canvas.part(Region::at(1, row, r.width() - 2, 1));
+    Canvas part = canvas.part(Region::at(1, row, width - 2, 1));
     items[i]->draw(part, static_cast<int>(i) == current_);
   }
 }
@@ -121,9 +126,10 @@ void PopUpWindow::move(int direction) {
 }
 
 PopUpItem* PopUpWindow::item_at(Point screen) const {
-  Region r = region();
-  int index = screen.row - r.top - 1;
-  if (screen.column <= r.left || screen.column >= r.right || index < 0 ||
+  const Region r = region();
+  const Size c = cell();
+  int index = screen.row < r.top ? -1 : (screen.row - r.top) / c.height - 1;
+  if (screen.column < r.left + c.width || screen.column > r.right - c.width || index < 0 ||
       index >= static_cast<int>(pull_down_.items().size()))
     return nullptr;
   PopUpItem* item = pull_down_.items()[static_cast<std::size_t>(index)].get();

@@ -67,7 +67,8 @@ class MenuBar : public Component {
 // The pop-up menu of one pull-down item while it is open.
 class PopUpWindow : public Window {
  public:
-  PopUpWindow(Point corner, const PullDownItem& pull_down);
+  // The corner in display units, where cells are `cell` large.
+  PopUpWindow(Point corner, Size cell, const PullDownItem& pull_down);
   void draw(Display& display, bool front) const override;
   PopUpItem* current_item() const;
   void move(int direction);

@@ -11,7 +11,7 @@ RadioButton::RadioButton(int column, int row, int width, std::string_view marked
 
 void RadioButton::draw(Canvas& canvas, bool current) const {
   const ColourTable& c = colours();
-  Colour colour = !enabled() ? c.inactive : current ? c.current : c.normal;
+  Colour colour = canvas.pick(!enabled() ? c.inactive : current ? c.current : c.normal);
   canvas.fill(Region::at(0, 0, region().width(), 1), colour);
   canvas.text(0, 0, "( )", colour);
   if (selected_) canvas.put(1, 0, glyph_radio_on, colour);
@@ -81,7 +81,7 @@ RadioButton* GroupBox::with_hot_key(char c) const {
 }
 
 void GroupBox::draw(Canvas& canvas, bool current) const {
-  const Colour colour = colours().normal;
+  const Colour colour = canvas.pick(colours().normal);
   const Region whole = Region::at(0, 0, region().width(), region().height());
   canvas.fill(whole, colour);
   for (int column = 1; column < whole.right; ++column) canvas.put(column, 0, glyph_horizontal, colour);

@@ -83,14 +83,15 @@ std::optional<Point> StringField::caret() const {
 void StringField::draw(Canvas& canvas, bool current) const {
   const ColourTable& c = colours();
   current = current && !read_only_;
-  Colour colour = !enabled() ? c.inactive : current ? c.field_current : c.field;
+  Colour colour = canvas.pick(!enabled() ? c.inactive : current ? c.field_current : c.field);
+  const Colour marked = canvas.pick(c.marked);
   int width = region().width();
   int first = current ? first_shown() : 0;
   for (int i = 0; i < width; ++i) {
     auto index = static_cast<std::size_t>(first + i);
     bool inside = index < text_->size();
     char32_t glyph = inside ? static_cast<unsigned char>((*text_)[index]) : U' ';
-    canvas.put(i, 0, glyph, current && marked_ && inside ? c.marked : colour);
+    canvas.put(i, 0, glyph, current && marked_ && inside ? marked : colour);
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/dos/ending_signals.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/terminal_colours.h"
 #include "platform/ui/terminal_keys.h"
 
 namespace ui {
@@ -88,11 +89,11 @@ const cchar_t* line_glyph(char32_t glyph) {
   }
 }
 
-short curses_colour(Ega colour, bool sixteen) {
+short curses_colour(Ega colour) {
   static constexpr short base[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
   auto index = static_cast<int>(colour);
-  return static_cast<short>(base[index & 7] + ((index & 8) != 0 && sixteen ? 8 : 0));
+  return static_cast<short>(base[index & 7] + ((index & 8) != 0 ? 8 : 0));
 }
 
 bool is_light(Ega colour) {
@@ -186,12 +187,13 @@ TerminalDisplay::~TerminalDisplay() {
 int TerminalDisplay::attributes_of(Colour colour, short& pair) {
   pair = 0;
   if (!colours_) return is_light(colour.background) && !is_light(colour.foreground) ? A_REVERSE : A_NORMAL;
+  const TerminalColour shown = terminal_colour(colour, sixteen_colours_);
   int attributes = A_NORMAL;
-  if (!sixteen_colours_ && static_cast<int>(colour.foreground) >= 8) attributes |= A_BOLD;
-  auto index = static_cast<std::size_t>(static_cast<int>(colour.foreground) * 16 + static_cast<int>(colour.background));
+  if (shown.bold) attributes |= A_BOLD;
+  if (shown.reverse) attributes |= A_REVERSE;
+  auto index = static_cast<std::size_t>(static_cast<int>(shown.foreground) * 16 + static_cast<int>(shown.background));
   if (pairs_[index] == 0 && next_pair_ < COLOR_PAIRS) {
-    init_pair(next_pair_, curses_colour(colour.foreground, sixteen_colours_),
-              curses_colour(colour.background, sixteen_colours_));
+    init_pair(next_pair_, curses_colour(shown.foreground), curses_colour(shown.background));
     pairs_[index] = next_pair_++;
   }
   pair = pairs_[index];

@@ -17,12 +17,24 @@ TextField::TextField(Region region, std::string_view text, Storage storage, Bar 
   wrap();
 }
 
+int TextField::shown_width() const {
+  return visible_width_ < region().width() ? visible_width_ : region().width();
+}
+
 int TextField::text_width() const {
-  int width = region().width() - (bar_ == Bar::vertical ? 1 : 0);
+  int width = shown_width() - (bar_ == Bar::vertical ? 1 : 0);
   return width < 1 ? 1 : width;
 }
 
-// Lines break at line ends and, when too long, after the last blank that fits.
+void TextField::placed(int visible_width) {
+  visible_width_ = visible_width;
+  wrap();
+  scroll(0);
+}
+
+// Lines break at line ends and, when too long, after the last blank that fits
+// the part of the field that shows. A CR before an LF or right after one is
+// part of the line end, not a character.
 void TextField::wrap() {
   lines_.clear();
   const auto width = static_cast<std::size_t>(text_width());
@@ -30,6 +42,7 @@ void TextField::wrap() {
   while (!rest.empty()) {
     std::size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.size() > width) {
       std::size_t blank = line.substr(0, width + 1).rfind(' ');
       std::size_t cut = blank != std::string_view::npos && blank > 0 ? blank : width;
@@ -40,14 +53,13 @@ void TextField::wrap() {
     lines_.push_back(line);
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);
+    if (rest.starts_with('\r') && !rest.starts_with("\r\n")) rest.remove_prefix(1);
   }
 }
 
 std::string_view TextField::line(int index) const {
   if (index < 0 || index >= line_count()) return {};
-  std::string_view line = lines_[static_cast<std::size_t>(index)];
-  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
+  return lines_[static_cast<std::size_t>(index)];
 }
 
 EventCode TextField::event(const Event& event) {
@@ -78,7 +90,7 @@ bool TextField::key(dos::KeyCode key) {
 }
 
 void TextField::pointer(const Event& event, Point at) {
-  if (event.type != event_mouse_press || bar_ != Bar::vertical || at.column != region().width() - 1) return;
+  if (event.type != event_mouse_press || bar_ != Bar::vertical || at.column != shown_width() - 1) return;
   int height = page();
   if (at.row == 0)
     scroll(-1);
@@ -89,7 +101,7 @@ void TextField::pointer(const Event& event, Point at) {
 }
 
 void TextField::draw(Canvas& canvas, bool) const {
-  const Colour colour = colours().field;
+  const Colour colour = canvas.pick(colours().field);
   const int width = text_width();
   const int height = page();
   for (int row = 0; row < height; ++row) {
@@ -104,8 +116,8 @@ void TextField::draw(Canvas& canvas, bool) const {
     }
   }
   if (bar_ != Bar::vertical) return;
-  const Colour bar = colours().scroll_bar;
-  const int column = region().width() - 1;
+  const Colour bar = canvas.pick(colours().scroll_bar);
+  const int column = shown_width() - 1;
   canvas.put(column, 0, glyph_arrow_up, bar);
   canvas.put(column, height - 1, glyph_arrow_down, bar);
   const int track = height - 2;

@@ -27,8 +27,10 @@ class TextField : public Component {
   bool key(dos::KeyCode key) override;
   void pointer(const Event& event, Point at) override;
   bool scroll(int lines) override;
+  void placed(int visible_width) override;
 
  private:
+  int shown_width() const;
   int text_width() const;
   int page() const { return region().height(); }
   void wrap();
@@ -38,6 +40,7 @@ class TextField : public Component {
   Bar bar_;
   std::vector<std::string_view> lines_;
   int first_line_ = 0;
+  int visible_width_ = 1 << 30;  // until a window places it
 };
 
 }  // namespace ui

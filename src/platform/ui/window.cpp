@@ -10,14 +10,35 @@
 namespace ui {
 
 void TitleBar::draw(Canvas& canvas, bool front) const {
-  Colour colour = front ? colours().title : colours().title_inactive;
+  Colour colour = canvas.pick(front ? colours().title : colours().title_inactive);
   int width = canvas.width();
   canvas.fill(Region::at(0, 0, width, 1), colour);
   int start = (width - static_cast<int>(title_.size())) / 2;
   canvas.text(start < 0 ? 0 : start, 0, title_, colour);
 }
 
-Window::Window(Region region, bool modal) : region_(region), modal_(modal), colours_(colour_table()) {}
+namespace {
+bool is_frame(const Component& c) {
+  return dynamic_cast<const Border*>(&c) || dynamic_cast<const TitleBar*>(&c) || dynamic_cast<const MenuBar*>(&c);
+}
+}  // namespace
+
+namespace {
+uint32_t last_window_id = 0;
+}  // namespace
+
+Window::Window(Region region, bool modal, Units units)
+    : given_(region), units_(units), region_(region), modal_(modal), id_(++last_window_id), colours_(colour_table()) {}
+
+void Window::place(const Display& display) {
+  region_ = display.units_of(given_, units_);
+  cell_ = display.cell_size();
+  for (const auto& c : components_) c->placed(visible_columns(*c));
+}
+
+int Window::visible_columns(const Component& component) const {
+  return (screen_region(component).width() + cell_.width - 1) / cell_.width;
+}
 
 void Window::adopt(std::unique_ptr<Component> component) {
   Component* added = component.get();
@@ -26,31 +47,46 @@ void Window::adopt(std::unique_ptr<Component> component) {
   if (auto* title = dynamic_cast<TitleBar*>(added)) title_bar_ = title;
   if (auto* menu = dynamic_cast<MenuBar*>(added)) menu_bar_ = menu;
   components_.push_back(std::move(component));
+  if (is_frame(*added))
+    for (const auto& c : components_) c->placed(visible_columns(*c));
   add(*added);
 }
 
 void Window::add(Component& component) {
+  component.placed(visible_columns(component));
   if (current_ == nullptr && component.can_be_current()) {
     current_ = &component;
     component.become_current();
   }
 }
 
-void Window::make_current(Component* component) {
-  if (component == current_) return;
-  Component* left = current_;
+Event Event::for_window(EventCode type, const Window& window) { return Event{type, 0, {}, {}, window.id()}; }
+
+bool Window::make_current(Component* component) {
+  if (component == current_) return true;
+  const bool asks = current_ != nullptr && !(component != nullptr && component->skips_leave());
+  if (asks && current_->leave(Event::of(event_leave)) == -1) return false;
   current_ = component;
-  if (left != nullptr) left->leave(Event::of(event_leave));
   if (component != nullptr) component->become_current();
+  return true;
+}
+
+void Window::make_current_again(Component* component) {
+  if (component != nullptr && component == current_)
+    component->become_current();
+  else
+    make_current(component);
 }
 
 Region Window::inside() const {
-  return border_ ? Region{region_.left + 1, region_.top + 1, region_.right - 1, region_.bottom - 1} : region_;
+  if (!border_) return region_;
+  return {region_.left + cell_.width, region_.top + cell_.height, region_.right - cell_.width,
+          region_.bottom - cell_.height};
 }
 
 Point Window::client_origin() const {
   Region in = inside();
-  return {in.left, in.top + (title_bar_ ? 1 : 0) + (menu_bar_ ? 1 : 0)};
+  return {in.left, in.top + ((title_bar_ ? 1 : 0) + (menu_bar_ ? 1 : 0)) * cell_.height};
 }
 
 // Components may use the bottom border row: buttons sit there.
@@ -61,14 +97,22 @@ Region Window::component_clip() const {
 
 Region Window::screen_region(const Component& component) const {
   Point origin = client_origin();
-  return component.region().moved(origin.column, origin.row).clipped(component_clip());
+  return scaled(component.region(), cell_).moved(origin.column, origin.row).clipped(component_clip());
 }
 
-namespace {
-bool is_frame(const Component& c) {
-  return dynamic_cast<const Border*>(&c) || dynamic_cast<const TitleBar*>(&c) || dynamic_cast<const MenuBar*>(&c);
+Point Window::cell_in(const Component& component, Point screen) const {
+  const Point origin = client_origin();
+  const Region r = scaled(component.region(), cell_).moved(origin.column, origin.row);
+  const auto cells = [](int offset, int size) { return offset < 0 ? (offset - size + 1) / size : offset / size; };
+  return {cells(screen.column - r.left, cell_.width), cells(screen.row - r.top, cell_.height)};
 }
-}  // namespace
+
+int Window::menu_item_at(Point screen) const {
+  if (menu_bar_ == nullptr) return -1;
+  const Point origin = client_origin();
+  if (screen.row < origin.row - cell_.height || screen.row >= origin.row || screen.column < origin.column) return -1;
+  return menu_bar_->item_at((screen.column - origin.column) / cell_.width);
+}
 
 Component* Window::component_at(Point screen) const {
   for (auto it = components_.rbegin(); it != components_.rend(); ++it)
@@ -83,26 +127,27 @@ Component* Window::component_with_region(Region screen) const {
 }
 
 void Window::draw(Display& display, bool front) const {
-  Canvas canvas(display, {region_.left, region_.top}, region_, region_.width());
-  const Region whole = Region::at(0, 0, region_.width(), region_.height());
-  canvas.fill(whole, colours_.normal);
-  if (border_) canvas.frame(whole, border_->colour());
+  const int width = region_.width() / cell_.width;
+  Canvas canvas(display, {region_.left, region_.top}, region_, width);
+  const Region whole = Region::at(0, 0, width, region_.height() / cell_.height);
+  canvas.fill(whole, canvas.pick(colours_.normal));
+  if (border_) canvas.frame(whole, canvas.pick(border_->colour()));
   const int edge = border_ ? 1 : 0;
   int row = edge;
   if (title_bar_) {
-    Canvas part = canvas.part(Region::at(edge, row++, region_.width() - 2 * edge, 1));
+    Canvas part = canvas.part(Region::at(edge, row++, width - 2 * edge, 1));
     title_bar_->draw(part, front);
   }
   if (menu_bar_) {
-    Canvas part = canvas.part(Region::at(edge, row, region_.width() - 2 * edge, 1));
+    Canvas part = canvas.part(Region::at(edge, row, width - 2 * edge, 1));
     menu_bar_->draw(part, front);
   }
   const Point origin = client_origin();
   const Region clip = component_clip();
   for (const auto& c : components_) {
     if (is_frame(*c)) continue;
-    Region r = c->region().moved(origin.column, origin.row);
-    Canvas part(display, {r.left, r.top}, r.clipped(clip), r.width());
+    Region r = scaled(c->region(), cell_).moved(origin.column, origin.row);
+    Canvas part(display, {r.left, r.top}, r.clipped(clip), c->region().width());
     c->draw(part, c.get() == current_);
   }
 }
@@ -126,13 +171,18 @@ Component* Window::scroll_target() const {
   return nullptr;
 }
 
-// Esc acts as Cancel; a window with one button (a message, the viewer) takes that one.
+PushButton* Window::button_with_role(PushButton::Role role) const {
+  for (const auto& c : components_)
+    if (auto* b = dynamic_cast<PushButton*>(c.get()); b && b->role() == role) return b;
+  return nullptr;
+}
+
+// Esc acts as Cancel (or Close); a window with one button (a message) takes that one.
 Component* Window::escape_button() const {
+  for (PushButton::Role role : {PushButton::Role::cancel, PushButton::Role::close})
+    if (PushButton* b = button_with_role(role); b && b->enabled()) return b;
   PushButton* only = nullptr;
   int buttons = 0;
-  for (const char* name : {"&Cancel", "&Close"})
-    for (const auto& c : components_)
-      if (auto* b = dynamic_cast<PushButton*>(c.get()); b && b->enabled() && b->marked_text() == name) return b;
   for (const auto& c : components_)
     if (auto* b = dynamic_cast<PushButton*>(c.get()); b && b->enabled()) {
       only = b;
@@ -159,8 +209,7 @@ EventCode Window::handle_key(dos::KeyCode key, WindowManager&) {
   if (key::is_alt(key)) {
     const char c = key::alt_char(key);
     Component* target = with_hot_key(c);
-    if (target == nullptr) return event_key;
-    make_current(target);
+    if (target == nullptr || !make_current(target)) return event_key;
     if (auto* group = dynamic_cast<GroupBox*>(target)) return group->choose(*group->with_hot_key(c), event);
     return target->pressable() ? target->select(event) : event_key;
   }
@@ -188,12 +237,9 @@ EventCode Window::handle_pointer(const Event& event, WindowManager& manager) {
     return event.type;
   }
   if (event.type != event_mouse_press || c == nullptr || !c->enabled()) return event.type;
-  if (c->can_be_current()) make_current(c);
-  Region r = screen_region(*c);
-  Point origin = client_origin();
-  Point corner{c->region().left + origin.column, c->region().top + origin.row};
-  c->pointer(event, {event.position.column - corner.column, event.position.row - corner.row});
-  if (r.contains(event.position)) manager.capture(c);
+  if (c->can_be_current() && !make_current(c)) return event.type;
+  c->pointer(event, cell_in(*c, event.position));
+  if (screen_region(*c).contains(event.position)) manager.capture(c);
   return event.type;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/button.h"
 #include "platform/ui/component.h"
 
 namespace ui {
@@ -17,7 +18,7 @@ class Border : public Component {
  public:
   Border() : Component({}) {}
   void draw(Canvas&, bool) const override {}  // the window draws its frame
-  Colour colour() const { return colours().border; }
+  const ColourPair& colour() const { return colours().border; }
 };
 
 class TitleBar : public Component {
@@ -29,14 +30,12 @@ class TitleBar : public Component {
   std::string title_;
 };
 
-class Window {
+class Window : public Watched {
  public:
-  // Screen position and size in cells. A modal window keeps pointer input
-  // and the menus from the windows behind it.
-  Window(Region region, bool modal);
+  // Screen position and size, in cells unless the units say otherwise. A
+  // modal window keeps input and the menus from the windows behind it.
+  Window(Region region, bool modal, Units units = Units::cells);
   virtual ~Window() = default;
-  Window(const Window&) = delete;
-  Window& operator=(const Window&) = delete;
 
   // The window owns what is added; a border, title bar or menu bar becomes
   // its frame. The first component that can be current becomes current.
@@ -49,18 +48,36 @@ class Window {
   // Adds an owned component again, after it took up a new region.
   void add(Component& component);
 
+  // In the display's units once it is placed on one (the window manager
+  // places what it shows); until then as given.
   Region region() const { return region_; }
+  void place(const Display& display);
+  // The size of one cell of the display it is placed on.
+  Size cell() const { return cell_; }
   bool modal() const { return modal_; }
+  // Unique among the windows of a run: requests name their window by it.
+  uint32_t id() const { return id_; }
   MenuBar* menu_bar() const { return menu_bar_; }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   Component* current() const { return current_; }
-  // Makes a component current; the one left gets its leave code.
-  void make_current(Component* component);
+  // The first button with this role, if any.
+  PushButton* button_with_role(PushButton::Role role) const;
+  // Makes a component current; the one left gets its leave code first. A
+  // leave that answers -1 keeps the focus where it is: false then. Moving to
+  // a component that skips leaves (Cancel) asks nothing.
+  bool make_current(Component* component);
+  // The positioned event: as make_current, and a component that kept the
+  // focus after a rejected leave becomes current anew (a field marks its text).
+  void make_current_again(Component* component);
   // Where the client area's (0, 0) is on the screen.
   Point client_origin() const;
   // A component's region on the screen.
   Region screen_region(const Component& component) const;
+  // A screen point as the cell of the component it falls in.
+  Point cell_in(const Component& component, Point screen) const;
+  // The menu bar item at a screen point, -1 when the point is not on one.
+  int menu_item_at(Point screen) const;
   Component* component_at(Point screen) const;
   Component* component_with_region(Region screen) const;
 
@@ -74,13 +91,18 @@ class Window {
   void adopt(std::unique_ptr<Component> component);
   Region inside() const;
   Region component_clip() const;
+  int visible_columns(const Component& component) const;
   void move_current(int direction);
   Component* scroll_target() const;
   Component* escape_button() const;
   Component* with_hot_key(char c) const;
 
+  Region given_;
+  Units units_;
   Region region_;
+  Size cell_;
   bool modal_;
+  uint32_t id_;
   ColourTable colours_;
   std::vector<std::unique_ptr<Component>> components_;
   Border* border_ = nullptr;

@@ -22,9 +22,22 @@ WindowManager::~WindowManager() {
   }
 }
 
+// Where a window brought forward goes: in front, unless a modal window is
+// shown and it is not modal itself; then just below the topmost modal one.
+std::vector<std::unique_ptr<Window>>::iterator WindowManager::front_place(const Window& window) {
+  if (window.modal()) return windows_.end();
+  for (auto it = windows_.end(); it != windows_.begin();) {
+    --it;
+    if ((*it)->modal() && it->get() != &window) return it;
+  }
+  return windows_.end();
+}
+
 Window& WindowManager::add(std::unique_ptr<Window> window) {
   Window& added = *window;
-  windows_.push_back(std::move(window));
+  added.place(display_);
+  if (added.modal()) close_menu();
+  windows_.insert(front_place(added), std::move(window));
   refresh();
   return added;
 }
@@ -32,8 +45,15 @@ Window& WindowManager::add(std::unique_ptr<Window> window) {
 void WindowManager::add(Window& window) {
   auto it = std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w.get() == &window; });
   if (it == windows_.end()) return;
-  std::rotate(it, it + 1, windows_.end());
-  if (pop_up_ != nullptr && &window != pop_up_) close_menu();
+  if (pop_up_ != nullptr && &window != pop_up_) {
+    close_menu();
+    it = std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w.get() == &window; });
+  }
+  auto place = front_place(window);
+  if (place > it)
+    std::rotate(it, it + 1, place);
+  else
+    std::rotate(place, it, it + 1);
   refresh();
 }
 
@@ -63,16 +83,34 @@ bool WindowManager::shown(const Window& window) const {
   return std::any_of(windows_.begin(), windows_.end(), [&](const auto& w) { return w.get() == &window; });
 }
 
+Window* WindowManager::shown_with_id(uint32_t id) const {
+  for (const auto& w : windows_)
+    if (w->id() == id) return w.get();
+  return nullptr;
+}
+
 Window* WindowManager::front() const { return windows_.empty() ? nullptr : windows_.back().get(); }
 
+Window* WindowManager::modal_window() const {
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+    if ((*it)->modal()) return it->get();
+  return nullptr;
+}
+
+Window* WindowManager::top_view() const {
+  Window* modal = modal_window();
+  return modal ? modal : front();
+}
+
 void WindowManager::refresh() {
-  display_.fill(Region::at(0, 0, display_.columns(), display_.rows()), Cell{U' ', screen_background, false});
+  display_.fill(display_.screen(), Cell{U' ', screen_background, false});
   for (const auto& window : windows_) window->draw(display_, window.get() == front());
   std::optional<Point> cursor;
-  if (Window* top = front(); top && top->current())
+  if (Window* top = top_view(); top && top->current())
     if (auto caret = top->current()->caret()) {
       Region r = top->screen_region(*top->current());
-      Point at{r.left + caret->column, r.top + caret->row};
+      const Size cell = top->cell();
+      Point at{r.left + caret->column * cell.width, r.top + caret->row * cell.height};
       if (r.contains(at)) cursor = at;
     }
   if (CursorDevice* device = events_.cursor())
@@ -83,7 +121,8 @@ void WindowManager::refresh() {
 }
 
 EventCode WindowManager::dispatch(const Event& event) {
-  EventCode code = handle(event);
+  const bool window_gone = event.window != 0 && shown_with_id(event.window) == nullptr;
+  EventCode code = window_gone ? event.type : handle(event);
   refresh();
   return windows_.empty() ? event_no_window : code;
 }
@@ -91,10 +130,11 @@ EventCode WindowManager::dispatch(const Event& event) {
 EventCode WindowManager::handle(const Event& event) {
   switch (event.type) {
     case event_exit: return event_exit;
-    case event_close:
+    case event_close: {
       close_menu();
-      if (Window* top = front()) destroy(*top);
+      if (Window* target = event.window != 0 ? shown_with_id(event.window) : top_view()) destroy(*target);
       return event_close;
+    }
     case event_repaint: display_.invalidate(); return event_repaint;
     case event_key: return handle_key(event.key);
     case event_mouse_press:
@@ -102,9 +142,9 @@ EventCode WindowManager::handle(const Event& event) {
     case event_mouse_wheel: return handle_pointer(event);
     case event_select:
       if (pop_up_ != nullptr) return handle_key(key::enter);
-      return front() ? front()->select_current(event) : event.type;
+      return top_view() ? top_view()->select_current(event) : event.type;
     case event_make_current:
-      if (Window* top = front()) top->make_current(top->component_with_region(event.region));
+      if (Window* top = top_view()) top->make_current_again(top->component_with_region(event.region));
       return event.type;
     default: return event.type;
   }
@@ -118,7 +158,7 @@ Window* WindowManager::with_menu_bar() const {
 
 EventCode WindowManager::handle_key(dos::KeyCode key) {
   if (pop_up_ != nullptr) return menu_key(key);
-  Window* top = front();
+  Window* top = top_view();
   if (top == nullptr) return event_key;
   if (key == key::alt('x')) return top->modal() ? event_key : event_exit;
   if (!top->modal()) {
@@ -169,7 +209,7 @@ EventCode WindowManager::choose(Component& item, const Event& event) {
 
 Window* WindowManager::window_at(Point at) const {
   for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
-    if ((*it)->region().clipped(Region::at(0, 0, display_.columns(), display_.rows())).contains(at)) return it->get();
+    if ((*it)->region().clipped(display_.screen()).contains(at)) return it->get();
   return nullptr;
 }
 
@@ -184,9 +224,7 @@ EventCode WindowManager::menu_pointer(const Event& event) {
   }
   if (event.type != event_mouse_press) return event.type;
   Window& owner = *menu_owner_;
-  Point origin = owner.client_origin();
-  int bar_row = origin.row - 1;
-  int index = at.row == bar_row ? owner.menu_bar()->item_at(at.column - origin.column) : -1;
+  int index = owner.menu_item_at(at);
   if (index >= 0 && index != menu_index_)
     open_menu(owner, index);
   else
@@ -201,23 +239,22 @@ EventCode WindowManager::handle_pointer(const Event& event) {
     captured_ = nullptr;
     if (pressed == nullptr || pressed->window() == nullptr) return event.type;
     Window& window = *pressed->window();
-    Region r = window.screen_region(*pressed);
-    pressed->pointer(event, {event.position.column - r.left, event.position.row - r.top});
-    if (pressed->pressable() && r.contains(event.position)) return pressed->select(event);
+    pressed->pointer(event, window.cell_in(*pressed, event.position));
+    if (pressed->pressable() && window.screen_region(*pressed).contains(event.position)) return pressed->select(event);
     return event.type;
   }
   Window* target = window_at(event.position);
-  Window* top = front();
-  if (target == nullptr || (top->modal() && target != top)) return event.type;
+  Window* modal = modal_window();
+  if (target == nullptr || (modal != nullptr && target != modal)) return event.type;
   if (event.type == event_mouse_press && target->menu_bar() != nullptr) {
-    Point origin = target->client_origin();
-    if (event.position.row == origin.row - 1) {
-      int index = target->menu_bar()->item_at(event.position.column - origin.column);
+    const Point origin = target->client_origin();
+    if (event.position.row >= origin.row - target->cell().height && event.position.row < origin.row) {
+      int index = target->menu_item_at(event.position);
       if (index >= 0) open_menu(*target, index);
       return event.type;
     }
   }
-  if (event.type == event_mouse_press && target != top) add(*target);
+  if (event.type == event_mouse_press && target != front()) add(*target);
   return target->handle_pointer(event, *this);
 }
 
@@ -225,8 +262,9 @@ void WindowManager::open_menu(Window& owner, int index) {
   close_menu();
   MenuBar& bar = *owner.menu_bar();
   const Point origin = owner.client_origin();
-  Point corner{origin.column + bar.column_of(static_cast<std::size_t>(index)), origin.row};
-  auto pop_up = std::make_unique<PopUpWindow>(corner, *bar.items()[static_cast<std::size_t>(index)]);
+  Point corner{origin.column + bar.column_of(static_cast<std::size_t>(index)) * owner.cell().width, origin.row};
+  auto pop_up = std::make_unique<PopUpWindow>(corner, owner.cell(), *bar.items()[static_cast<std::size_t>(index)]);
+  pop_up->place(display_);
   pop_up_ = pop_up.get();
   menu_owner_ = &owner;
   menu_index_ = index;

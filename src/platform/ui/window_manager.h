@@ -25,20 +25,27 @@ class WindowManager {
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;
 
-  // Shows the window in front and takes ownership.
+  // Shows the window in front and takes ownership. While a modal window is
+  // shown, a window that is not modal stops just below it.
   Window& add(std::unique_ptr<Window> window);
-  // Brings a shown window to the front again.
+  // Brings a shown window to the front again, by the same rule.
   void add(Window& window);
   // Takes the window off the screen without destroying it; empty when it was not shown.
   std::unique_ptr<Window> remove(Window& window);
   // Takes it off the screen and destroys it.
   void destroy(Window& window);
   bool shown(const Window& window) const;
+  // The window drawn in front.
   Window* front() const;
+  // The topmost modal window, none when no modal window is shown.
+  Window* modal_window() const;
+  // Where keys, select codes and close requests go: the modal window, else the front one.
+  Window* top_view() const;
 
   // Handles one event and returns a code: 1000 for the exit (the exit event,
-  // or Alt-X when no modal window is in front), -3 once no window is left,
-  // otherwise the code of whatever handled it.
+  // or Alt-X when no modal window is shown), -3 once no window is left,
+  // otherwise the code of whatever handled it. A request for a window that
+  // is gone is dropped; a close request without a window closes the top view.
   EventCode dispatch(const Event& event);
   // Draws every window into the display and sends what changed.
   void refresh();
@@ -49,6 +56,8 @@ class WindowManager {
   EventManager& events() const { return events_; }
 
  private:
+  std::vector<std::unique_ptr<Window>>::iterator front_place(const Window& window);
+  Window* shown_with_id(uint32_t id) const;
   EventCode handle(const Event& event);
   EventCode handle_key(dos::KeyCode key);
   EventCode handle_pointer(const Event& event);
