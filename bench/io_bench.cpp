@@ -19,10 +19,10 @@
 #include <string>
 
 #include "comparison.h"
-#include "coord/station_identity.h"
 #include "loads/io_load.h"
-#include "params/test_parameters.h"
 #include "platform/dos/load_file.h"
+#include "station/parameter_record.h"
+#include "station/station_identity.h"
 
 namespace fs = std::filesystem;
 using bench::Clock;

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "comparison.h"
-#include "coord/station_identity.h"
-#include "loads/cpu_test.h"
-#include "loads/nic_test.h"
-#include "params/test_parameters.h"
-#include "shell/program_state.h"
+#include "loads/cpu_load.h"
+#include "loads/nic_load.h"
+#include "station/parameter_record.h"
+#include "station/program_state.h"
+#include "station/station_identity.h"
 
 namespace fs = std::filesystem;
 using bench::Clock;

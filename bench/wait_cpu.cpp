@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "coord/timing.h"
 #include "platform/dos/keyboard.h"
+#include "station/timing.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 #include <string_view>
 
 #include "coord/coordinator.h"
-#include "coord/semaphores.h"
-#include "coord/test_run_state.h"
-#include "coord/timing.h"
-#include "params/parameter_backup.h"
-#include "params/test_parameters.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
 #include "platform/dos/search.h"
-#include "shell/messages.h"
-#include "shell/program_state.h"
-#include "shell/status_fields.h"
+#include "screen/messages.h"
+#include "screen/status_fields.h"
+#include "station/parameter_backup.h"
+#include "station/parameter_record.h"
+#include "station/program_state.h"
+#include "station/run_description.h"
+#include "station/semaphores.h"
+#include "station/timing.h"
 
 namespace {
 

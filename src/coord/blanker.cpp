@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "platform/ui/button.h"
-#include "shell/colour_tables.h"
-#include "shell/screen.h"
-#include "shell/wait_flags.h"
+#include "screen/colour_tables.h"
+#include "screen/screen.h"
+#include "screen/wait_flags.h"
 
 bool blanked = false;
 int16_t blanker_tick = 0;

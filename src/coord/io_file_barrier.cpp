@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "coord/semaphores.h"
-#include "coord/timing.h"
 #include "loads/io_load.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/search.h"
-#include "shell/status_fields.h"
+#include "screen/status_fields.h"
+#include "station/semaphores.h"
+#include "station/timing.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include <string>
 
 #include "coord/blanker.h"
-#include "coord/semaphores.h"
-#include "coord/timing.h"
 #include "coord/wait_mode.h"
-#include "params/test_parameters.h"
-#include "shell/messages.h"
-#include "shell/screen.h"
-#include "shell/status_fields.h"
-#include "shell/wait_flags.h"
+#include "screen/messages.h"
+#include "screen/screen.h"
+#include "screen/status_fields.h"
+#include "screen/wait_flags.h"
+#include "station/parameter_record.h"
+#include "station/semaphores.h"
+#include "station/timing.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <string>
 
-#include "coord/semaphores.h"
-#include "coord/station_identity.h"
-#include "params/test_parameters.h"
 #include "platform/dos/assertion.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
-#include "shell/messages.h"
+#include "screen/messages.h"
+#include "station/parameter_record.h"
+#include "station/semaphores.h"
+#include "station/station_identity.h"
 
 namespace {
 

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <string>
 
-#include "coord/semaphores.h"
-#include "coord/station_identity.h"
-#include "coord/timing.h"
 #include "loads/capture.h"
 #include "loads/random64.h"
-#include "params/test_parameters.h"
 #include "platform/dos/block_file.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/load_file.h"
-#include "shell/messages.h"
-#include "shell/program_state.h"
-#include "shell/status_fields.h"
+#include "screen/messages.h"
+#include "screen/status_fields.h"
+#include "station/parameter_record.h"
+#include "station/program_state.h"
+#include "station/semaphores.h"
+#include "station/station_identity.h"
+#include "station/timing.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "coord/semaphores.h"
-#include "coord/timing.h"
-#include "params/test_parameters.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/search.h"
 #include "results/raw_data.h"
 #include "results/raw_data_write.h"
-#include "shell/messages.h"
+#include "screen/messages.h"
+#include "station/parameter_record.h"
+#include "station/semaphores.h"
+#include "station/timing.h"
 
 namespace {
 

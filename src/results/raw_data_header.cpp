@@ -1,11 +1,11 @@
 #include <string>
 
-#include "coord/test_run_state.h"
-#include "params/test_parameters.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/format.h"
 #include "results/raw_data.h"
 #include "results/raw_data_write.h"
+#include "station/parameter_record.h"
+#include "station/run_description.h"
 
 void write_raw_data_header() {
   const std::string date = dos::local_asctime();

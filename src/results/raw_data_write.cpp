@@ -1,8 +1,8 @@
 #include "results/raw_data_write.h"
 
-#include "params/test_parameters.h"
 #include "platform/dos/format.h"
-#include "shell/messages.h"
+#include "screen/messages.h"
+#include "station/parameter_record.h"
 
 void append_to_raw_data(dos::RecordAppendFile& raw, std::string_view text) {
   if (raw.append(text)) return;

@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "coord/semaphores.h"
-#include "params/parameter_file.h"
-#include "params/test_parameters.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
 #include "results/raw_data_reader.h"
-#include "shell/messages.h"
-#include "shell/status_fields.h"
+#include "screen/messages.h"
+#include "screen/status_fields.h"
+#include "station/parameter_file.h"
+#include "station/parameter_record.h"
+#include "station/semaphores.h"
 
 float latest_sum = 0.0f;
 int16_t latest_count = 0;

@@ -2,9 +2,10 @@
 
 #include <filesystem>
 
-#include "coord/station_identity.h"
-#include "shell/screen.h"
-#include "shell/wait_flags.h"
+#include "app/screen_build.h"
+#include "screen/screen.h"
+#include "screen/wait_flags.h"
+#include "station/station_identity.h"
 
 void ScreenFixture::SetUp() {
   previous_directory_ = std::filesystem::current_path();

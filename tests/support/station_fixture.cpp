@@ -1,8 +1,8 @@
 #include "support/station_fixture.h"
 
-#include "params/parameter_file.h"
 #include "platform/ui/keys.h"
-#include "shell/program_state.h"
+#include "station/parameter_file.h"
+#include "station/program_state.h"
 #include "support/station_records.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "support/station_records.h"
 
 #include "coord/blanker.h"
-#include "coord/semaphores.h"
-#include "coord/station_identity.h"
-#include "coord/test_run_state.h"
-#include "params/test_parameters.h"
-#include "shell/program_state.h"
-#include "shell/wait_flags.h"
+#include "screen/wait_flags.h"
+#include "station/parameter_record.h"
+#include "station/program_state.h"
+#include "station/run_description.h"
+#include "station/semaphores.h"
+#include "station/station_identity.h"
 
 void reset_station_records(const std::string& common_path) {
   station_identity = StationIdentity{"001", "MAINGRP", ""};

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "coord/coordinator.h"
-#include "coord/semaphores.h"
-#include "coord/station_identity.h"
-#include "coord/test_run_state.h"
-#include "params/test_parameters.h"
 #include "platform/dos/search.h"
 #include "platform/ui/keys.h"
-#include "shell/status_fields.h"
+#include "screen/status_fields.h"
+#include "station/parameter_record.h"
+#include "station/run_description.h"
+#include "station/semaphores.h"
+#include "station/station_identity.h"
 #include "support/fake_time.h"
 #include "support/station_fixture.h"
 

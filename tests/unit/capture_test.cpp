@@ -3,7 +3,7 @@
 #include <string>
 
 #include "loads/capture.h"
-#include "params/test_parameters.h"
+#include "station/parameter_record.h"
 #include "support/small_disk.h"
 #include "support/temp_lan.h"
 

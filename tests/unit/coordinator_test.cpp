@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "coord/coordinator.h"
-#include "coord/semaphores.h"
-#include "coord/test_run_state.h"
 #include "coord/wait_mode.h"
-#include "params/test_parameters.h"
 #include "platform/ui/keys.h"
 #include "results/raw_data.h"
 #include "results/statistics.h"
-#include "shell/program_state.h"
+#include "station/parameter_record.h"
+#include "station/program_state.h"
+#include "station/run_description.h"
+#include "station/semaphores.h"
 #include "support/fake_time.h"
 #include "support/small_disk.h"
 #include "support/station_fixture.h"

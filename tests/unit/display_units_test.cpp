@@ -8,7 +8,7 @@
 #include "platform/ui/icon.h"
 #include "platform/ui/memory_display.h"
 #include "platform/ui/window_manager.h"
-#include "shell/colour_tables.h"
+#include "screen/colour_tables.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "coord/coordinator.h"
-#include "coord/test_run_state.h"
 #include "coord/wait_mode.h"
 #include "platform/ui/keys.h"
-#include "shell/messages.h"
-#include "shell/screen.h"
+#include "screen/messages.h"
+#include "screen/screen.h"
+#include "station/run_description.h"
 #include "support/fake_time.h"
 #include "support/golden.h"
 #include "support/station_fixture.h"

@@ -7,10 +7,10 @@
 
 #include "coord/coordinator.h"
 #include "coord/io_file_barrier.h"
-#include "coord/semaphores.h"
 #include "coord/wait_mode.h"
-#include "params/test_parameters.h"
 #include "platform/ui/keys.h"
+#include "station/parameter_record.h"
+#include "station/semaphores.h"
 #include "support/fake_time.h"
 #include "support/station_fixture.h"
 

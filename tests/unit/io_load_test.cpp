@@ -7,9 +7,9 @@
 
 #include "loads/io_load.h"
 #include "loads/random64.h"
-#include "params/test_parameters.h"
 #include "platform/ui/keys.h"
-#include "shell/program_state.h"
+#include "station/parameter_record.h"
+#include "station/program_state.h"
 #include "support/fake_time.h"
 #include "support/station_fixture.h"
 

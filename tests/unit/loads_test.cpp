@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "loads/capture.h"
-#include "loads/cpu_test.h"
-#include "loads/nic_test.h"
-#include "params/test_parameters.h"
+#include "loads/cpu_load.h"
+#include "loads/nic_load.h"
 #include "platform/ui/keys.h"
-#include "shell/program_state.h"
+#include "station/parameter_record.h"
+#include "station/program_state.h"
 #include "support/small_disk.h"
 #include "support/station_fixture.h"
 

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "platform/ui/keys.h"
-#include "shell/screen.h"
-#include "shell/status_fields.h"
+#include "app/screen_build.h"
+#include "screen/screen.h"
+#include "screen/status_fields.h"
 #include "support/screen_fixture.h"
 
 namespace {

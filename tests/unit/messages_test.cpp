@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "app/main_window.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/text_field.h"
-#include "shell/main_window.h"
-#include "shell/messages.h"
-#include "shell/screen.h"
-#include "shell/status_fields.h"
-#include "shell/wait_flags.h"
+#include "screen/messages.h"
+#include "screen/screen.h"
+#include "screen/status_fields.h"
+#include "screen/wait_flags.h"
 #include "support/screen_fixture.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "app/main_window.h"
 #include "platform/ui/button.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/string_field.h"
-#include "shell/main_window.h"
-#include "shell/messages.h"
-#include "shell/screen.h"
+#include "screen/messages.h"
+#include "screen/screen.h"
 #include "support/screen_fixture.h"
 
 namespace {

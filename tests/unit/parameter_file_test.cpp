@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "params/parameter_file.h"
-#include "params/test_parameters.h"
 #include "platform/dos/files.h"
-#include "shell/program_state.h"
+#include "station/parameter_file.h"
+#include "station/parameter_record.h"
+#include "station/program_state.h"
 #include "support/temp_dir.h"
 
 using testing_support::DriveMapping;

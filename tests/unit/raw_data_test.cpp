@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "coord/test_run_state.h"
-#include "params/test_parameters.h"
 #include "results/raw_data.h"
+#include "station/parameter_record.h"
+#include "station/run_description.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
 #include "support/temp_lan.h"

@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "coord/semaphores.h"
-#include "params/test_parameters.h"
+#include "station/parameter_record.h"
+#include "station/semaphores.h"
 #include "support/temp_dir.h"
 
 using testing_support::TempDir;

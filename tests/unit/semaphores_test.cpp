@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "coord/semaphores.h"
-#include "coord/station_identity.h"
-#include "params/test_parameters.h"
 #include "platform/dos/held_files.h"
+#include "station/parameter_record.h"
+#include "station/semaphores.h"
+#include "station/station_identity.h"
 #include "support/fake_time.h"
 #include "support/temp_dir.h"
 

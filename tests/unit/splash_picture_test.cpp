@@ -9,7 +9,7 @@
 #include "platform/gfx/memory_pixel_kit.h"
 #include "platform/gfx/pcx_decoder.h"
 #include "platform/gfx/pcx_encoder.h"
-#include "shell/splash_picture.h"
+#include "screen/splash_picture.h"
 #include "support/fake_time.h"
 #include "support/temp_dir.h"
 

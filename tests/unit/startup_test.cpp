@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_line.h"
-#include "shell/exit_paths.h"
+#include "app/command_line.h"
+#include "screen/exit_paths.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "coord/station_identity.h"
+#include "station/station_identity.h"
 #include "support/temp_dir.h"
 
 using testing_support::DriveMapping;

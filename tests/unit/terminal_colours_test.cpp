@@ -1,11 +1,11 @@
-#include "platform/ui/terminal_colours.h"
+#include "platform/terminal/terminal_colours.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "shell/colour_tables.h"
+#include "screen/colour_tables.h"
 
 namespace {
 

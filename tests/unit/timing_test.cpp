@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "coord/timing.h"
+#include "station/timing.h"
 #include "support/fake_time.h"
 
 using testing_support::FakeClock;

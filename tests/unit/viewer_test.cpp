@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "app/main_window.h"
 #include "platform/ui/keys.h"
-#include "shell/main_window.h"
-#include "shell/messages.h"
-#include "shell/screen.h"
-#include "shell/text_viewer.h"
+#include "screen/messages.h"
+#include "screen/screen.h"
+#include "screen/text_viewer.h"
 #include "support/screen_fixture.h"
 
 namespace {

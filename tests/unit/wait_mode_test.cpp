@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "coord/semaphores.h"
 #include "coord/wait_mode.h"
 #include "platform/ui/keys.h"
-#include "shell/program_state.h"
-#include "shell/screen.h"
+#include "screen/screen.h"
+#include "station/program_state.h"
+#include "station/semaphores.h"
 #include "support/fake_time.h"
 #include "support/station_fixture.h"
 

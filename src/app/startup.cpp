@@ -1,0 +1,60 @@
+#include "app/startup.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "app/command_line.h"
+#include "app/screen_build.h"
+#include "platform/dos/ending_signals.h"
+#include "platform/dos/held_files.h"
+#include "platform/dos/keyboard.h"
+#include "platform/gfx/memory_pixel_kit.h"
+#include "screen/exit_paths.h"
+#include "screen/screen.h"
+#include "screen/splash_picture.h"
+#include "station/parameter_file.h"
+#include "station/program_state.h"
+#include "station/semaphores.h"
+#include "station/station_identity.h"
+
+int run_program(int argc, char** argv) {
+  // Only the character handling follows the user: numbers in records and
+  // windows read the same on every station of the LAN.
+  std::setlocale(LC_CTYPE, "");
+  dos::install_ending_signals();
+  std::set_new_handler(handle_out_of_memory);
+  parameter_file_name = "qxlparms.cfg";
+  backup_file_name = "qrzhxkm.bkp";
+  program_path = dos::executable_path();
+  io_test_v205 = io_option_given(argc, argv);
+  // No pixel window yet: the kit answers neither EGA nor VGA and the splash is skipped.
+  gfx::MemoryPixelKit no_pixel_window;
+  SplashPicture splash(5, no_pixel_window);
+  show_splash_picture(splash, "QX_TS210.PCX");
+
+  read_station_identity(station_identity);
+  build_group_sem_name(station_identity);
+  if (read_parameter_file() == -1) {
+    std::fputs("Parameter file opening failed\n", stderr);
+    std::exit(255);
+  }
+  // Before the common path is cleared: a station that cannot show its
+  // screen must not break a test that runs on the LAN.
+  std::unique_ptr<ui::Display> screen_display = open_display();
+  if (!screen_display) {
+    std::fputs("Unable to open a display: run Tessaron in a terminal\n", stderr);
+    std::exit(255);
+  }
+  clear_semaphores();
+
+  build_screen(std::move(screen_display));
+  run_main_loop();
+
+  destroy_screen();
+  dos::release_held_files();
+  if (clear_on_exit == 1) clear_semaphores();
+  return 0;
+}

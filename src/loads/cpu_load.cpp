@@ -1,0 +1,36 @@
+#include "loads/cpu_load.h"
+
+#include <unistd.h>
+
+#include "loads/capture.h"
+#include "platform/dos/keyboard.h"
+#include "screen/messages.h"
+#include "screen/status_fields.h"
+#include "station/timing.h"
+
+int16_t run_cpu_test(int32_t length) {
+  show_status_message("\nStarting CPU Bandwidth Test", 0);
+  set_test_field("CPU Bandwidth Test");
+  set_state_field("Running");
+
+  const dos::ClockReading start = dos::read_clock();
+  const dos::ClockReading check_start = dos::read_clock();
+  uint32_t count = 0;
+  bool done = false;
+  while (true) {
+    if (dos::key_waiting() && dos::read_key() == dos::key_esc) break;
+    // One unit of work; its outcome does not matter.
+    [[maybe_unused]] const int changed = ::chdir(".");
+    const uint32_t noted = count++;
+    if (noted % 100 == 0 && elapsed_ms(check_start, dos::read_clock()) >= length) {
+      done = true;
+      break;
+    }
+  }
+  if (done && capture_results(3, count, elapsed_ms(start, dos::read_clock())) != 0) {
+    set_state_field("Aborted");
+    return load_not_captured;
+  }
+  set_state_field("Done");
+  return 0;
+}

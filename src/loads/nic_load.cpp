@@ -1,0 +1,114 @@
+#include "loads/nic_load.h"
+
+#include <optional>
+#include <string>
+
+#include "loads/capture.h"
+#include "platform/dos/format.h"
+#include "platform/dos/keyboard.h"
+#include "platform/dos/load_file.h"
+#include "screen/messages.h"
+#include "screen/status_fields.h"
+#include "station/parameter_record.h"
+#include "station/program_state.h"
+#include "station/station_identity.h"
+#include "station/timing.h"
+
+namespace {
+
+// Reads between two looks at the keyboard and the clock.
+constexpr uint32_t batch_reads = 400;
+
+struct Outcome {
+  bool done = false;
+  uint32_t read_count = 0;
+  int32_t elapsed = 0;
+  bool through_cache = false;
+};
+
+int16_t abort_test(const std::string& message) {
+  show_error_message(message, 1, 0);
+  set_state_field("Aborted");
+  return 1;
+}
+
+// The timed reads; the file and the buffer are gone when it returns.
+// Empty when the test failed and has said so.
+std::optional<Outcome> read_blocks(int32_t length) {
+  const uint32_t block_size = test_parameters.nic_block_size;
+  dos::AlignedBuffer buffer(block_size);
+  if (!buffer) show_error_message("\nNIC Throughput Test setup failed in malloc\n", 1, 1);
+
+  dos::LoadFile file(program_path, block_size);
+  const char* id = station_identity.station_id.c_str();
+  if (!file.is_open()) {
+    show_error_message(dos::format("\nTest file open failed for work station %s", id), 1, 0);
+    return std::nullopt;
+  }
+  uint32_t file_size = 0;
+  if (!file.size(file_size)) {
+    show_error_message(dos::format("\nTest file stat failed for work station %s", id), 1, 0);
+    return std::nullopt;
+  }
+  uint32_t position = 0;
+  if (!file.rewind()) {
+    abort_test("\nNIC Seek failed\n");
+    return std::nullopt;
+  }
+
+  set_test_field("NIC Throughput Test");
+  set_state_field("Running");
+  show_status_message(
+      dos::format("\nNIC Throughput Test\nBlock Size = %lu bytes\nTest Length = %d minutes\n\nStarting Test...\n",
+                  static_cast<unsigned long>(block_size), test_parameters.test_length_min),
+      0);
+
+  Outcome outcome;
+  outcome.through_cache = !file.direct();
+  const dos::ClockReading start = dos::read_clock();
+  const dos::ClockReading check_start = dos::read_clock();
+  const auto block = buffer.bytes();
+  while (true) {
+    if (dos::key_waiting() && dos::read_key() == dos::key_esc) return outcome;
+    for (uint32_t i = 0; i < batch_reads; ++i) {
+      if (file_size - position < block_size) {
+        position = 0;
+        if (!file.rewind()) {
+          abort_test("\nNIC Seek failed\n");
+          return std::nullopt;
+        }
+      }
+      const ssize_t got = file.read(block);
+      if (got != static_cast<ssize_t>(block_size)) {
+        // The count as a 16-bit DOS read returned it.
+        abort_test(dos::format("\nNIC read failed: %u bytes read", static_cast<unsigned>(static_cast<uint16_t>(got))));
+        return std::nullopt;
+      }
+      position += block_size;
+    }
+    outcome.read_count += batch_reads;
+    if (elapsed_ms(check_start, dos::read_clock()) >= length) {
+      outcome.done = true;
+      outcome.elapsed = elapsed_ms(start, dos::read_clock());
+      return outcome;
+    }
+  }
+}
+
+}  // namespace
+
+int16_t run_nic_test(int32_t length) {
+  const std::optional<Outcome> outcome = read_blocks(length);
+  if (!outcome) return 1;
+  if (outcome->done) {
+    if (capture_results(1, outcome->read_count, outcome->elapsed, outcome->through_cache) != 0) {
+      set_state_field("Aborted");
+      return load_not_captured;
+    }
+    set_state_field("Done");
+    return 0;
+  }
+  show_error_message("\nNIC Throughput Test Aborted...\n", 0, 0);
+  set_state_field("Aborted");
+  return 1;
+}

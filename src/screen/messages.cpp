@@ -1,0 +1,116 @@
+#include "screen/messages.h"
+
+#include <cstdio>
+
+#include "platform/ui/button.h"
+#include "screen/colour_tables.h"
+#include "screen/exit_paths.h"
+#include "screen/message_window.h"
+#include "screen/screen.h"
+#include "screen/wait_flags.h"
+
+int16_t message_open = 0;
+
+namespace {
+
+ui::Handle<ui::Window> current;
+std::unique_ptr<ui::Window> off_screen;  // the current one while wait mode keeps it hidden
+
+void to_standard_error(std::string_view text) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+void wait_and_close(int16_t wait) {
+  if (wait != 1) return;
+  wait_for_message_ok();
+  close_message_window();
+}
+
+// The menus get the keyboard again; a message left on the screen stays visible below them.
+void bring_main_window_forward() {
+  if (main_window) window_manager->add(*main_window);
+}
+
+}  // namespace
+
+ui::Window* current_message_window() { return current.get(); }
+
+void show_message_window(std::unique_ptr<ui::Window> window) { current = window_manager->add(std::move(window)); }
+
+void close_message_window() {
+  if (!current) return;
+  if (off_screen)
+    off_screen.reset();
+  else if (window_manager)
+    window_manager->destroy(*current);
+  current.reset();
+}
+
+void take_message_window_off_screen() {
+  if (current && !off_screen) off_screen = window_manager->remove(*current);
+}
+
+void put_message_window_on_screen() {
+  if (off_screen) window_manager->add(std::move(off_screen));
+}
+
+void add_message_ok_button(ui::Window& window) {
+  if (window.button_with_role(ui::PushButton::Role::ok) != nullptr) return;
+  auto& ok = window.add(std::make_unique<ui::PushButton>(27, 7, 10, "&Ok", ui::PushButton::Role::ok));
+  ok.function = message_ok_selected;
+}
+
+ui::EventCode message_ok_selected(ui::Component&, const ui::Event&, ui::EventCode code) {
+  if (code == ui::event_select) {
+    message_open = 0;
+    selected_test = 27;
+  }
+  return code;
+}
+
+std::unique_ptr<ui::Window> build_message_window(std::string_view title, std::string_view text, int16_t wait) {
+  auto window = std::make_unique<MessageWindow>(title, text, wait);
+  message_open = 1;
+  return window;
+}
+
+// An exit request met here is used up: the loop ignores what dispatch returns.
+void wait_for_message_ok() {
+  ui::Event event;
+  while (message_open == 1) {
+    event_manager->get(event, ui::Wait::yes);
+    window_manager->dispatch(event);
+  }
+}
+
+void show_status_message(std::string_view text, int16_t wait) {
+  if (!window_manager) return to_standard_error(text);
+  close_message_window();
+  show_message_window(build_message_window("Status Message", text, wait));
+  wait_and_close(wait);
+}
+
+void show_error_message(std::string_view text, int16_t wait, int16_t fatal) {
+  if (!window_manager) {
+    to_standard_error(text);
+    if (fatal == 1) emergency_exit();
+    return;
+  }
+  close_message_window();
+  ui::use_colour_table(error_colours);
+  show_message_window(build_message_window(fatal == 1 ? "Fatal Error Message" : "Error Message", text, wait));
+  wait_and_close(wait);
+  if (fatal == 1) emergency_exit();
+  ui::use_colour_table(normal_colours);
+  bring_main_window_forward();
+}
+
+void show_report_window(std::string_view title, std::string_view text, int16_t wait) {
+  if (!window_manager) return to_standard_error(text);
+  close_message_window();
+  ui::use_colour_table(report_colours);
+  show_message_window(build_message_window(title, text, wait));
+  ui::use_colour_table(normal_colours);
+  wait_and_close(wait);
+  bring_main_window_forward();
+}

@@ -1,0 +1,18 @@
+#include "screen/screen.h"
+
+#include "screen/messages.h"
+
+std::unique_ptr<ui::Display> display;
+std::unique_ptr<ui::EventManager> event_manager;
+std::unique_ptr<ui::WindowManager> window_manager;
+ui::Handle<ui::Window> main_window;
+
+void destroy_screen() {
+  close_message_window();
+  window_manager.reset();
+  event_manager.reset();
+  if (display) {
+    dos::set_key_source(nullptr);
+    display.reset();
+  }
+}

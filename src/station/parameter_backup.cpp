@@ -1,0 +1,31 @@
+#include "station/parameter_backup.h"
+
+#include "platform/dos/files.h"
+#include "station/parameter_file.h"
+#include "station/program_state.h"
+#include "station/semaphores.h"
+
+int read_parameters_from(std::string_view name) {
+  dos::FilePtr stream = dos::open_file(common_path_join(name), "r");
+  if (!stream) return -1;
+  const int parsed = parse_parameters(stream.get());
+  const int closed = dos::close_file(stream);
+  return parsed == 0 && closed == 0 ? 0 : -1;
+}
+
+int write_parameters_to(std::string_view name) {
+  dos::ReplacementFile file(common_path_join(name), true);
+  if (!file || write_parameters(file.stream(), 0, 1) != 0) return -1;
+  return file.commit();
+}
+
+int save_parameters_backup() {
+  if (read_parameters_from(parameter_file_name) != 0) return -1;
+  return write_parameters_to(backup_file_name);
+}
+
+int restore_parameters_backup() {
+  if (read_parameters_from(backup_file_name) != 0) return -1;
+  if (write_parameters_to(parameter_file_name) != 0) return -1;
+  return dos::remove_file(common_path_join(backup_file_name)) ? 0 : -1;
+}

@@ -1,0 +1,149 @@
+#include "station/semaphores.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/dos/assertion.h"
+#include "platform/dos/current_directory.h"
+#include "platform/dos/files.h"
+#include "platform/dos/format.h"
+#include "platform/dos/held_files.h"
+#include "platform/dos/keyboard.h"
+#include "platform/dos/search.h"
+#include "station/parameter_record.h"
+#include "station/station_identity.h"
+#include "station/timing.h"
+
+int16_t batch_running = 0;
+
+namespace {
+
+// The file that posts each test selection.
+struct Selection {
+  const char* name;
+  int16_t code;
+};
+constexpr std::array<Selection, 4> selections{{
+    {"iotest.sem", test_io},
+    {"nttest.sem", test_nic},
+    {"cbtest.sem", test_cpu},
+    {"notest.sem", test_stop},
+}};
+
+// The locks and the selection a station gives back however it ends. Not
+// notest.sem: the stop command must outlive the station that gave it.
+bool held_until_end(std::string_view name) {
+  for (const char* held : {"fileopt.sem", "evalopt.sem", "statopt.sem", "nttest.sem", "iotest.sem", "cbtest.sem",
+                           "iot_yes.sem", "iot_no.sem"}) {
+    if (dos::same_name(name, held)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> find_common_files(std::string_view pattern) {
+  return dos::find_files(common_path_join(pattern));
+}
+
+// Drops the keys waiting; true when one of them was Esc.
+bool esc_pressed() {
+  while (dos::key_waiting()) {
+    if (dos::read_key() == dos::key_esc) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string common_path_join(std::string_view name) {
+  std::string joined = test_parameters.common_path;
+  if (joined.empty() || joined.back() != '\\') joined += '\\';
+  joined += name;
+  return joined;
+}
+
+int sem_exists(std::string_view name) { return dos::file_exists(common_path_join(name)) ? 1 : 0; }
+
+int sem_create(std::string_view name) {
+  const std::string path = common_path_join(name);
+  if (!dos::create_new(path)) return 0;
+  if (held_until_end(name)) dos::hold_file(path);
+  return 1;
+}
+
+int sem_delete(std::string_view name) {
+  const std::string path = common_path_join(name);
+  const bool deleted = dos::remove_file(path);
+  dos::let_go_file(path);
+  return deleted ? 1 : 0;
+}
+
+void clear_semaphores() {
+  for (const char* lock : {"fileopt.sem", "evalopt.sem", "statopt.sem"}) sem_delete(lock);
+  for (const char* pattern : {"??test.sem", "iot_*.sem", "st*.sem", "B*.sem"}) delete_common_files(pattern);
+}
+
+std::string common_path_problem() {
+  const dos::DirectoryState state = dos::directory_state(common_path_join(""));
+  if (state == dos::DirectoryState::readable) return {};
+  std::string named = test_parameters.common_path;
+  if (named == "." && !dos::start_directory().empty()) named = dos::start_directory();
+  return dos::format("\nCommon path %s\n%s\n", named.c_str(),
+                     state == dos::DirectoryState::missing ? "is not there" : "cannot be read");
+}
+
+int count_common_files(std::string_view pattern) { return static_cast<int>(find_common_files(pattern).size()); }
+
+// Each file as the search listed it: a name is never split again into a path.
+void delete_common_files(std::string_view pattern) {
+  for (const dos::FoundFile& found : dos::find_entries(common_path_join(pattern))) dos::remove_found(found);
+}
+
+const char* selection_file(int16_t code) {
+  DOS_ASSERT(code == test_nic || code == test_io || code == test_cpu || code == test_stop);
+  const auto named = std::find_if(selections.begin(), selections.end(),
+                                  [code](const Selection& selection) { return selection.code == code; });
+  return named->name;
+}
+
+int post_test_selection(int16_t code) { return sem_create(selection_file(code)); }
+
+int16_t poll_test_selection() {
+  const std::vector<std::string> found = find_common_files("??test.sem");
+  if (found.empty()) return 0;
+  for (const Selection& selection : selections) {
+    if (dos::same_name(found.front(), selection.name)) return selection.code;
+  }
+  return 0;
+}
+
+int wait_io_decision() {
+  while (true) {
+    const std::vector<std::string> found = find_common_files("iot_*.sem");
+    if (!found.empty()) return dos::same_name(found.front(), "iot_yes.sem") ? 1 : 0;
+    wait_ms(poll_period_ms);
+    if (esc_pressed()) return 0;
+  }
+}
+
+int wait_until_gone(std::string_view name) {
+  const std::string path = common_path_join(name);
+  while (dos::file_exists(path)) {
+    wait_ms(poll_period_ms);
+    if (esc_pressed()) break;
+  }
+  return 1;
+}
+
+int group_not_selected() {
+  const std::vector<std::string> groups = find_common_files("B*.sem");
+  if (groups.empty()) {
+    batch_running = 0;
+    return 0;
+  }
+  batch_running = 1;
+  for (const std::string& group : groups) {
+    if (dos::same_name(group, station_identity.group_sem_name)) return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,122 @@
+#include "station/station_identity.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/dos/files.h"
+#include "platform/dos/keyboard.h"
+
+StationIdentity station_identity;
+
+namespace {
+
+// The identity becomes part of file names in the common path.
+bool usable_in_file_name(std::string_view id) {
+  for (const char c : id) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f || c == ' ' || c == '\\') return false;
+    if (std::string_view("\"*+,./:;<=>?[]|").find(c) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+std::string printable(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      std::array<char, 5> escaped{};
+      std::snprintf(escaped.data(), escaped.size(), "\\x%02x", byte);
+      shown += escaped.data();
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+[[noreturn]] void refuse_identity(const char* headline, const char* what, std::string_view id, const char* reason) {
+  dos::bell();
+  std::fprintf(stderr, "%s\n%s \"%s\" in c:\\ws.id %s\n", headline, what, printable(id).c_str(), reason);
+  std::exit(255);
+}
+
+constexpr const char* unusable_reason =
+    "cannot be part of a file name:\n"
+    "it may not hold a blank, a control character, a line end, / or \\, or any of \"*+,./:;<=>?[]|";
+
+// DOS text files may end in a Ctrl-Z, which is no part of the text.
+constexpr char dos_end_of_file = '\x1a';
+
+// fgets with a buffer of 4, but keeping NUL bytes so that they are seen and refused.
+std::string read_id_line(std::FILE* file) {
+  std::string id;
+  while (id.size() < 3) {
+    const int c = std::getc(file);
+    if (c == EOF) break;
+    id += static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  return id;
+}
+
+// Cuts a field at a Ctrl-Z; true when there was one.
+bool cut_at_end_of_file(std::string& field) {
+  const std::size_t end = field.find(dos_end_of_file);
+  if (end == std::string::npos) return false;
+  field.erase(end);
+  return true;
+}
+
+}  // namespace
+
+void read_station_identity(StationIdentity& identity) {
+  dos::FilePtr file = dos::open_file(station_identity_file, "r");
+  if (!file) {
+    dos::bell();
+    std::fputs("Station ID Initialization failed\nYou need to create a machine id in c:\\ws.id\n", stderr);
+    std::exit(255);
+  }
+  identity.station_id = read_id_line(file.get());
+  const bool id_ended = cut_at_end_of_file(identity.station_id);
+
+  identity.group_id.clear();
+  std::array<char, 8> group{};
+  const int fields = id_ended ? EOF : std::fscanf(file.get(), " %7s", group.data());
+  if (fields == 1) {
+    identity.group_id = group.data();
+    cut_at_end_of_file(identity.group_id);
+  } else if (fields != EOF) {
+    dos::bell();
+    std::fputs(
+        "Station Group Id Initialization failed\nFormat for c:\\ws.id is 3 letter ID followed by\n"
+        "7 letter Group ID. e.g. 001 MAINGRP\n",
+        stderr);
+  }
+  dos::close_file(file);
+
+  const char* id_failed = "Station ID Initialization failed";
+  if (!usable_in_file_name(identity.station_id)) {
+    refuse_identity(id_failed, "Station ID", identity.station_id, unusable_reason);
+  }
+  // Capture files are collected as yxzvq???.x$x: any other length is never found.
+  if (identity.station_id.size() != 3) {
+    refuse_identity(id_failed, "Station ID", identity.station_id,
+                    "is not 3 characters long:\nits results would never be collected");
+  }
+  // A capture record of this station would read as the start of a raw data header.
+  if (identity.station_id == "@@@") {
+    refuse_identity(id_failed, "Station ID", identity.station_id, "is the raw data file's header mark");
+  }
+  if (!usable_in_file_name(identity.group_id)) {
+    refuse_identity("Station Group Id Initialization failed", "Group ID", identity.group_id, unusable_reason);
+  }
+}
+
+void build_group_sem_name(StationIdentity& identity) { identity.group_sem_name = "B" + identity.group_id + ".SEM"; }
