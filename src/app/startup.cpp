@@ -15,6 +15,7 @@
 #include "screen/exit_paths.h"
 #include "screen/screen.h"
 #include "screen/splash_picture.h"
+#include "station/common_files.h"
 #include "station/parameter_file.h"
 #include "station/program_state.h"
 #include "station/semaphores.h"
@@ -26,8 +27,8 @@ int run_program(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   dos::install_ending_signals();
   std::set_new_handler(handle_out_of_memory);
-  parameter_file_name = "qxlparms.cfg";
-  backup_file_name = "qrzhxkm.bkp";
+  parameter_file_name = parameter_file_default;
+  backup_file_name = backup_file_default;
   program_path = dos::executable_path();
   io_test_v205 = io_option_given(argc, argv);
   // No pixel window yet: the kit answers neither EGA nor VGA and the splash is skipped.

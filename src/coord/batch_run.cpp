@@ -11,6 +11,7 @@
 #include "platform/dos/search.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
+#include "station/common_files.h"
 #include "station/parameter_backup.h"
 #include "station/parameter_record.h"
 #include "station/program_state.h"
@@ -82,7 +83,7 @@ bool select_groups(std::FILE* batch, int statement) {
       if (last && group.empty()) return true;
       if (names_a_path(group))
         failure = "Path not allowed in Group field\n\rin Batch File, statement %d";
-      else if (sem_create("B" + group + ".SEM") == 0)
+      else if (sem_create(group_sem_file(group)) == 0)
         failure = "Failure setting Group semaphore\n\rfrom Batch File, statement %d";
       else if (last)
         return true;
@@ -151,7 +152,7 @@ void run_statements(std::FILE* batch) {
     }
 
     if (select_groups(batch, statement) && batch_running == 1) run_coordinated_test(code);
-    delete_common_files("B*.sem");
+    delete_common_files(group_pattern);
   }
 }
 

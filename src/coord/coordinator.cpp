@@ -16,6 +16,8 @@
 #include "results/raw_data.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
+#include "station/common_files.h"
+#include "station/locks.h"
 #include "station/parameter_file.h"
 #include "station/program_state.h"
 #include "station/run_description.h"
@@ -55,10 +57,10 @@ int16_t run_own_part(int16_t code, bool not_selected, int32_t length, dos::Clock
 
 // What an I/O test leaves in the common path once it is over.
 void clean_up_io_files() {
-  delete_common_files("st*.sem");
-  sem_delete("iot_yes.sem");
-  sem_delete("iot_no.sem");
-  delete_common_files("iot*.x$x");
+  delete_common_files(station_stage_pattern);
+  sem_delete(io_go_name);
+  sem_delete(io_no_go_name);
+  delete_common_files(io_test_file_pattern);
 }
 
 // This station's own files of an I/O test that will not run.
@@ -81,7 +83,7 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
   if (await_io_test_files() == -1) {
     // The stations hear the no-go at once, not after this operator's Ok.
     sem_delete(selection_file(test_io));
-    const bool no_go_posted = sem_create("iot_no.sem") == 1;
+    const bool no_go_posted = sem_create(io_no_go_name) == 1;
     drop_own_io_files();
     show_error_message("\nI/O Throughput test initialization failed\n", 1, 0);
     if (!no_go_posted) show_error_message("\nFailure in test abort!!!\n", 1, 0);
@@ -90,10 +92,10 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
   }
   sem_delete(selection_file(test_io));
   dos::bell();
-  if (sem_create("iot_yes.sem") == 0) {
+  if (sem_create(io_go_name) == 0) {
     show_error_message("\nFailure in test continuation!!!\n", 1, 0);
     // Stations waiting for the decision go back to polling instead of waiting for an operator.
-    sem_create("iot_no.sem");
+    sem_create(io_no_go_name);
     drop_own_io_files();
     return std::nullopt;
   }
@@ -103,14 +105,14 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
     sit_out_test(length);
   else
     result = run_io_test(length);
-  withdraw_selection("iot_yes.sem", posted);
+  withdraw_selection(io_go_name, posted);
   return result;
 }
 
 }  // namespace
 
 void coordinator_menu_action(CoordinatorCommand command) {
-  if (sem_create("fileopt.sem") == 0) {
+  if (!hold_lock(Lock::parameters)) {
     // A lock that cannot be made in a missing common path is no other station's.
     const std::string problem = common_path_problem();
     show_error_message(problem.empty()
@@ -122,16 +124,16 @@ void coordinator_menu_action(CoordinatorCommand command) {
   if (read_parameter_file() == -1) {
     show_error_message("\nWarning: Problems with Parameter file\nCheck your Common Path", 1, 1);
   }
-  if (sem_create("evalopt.sem") == 0) {
+  if (!hold_lock(Lock::evaluation)) {
     show_error_message("\nEVAL option used at other work station\n", 1, 0);
-    sem_delete("fileopt.sem");
+    release_lock(Lock::parameters);
     return;
   }
   run_coordinator_command(command);
   dos::bell();
   dos::bell();
-  sem_delete("evalopt.sem");
-  sem_delete("fileopt.sem");
+  release_lock(Lock::evaluation);
+  release_lock(Lock::parameters);
 }
 
 void run_coordinator_command(CoordinatorCommand command) {
@@ -164,8 +166,8 @@ void run_coordinated_test(int16_t code) {
   if (batch_running != 1 && ask_test_comment("Test Comment") != 1) return;
   // A decision or station report left by an earlier I/O test would decide this one.
   if (code == test_io) {
-    delete_common_files("iot_*.sem");
-    delete_common_files("st*.sem");
+    delete_common_files(io_decision_pattern);
+    delete_common_files(station_stage_pattern);
   }
   if (post_test_selection(code) == 0) show_error_message("\nProblem starting test stations", 1, 0);
   const dos::ClockReading posted = dos::read_clock();

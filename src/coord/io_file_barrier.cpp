@@ -7,6 +7,7 @@
 #include "platform/dos/keyboard.h"
 #include "platform/dos/search.h"
 #include "screen/status_fields.h"
+#include "station/common_files.h"
 #include "station/semaphores.h"
 #include "station/timing.h"
 
@@ -33,14 +34,14 @@ bool settle_or_esc() {
 int16_t await_io_test_files() {
   int last_balanced = -1;
   while (true) {
-    const std::vector<std::string> failed = dos::find_files(common_path_join("stf*.sem"));
+    const std::vector<std::string> failed = dos::find_files(common_path_join(station_failed_pattern));
     if (!failed.empty()) {
       sem_delete(failed.front());
       return -1;
     }
     if (settle_or_esc()) return -1;
-    const int begun = count_common_files("stb*.sem");
-    const int built = count_common_files("sts*.sem");
+    const int begun = count_common_files(station_begun_pattern);
+    const int built = count_common_files(station_built_pattern);
     if (begun != built) continue;
     if (begun == last_balanced) {
       sem_delete(station_sem_name(station_begun));

@@ -12,6 +12,7 @@
 #include "screen/screen.h"
 #include "screen/status_fields.h"
 #include "screen/wait_flags.h"
+#include "station/common_files.h"
 #include "station/parameter_file.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
@@ -30,7 +31,7 @@ void sit_out_selection(int16_t code, int32_t length) {
     case test_io:
       if (wait_io_decision() == 1) {
         sit_out_test(length);
-        wait_until_gone("iot_yes.sem");
+        wait_until_gone(io_go_name);
       }
       break;
     default:
@@ -48,7 +49,7 @@ void run_selection(int16_t code, int32_t length, int16_t& last_result) {
       make_io_test_file();
       if (wait_io_decision() == 1) {
         last_result = run_io_test(length);
-        wait_until_gone("iot_yes.sem");
+        wait_until_gone(io_go_name);
       } else {
         // No go: the test file would only hold space on the server until the next test.
         dos::remove_file(io_test_file_name());

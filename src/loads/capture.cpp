@@ -7,6 +7,7 @@
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
 #include "screen/messages.h"
+#include "station/common_files.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
 #include "station/station_identity.h"
@@ -28,8 +29,6 @@ void write_transfer_fields(std::FILE* out, float t, float w, float r, float s, f
 }
 
 }  // namespace
-
-std::string capture_file_name(std::string_view station_id) { return "yxzvq" + std::string(station_id) + ".x$x"; }
 
 int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_cache) {
   float s = static_cast<float>(elapsed / 1000);

@@ -3,11 +3,6 @@
 // station's capture record yxzvq<id>.x$x in the common path.
 
 #include <cstdint>
-#include <string>
-#include <string_view>
-
-// The name of a station's capture record.
-std::string capture_file_name(std::string_view station_id);
 
 // What a load returns when it ran its full length but its record could not be written.
 inline constexpr int16_t load_not_captured = 2;

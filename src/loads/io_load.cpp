@@ -12,6 +12,7 @@
 #include "platform/dos/load_file.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
+#include "station/common_files.h"
 #include "station/parameter_record.h"
 #include "station/program_state.h"
 #include "station/semaphores.h"
@@ -78,11 +79,11 @@ std::string write_failed(const Pattern& pattern) {
 
 }  // namespace
 
-std::string io_test_file_name() { return "iot" + station_identity.station_id + ".x$x"; }
+std::string io_test_file_name() { return io_test_file(station_identity.station_id); }
 
 std::string station_sem_name(int16_t kind) {
   const char letter = kind == station_built ? 'S' : kind == station_failed ? 'F' : 'B';
-  return std::string("ST") + letter + station_identity.station_id + ".SEM";
+  return station_stage_file(letter, station_identity.station_id);
 }
 
 void make_io_test_file() {

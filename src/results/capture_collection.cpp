@@ -12,13 +12,13 @@
 #include "results/raw_data.h"
 #include "results/raw_data_write.h"
 #include "screen/messages.h"
+#include "station/common_files.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
 #include "station/timing.h"
 
 namespace {
 
-const char* const capture_pattern = "yxzvq???.x$x";
 
 void fatal(const std::string& text) { show_error_message(text, 1, 1); }
 
@@ -39,7 +39,7 @@ std::optional<std::string> read_capture(const dos::FoundFile& found) {
 
 int16_t collect_capture_files() {
   wait_ms(static_cast<int32_t>(test_parameters.variance_sec) * 1000);
-  const int count = count_common_files(capture_pattern);
+  const int count = count_common_files(capture_file_pattern);
   if (count == 0) {
     dos::bell();
     show_error_message("\nNo Test Files collected!\n", 1, 0);
@@ -48,7 +48,7 @@ int16_t collect_capture_files() {
 
   // Each capture is read and deleted by the name the search listed it under;
   // names that differ in the case of "yxzvq" only keep the search's order.
-  std::vector<dos::FoundFile> captures = dos::find_entries(common_path_join(capture_pattern));
+  std::vector<dos::FoundFile> captures = dos::find_entries(common_path_join(capture_file_pattern));
   if (captures.size() > static_cast<std::size_t>(count)) captures.resize(static_cast<std::size_t>(count));
   std::stable_sort(captures.begin(), captures.end(), [](const dos::FoundFile& a, const dos::FoundFile& b) {
     return dos::listed_before(a.name.substr(5, 3), b.name.substr(5, 3));
@@ -65,5 +65,5 @@ int16_t collect_capture_files() {
     append_to_raw_data(raw, *record);
     if (!dos::remove_found(found)) fatal(dos::format("\nTest data file %s Delete Failure\n", path.c_str()));
   }
-  return count_common_files(capture_pattern) > 0 ? 0 : 1;
+  return count_common_files(capture_file_pattern) > 0 ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "results/raw_data_reader.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
+#include "station/locks.h"
 #include "station/parameter_file.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
@@ -28,8 +29,8 @@ void write_totals(std::FILE* out, float sum, int16_t count, const char* after_co
 
 void abort_statistics(const std::string& message, bool release_both) {
   show_error_message(message, 1, 0);
-  sem_delete("statopt.sem");
-  if (release_both) sem_delete("evalopt.sem");
+  release_lock(Lock::statistics);
+  if (release_both) release_lock(Lock::evaluation);
   set_state_field("Aborted");
 }
 
@@ -92,12 +93,12 @@ int16_t produce_statistics() {
   if (read_parameter_file() == -1) {
     show_error_message("\nWarning: Problems with Parameter file\nCheck your Common Path", 1, 1);
   }
-  if (sem_create("statopt.sem") == 0) {
+  if (!hold_lock(Lock::statistics)) {
     show_error_message("\nSTAT option used at other work station\n", 1, 0);
     set_state_field("Aborted");
     return -1;
   }
-  if (sem_create("evalopt.sem") == 0) {
+  if (!hold_lock(Lock::evaluation)) {
     abort_statistics("\nStatistics option not valid while other tests are in progress\n", false);
     return -1;
   }
@@ -122,8 +123,8 @@ int16_t produce_statistics() {
 
   const std::string text =
       dos::format("Throughput =  %.0f bits/sec\nTest Stations = %d", static_cast<double>(latest_sum), latest_count);
-  sem_delete("statopt.sem");
-  sem_delete("evalopt.sem");
+  release_lock(Lock::statistics);
+  release_lock(Lock::evaluation);
   set_state_field("Done");
   show_report_window("Final Statistics", text, 1);
   return 0;

@@ -11,6 +11,7 @@
 #include "platform/dos/held_files.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/search.h"
+#include "station/common_files.h"
 #include "station/parameter_record.h"
 #include "station/station_identity.h"
 #include "station/timing.h"
@@ -25,17 +26,17 @@ struct Selection {
   int16_t code;
 };
 constexpr std::array<Selection, 4> selections{{
-    {"iotest.sem", test_io},
-    {"nttest.sem", test_nic},
-    {"cbtest.sem", test_cpu},
-    {"notest.sem", test_stop},
+    {io_selection_name, test_io},
+    {nic_selection_name, test_nic},
+    {cpu_selection_name, test_cpu},
+    {stop_selection_name, test_stop},
 }};
 
 // The locks and the selection a station gives back however it ends. Not
-// notest.sem: the stop command must outlive the station that gave it.
+// the stop selection: the stop command must outlive the station that gave it.
 bool held_until_end(std::string_view name) {
-  for (const char* held : {"fileopt.sem", "evalopt.sem", "statopt.sem", "nttest.sem", "iotest.sem", "cbtest.sem",
-                           "iot_yes.sem", "iot_no.sem"}) {
+  for (const char* held : {parameter_lock_name, evaluation_lock_name, statistics_lock_name, nic_selection_name,
+                           io_selection_name, cpu_selection_name, io_go_name, io_no_go_name}) {
     if (dos::same_name(name, held)) return true;
   }
   return false;
@@ -79,8 +80,9 @@ int sem_delete(std::string_view name) {
 }
 
 void clear_semaphores() {
-  for (const char* lock : {"fileopt.sem", "evalopt.sem", "statopt.sem"}) sem_delete(lock);
-  for (const char* pattern : {"??test.sem", "iot_*.sem", "st*.sem", "B*.sem"}) delete_common_files(pattern);
+  for (const char* lock : {parameter_lock_name, evaluation_lock_name, statistics_lock_name}) sem_delete(lock);
+  for (const char* pattern : {selection_pattern, io_decision_pattern, station_stage_pattern, group_pattern})
+    delete_common_files(pattern);
 }
 
 std::string common_path_problem() {
@@ -109,7 +111,7 @@ const char* selection_file(int16_t code) {
 int post_test_selection(int16_t code) { return sem_create(selection_file(code)); }
 
 int16_t poll_test_selection() {
-  const std::vector<std::string> found = find_common_files("??test.sem");
+  const std::vector<std::string> found = find_common_files(selection_pattern);
   if (found.empty()) return 0;
   for (const Selection& selection : selections) {
     if (dos::same_name(found.front(), selection.name)) return selection.code;
@@ -119,8 +121,8 @@ int16_t poll_test_selection() {
 
 int wait_io_decision() {
   while (true) {
-    const std::vector<std::string> found = find_common_files("iot_*.sem");
-    if (!found.empty()) return dos::same_name(found.front(), "iot_yes.sem") ? 1 : 0;
+    const std::vector<std::string> found = find_common_files(io_decision_pattern);
+    if (!found.empty()) return dos::same_name(found.front(), io_go_name) ? 1 : 0;
     wait_ms(poll_period_ms);
     if (esc_pressed()) return 0;
   }
@@ -136,7 +138,7 @@ int wait_until_gone(std::string_view name) {
 }
 
 int group_not_selected() {
-  const std::vector<std::string> groups = find_common_files("B*.sem");
+  const std::vector<std::string> groups = find_common_files(group_pattern);
   if (groups.empty()) {
     batch_running = 0;
     return 0;

@@ -7,6 +7,7 @@
 
 #include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
+#include "station/common_files.h"
 
 StationIdentity station_identity;
 
@@ -119,4 +120,4 @@ void read_station_identity(StationIdentity& identity) {
   }
 }
 
-void build_group_sem_name(StationIdentity& identity) { identity.group_sem_name = "B" + identity.group_id + ".SEM"; }
+void build_group_sem_name(StationIdentity& identity) { identity.group_sem_name = group_sem_file(identity.group_id); }

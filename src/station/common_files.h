@@ -1,0 +1,51 @@
+#pragma once
+// The names of the files stations agree through, in the common path unless
+// said otherwise. Searches ignore case, so the patterns match the names
+// however a station spelled them.
+
+#include <string>
+#include <string_view>
+
+// Locks: the parameter file, an evaluation (a test or the statistics) and
+// the statistics option.
+inline constexpr const char* parameter_lock_name = "fileopt.sem";
+inline constexpr const char* evaluation_lock_name = "evalopt.sem";
+inline constexpr const char* statistics_lock_name = "statopt.sem";
+
+// The test selections, and a pattern for any of them.
+inline constexpr const char* io_selection_name = "iotest.sem";
+inline constexpr const char* nic_selection_name = "nttest.sem";
+inline constexpr const char* cpu_selection_name = "cbtest.sem";
+inline constexpr const char* stop_selection_name = "notest.sem";
+inline constexpr const char* selection_pattern = "??test.sem";
+
+// The coordinator's go or no-go for an I/O test.
+inline constexpr const char* io_go_name = "iot_yes.sem";
+inline constexpr const char* io_no_go_name = "iot_no.sem";
+inline constexpr const char* io_decision_pattern = "iot_*.sem";
+
+// Each station's stage of building its I/O test file: begun, built, failed.
+inline constexpr const char* station_stage_pattern = "st*.sem";
+inline constexpr const char* station_begun_pattern = "stb*.sem";
+inline constexpr const char* station_built_pattern = "sts*.sem";
+inline constexpr const char* station_failed_pattern = "stf*.sem";
+
+// The batch groups selected for the current batch statement.
+inline constexpr const char* group_pattern = "B*.sem";
+
+// Each station's I/O test file and capture file.
+inline constexpr const char* io_test_file_pattern = "iot*.x$x";
+inline constexpr const char* capture_file_pattern = "yxzvq???.x$x";
+
+// The parameter file and its backup, beside the program.
+inline constexpr const char* parameter_file_default = "qxlparms.cfg";
+inline constexpr const char* backup_file_default = "qrzhxkm.bkp";
+
+// "B" + group + ".SEM"
+std::string group_sem_file(std::string_view group);
+// "ST" + stage letter (B, S or F) + station ID + ".SEM"
+std::string station_stage_file(char stage, std::string_view station_id);
+// "iot" + station ID + ".x$x"
+std::string io_test_file(std::string_view station_id);
+// "yxzvq" + station ID + ".x$x"
+std::string capture_file_name(std::string_view station_id);
