@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/dos/held_files.h"
+#include "station/locks.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
 #include "station/station_identity.h"
@@ -64,6 +65,29 @@ TEST_F(Semaphores, CreateExistsDelete) {
 
   test_parameters.common_path = "F:\\NO-SUCH-DIR";
   EXPECT_EQ(sem_create("fileopt.sem"), 0);
+}
+
+TEST_F(Semaphores, LocksAreHeldOnceAndReleasedByTheirOwnFile) {
+  const struct {
+    Lock lock;
+    const char* file;
+  } cases[] = {
+      {Lock::parameters, "fileopt.sem"},
+      {Lock::evaluation, "evalopt.sem"},
+      {Lock::statistics, "statopt.sem"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    put("other.sem");
+    EXPECT_TRUE(hold_lock(c.lock));
+    EXPECT_TRUE(has(c.file));
+    EXPECT_FALSE(hold_lock(c.lock));
+    release_lock(c.lock);
+    EXPECT_FALSE(has(c.file));
+    EXPECT_TRUE(has("other.sem"));
+    EXPECT_TRUE(hold_lock(c.lock));
+    release_lock(c.lock);
+  }
 }
 
 // What a station ending early (a fatal error, a signal) gives back.
