@@ -1,11 +1,23 @@
 #include "station/common_files.h"
 
-std::string group_sem_file(std::string_view group) { return "B" + std::string(group) + ".SEM"; }
+#include <initializer_list>
 
-std::string station_stage_file(char stage, std::string_view station_id) {
-  return std::string("ST") + stage + std::string(station_id) + ".SEM";
+namespace {
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string name;
+  for (std::string_view part : parts) name += part;
+  return name;
 }
 
-std::string io_test_file(std::string_view station_id) { return "iot" + std::string(station_id) + ".x$x"; }
+}  // namespace
 
-std::string capture_file_name(std::string_view station_id) { return "yxzvq" + std::string(station_id) + ".x$x"; }
+std::string group_sem_file(std::string_view group) { return joined({"B", group, ".SEM"}); }
+
+std::string station_stage_file(char stage, std::string_view station_id) {
+  return joined({"ST", std::string_view(&stage, 1), station_id, ".SEM"});
+}
+
+std::string io_test_file(std::string_view station_id) { return joined({"iot", station_id, ".x$x"}); }
+
+std::string capture_file_name(std::string_view station_id) { return joined({"yxzvq", station_id, ".x$x"}); }
