@@ -29,6 +29,13 @@ void put_cell(Row& row, std::string_view cell) {
   row.text += '"';
 }
 
+// Cells that were made by put_cell already.
+void put_cells(Row& row, std::string_view cells) {
+  if (row.started) row.text += ',';
+  row.started = true;
+  row.text += cells;
+}
+
 void put_row(std::FILE* out, Row& row) {
   row.text += '\n';
   std::fwrite(row.text.data(), 1, row.text.size(), out);
@@ -46,14 +53,20 @@ CsvExport::CsvExport(std::FILE* out) : out_(out) {
   put_row(out_, row);
 }
 
-void CsvExport::record(const SectionHeader& header, const StationRecord& record) {
+void CsvExport::section(const SectionHeader& header) {
   Row row;
-  put_cell(row, std::to_string(header.number));
-  put_cell(row, std::to_string(record.line));
   put_cell(row, header.date);
   put_cell(row, header.date_iso);
   for (const std::optional<std::string>& value : header.values) put_cell(row, value.value_or(""));
   put_cell(row, throughput_unit(header.kind));
+  settings_ = std::move(row.text);
+}
+
+void CsvExport::record(const SectionHeader& header, const StationRecord& record) {
+  Row row;
+  put_cell(row, std::to_string(header.number));
+  put_cell(row, std::to_string(record.line));
+  put_cells(row, settings_);
   put_cell(row, record.station);
   std::array<bool, record_field_count> shown{};
   for (const RecordField field : shown_fields(header.kind)) shown[field] = true;
