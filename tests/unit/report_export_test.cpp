@@ -42,6 +42,24 @@ TEST_F(ReportExport, WithoutOutputsATableOfTestsAndOnRequestTheStations) {
                                                          "A02              21845334 bits/s\n");
 }
 
+// Comments come from operators' keyboards and DOS code pages: JSON gets
+// valid UTF-8 and escapes, CSV quotes what would split its cells.
+TEST_F(ReportExport, TextIsEscapedForJsonAndQuotedForCsv) {
+  using namespace std::string_literals;
+  std::string raw = header("NIC Throughput") + "001\t100\t0\t400\t60\t0.00000\t0.15000\r\n";
+  const std::string comment = "say \"hi\", back\\slash \x01\0 caf\xc3\xa9 \xe9t\xe9"s;
+  raw.replace(raw.find("Comment    :\t c "), 16, "Comment    :\t " + comment + " ");
+  put("raw.dat", raw);
+  ASSERT_EQ(report({"raw.dat", "--csv", "out.csv", "--json", "out.json"}).code, 0);
+  EXPECT_NE(bytes_of("out.json").find(R"("comment": "say \"hi\", back\\slash \u0001\u0000 caf)"
+                                      "\xc3\xa9"
+                                      R"( \u00e9t\u00e9",)"),
+            std::string::npos)
+      << bytes_of("out.json");
+  EXPECT_NE(bytes_of("out.csv").find(",\"say \"\"hi\"\", back\\slash \x01\0 caf\xc3\xa9 \xe9t\xe9\",NIC Throughput,"s),
+            std::string::npos);
+}
+
 std::vector<std::pair<std::string, std::string>> all_matches(const std::string& text, const std::string& pattern) {
   std::vector<std::pair<std::string, std::string>> found;
   const std::regex re(pattern);
