@@ -95,7 +95,9 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("report_bench." + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string awk_sum =
-      "/^@@@\\r?$/ { marks++; next } marks > 0 && marks % 2 == 0 && NF > 1 { sum += $2 } END { printf \"%.0f\\n\", sum }";
+      "/^@@@\\r?$/ { marks++; next } "
+      "marks > 0 && marks % 2 == 0 && NF > 1 { sum += $2 } "
+      "END { printf \"%.0f\\n\", sum }";
 
   std::vector<long> peaks;
   for (const int records : {10'000, 100'000}) {

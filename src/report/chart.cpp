@@ -110,7 +110,8 @@ void draw_panel(gfx::IndexedImage& image, const Area& area, const Panel& panel) 
     draw_text(image, plot.left + (plot.width - text_width(panel.empty_text)) / 2, plot.top + plot.height / 2,
               panel.empty_text, colour::dark_grey);
   }
-  const double slot = static_cast<double>(plot.width) / static_cast<double>(std::max<std::size_t>(panel.bars.size(), 1));
+  const double slot =
+      static_cast<double>(plot.width) / static_cast<double>(std::max<std::size_t>(panel.bars.size(), 1));
   const int gap = slot >= 6.0 ? std::max(1, static_cast<int>(slot / 5.0)) : 0;
   std::size_t label_every = 1;
   while (static_cast<double>(label_every) * slot < static_cast<double>(4 * glyph)) label_every *= 2;

@@ -12,7 +12,10 @@ std::optional<ReportOptions> parse_report_options(std::span<const std::string_vi
       options.help = true;
       return options;
     }
-    std::string* output = arg == "--csv" ? &options.csv : arg == "--json" ? &options.json : arg == "--png" ? &options.png : nullptr;
+    std::string* output = arg == "--csv"    ? &options.csv
+                          : arg == "--json" ? &options.json
+                          : arg == "--png"  ? &options.png
+                                            : nullptr;
     if (output != nullptr || arg == "--test") {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
         error = std::string(arg) + " needs a value";

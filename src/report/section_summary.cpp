@@ -8,7 +8,9 @@ void SectionSummary::section(const SectionHeader&) { current_.clear(); }
 
 void SectionSummary::record(const SectionHeader& header, const StationRecord& record) {
   // Only the test that may be chosen keeps its records.
-  if (chosen_test_ == 0 || chosen_test_ == header.number) current_.push_back({record.station, record.fields[throughput]});
+  if (chosen_test_ == 0 || chosen_test_ == header.number) {
+    current_.push_back({record.station, record.fields[throughput]});
+  }
 }
 
 void SectionSummary::section_end(const SectionHeader& header, const std::optional<SectionTotals>& totals) {

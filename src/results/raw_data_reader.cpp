@@ -20,7 +20,7 @@ std::optional<RawDataPiece> RawDataReader::next() {
   RawDataPiece piece;
   bool at_end = false;
   while (piece.text.size() < piece_limit) {
-    const int ch = std::getc(raw_);
+    const int ch = getc_unlocked(raw_);
     if (ch == EOF) {
       at_end = true;
       break;
@@ -31,7 +31,7 @@ std::optional<RawDataPiece> RawDataReader::next() {
   if (piece.text.empty()) return std::nullopt;
   if (!at_end && piece.text.back() != '\n') {
     // A full read: the line goes on unless the file ends here.
-    const int ch = std::getc(raw_);
+    const int ch = getc_unlocked(raw_);
     if (ch == EOF) at_end = true;
     else std::ungetc(ch, raw_);
   }

@@ -77,8 +77,8 @@ TEST_F(ReportExport, JsonTotalsAreTheStatisticsReportsTotals) {
                           "\r\nraw.dat\r\nbatch.dat\r\nstat.dat\r\nQX Dezo(tm) Tessaron(tm) Version 2.10\r\n");
   const std::string nic = header("NIC Throughput");
   put("raw.dat", nic + "001\t16777216\t0\t1\t1\t0\t0\r\n002\t1\t0\t1\t1\t0\t0\r\n003\t1\t0\t1\t1\t0\t0\r\n" + nic +
-                     "001\t 21845334\t0\t1\t1\t0\t0\r\nno tab\r\n002\t12abc\r\n003\t777" + std::string(100, '\t') + "5" +
-                     std::string(100, '\t') + "9\r\n" + nic + nic + "004\t33333333\t0\t1\t1\t0\t0");
+                     "001\t 21845334\t0\t1\t1\t0\t0\r\nno tab\r\n002\t12abc\r\n003\t777" + std::string(100, '\t') +
+                     "5" + std::string(100, '\t') + "9\r\n" + nic + nic + "004\t33333333\t0\t1\t1\t0\t0");
   latest_sum = 0.0f;
   latest_count = 0;
   ASSERT_EQ(produce_statistics(), 0);
@@ -86,7 +86,8 @@ TEST_F(ReportExport, JsonTotalsAreTheStatisticsReportsTotals) {
       all_matches(bytes_of("stat.dat"), "Total Throughput = (\\S+)\r\nNumber of Work Stations = (\\d+)");
   const ReportRun run = report({"raw.dat", "--json", "out.json"});
   EXPECT_EQ(run.code, 0);
-  const auto exported = all_matches(bytes_of("out.json"), "\"totals\": \\{\"throughput\": (\\S+), \"stations\": (\\d+)\\}");
+  const auto exported =
+      all_matches(bytes_of("out.json"), "\"totals\": \\{\"throughput\": (\\S+), \"stations\": (\\d+)\\}");
   EXPECT_EQ(exported, statistics);
   ASSERT_EQ(exported.size(), 4u);
   EXPECT_EQ(exported[0].first, "16777216") << "each addition rounded to a float";
