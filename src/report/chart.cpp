@@ -113,8 +113,15 @@ void draw_panel(gfx::IndexedImage& image, const Area& area, const Panel& panel) 
   const double slot =
       static_cast<double>(plot.width) / static_cast<double>(std::max<std::size_t>(panel.bars.size(), 1));
   const int gap = slot >= 6.0 ? std::max(1, static_cast<int>(slot / 5.0)) : 0;
+  // Every 1st, 2nd, 5th, 10th, ... bar is labelled, as many as have room.
+  int widest = 3 * glyph;
+  for (const Bar& bar : panel.bars) widest = std::max(widest, text_width(bar.label));
   std::size_t label_every = 1;
-  while (static_cast<double>(label_every) * slot < static_cast<double>(4 * glyph)) label_every *= 2;
+  for (std::size_t power = 1; static_cast<double>(label_every) * slot < static_cast<double>(widest + glyph);) {
+    if (label_every == power) label_every = 2 * power;
+    else if (label_every == 2 * power) label_every = 5 * power;
+    else label_every = power *= 10;
+  }
   for (std::size_t i = 0; i < panel.bars.size(); ++i) {
     const Bar& bar = panel.bars[i];
     const int slot_left = plot.left + static_cast<int>(std::floor(static_cast<double>(i) * slot));
