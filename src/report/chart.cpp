@@ -1,6 +1,7 @@
 #include "report/chart.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -184,16 +185,18 @@ Panel stations_panel(const SectionSummary& summary) {
   return panel;
 }
 
+// The test types of the file, right-aligned in the order NIC, I/O, CPU, other.
 void draw_legend(gfx::IndexedImage& image, int right, int top, const SectionSummary& summary) {
-  bool present[4] = {};
-  for (const TestTotals& test : summary.tests()) present[static_cast<int>(test.kind)] = true;
-  static constexpr std::string_view names[4] = {"NIC", "I/O", "CPU", "other"};
+  static constexpr std::array<TestKind, 4> kinds = {TestKind::unknown, TestKind::cpu, TestKind::io, TestKind::nic};
   int x = right;
-  for (int k = 3; k >= 0; --k) {
-    if (!present[k]) continue;
-    x -= text_width(names[k]) + 2 * glyph + 8;
-    fill(image, x, top, glyph, glyph, kind_colour(static_cast<TestKind>(k)));
-    draw_text(image, x + glyph + 4, top, names[k], colour::black);
+  for (const TestKind kind : kinds) {
+    const auto& tests = summary.tests();
+    if (std::none_of(tests.begin(), tests.end(), [kind](const TestTotals& test) { return test.kind == kind; })) {
+      continue;
+    }
+    x -= text_width(kind_name(kind)) + 2 * glyph + 8;
+    fill(image, x, top, glyph, glyph, kind_colour(kind));
+    draw_text(image, x + glyph + 4, top, kind_name(kind), colour::black);
   }
 }
 

@@ -2,6 +2,7 @@
 // The chart of a raw data file: total throughput of every test, and one bar
 // per station for the chosen test, in the 16 EGA colours.
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/gfx/indexed_image.h"

@@ -26,16 +26,6 @@ std::span<const RecordField> record_layout(TestKind kind) {
   return unknown_layout;
 }
 
-std::string_view kind_name(TestKind kind) {
-  switch (kind) {
-    case TestKind::nic: return "NIC";
-    case TestKind::io: return "I/O";
-    case TestKind::cpu: return "CPU";
-    case TestKind::unknown: break;
-  }
-  return "unknown";
-}
-
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view trimmed(std::string_view text) {
@@ -107,6 +97,16 @@ TestKind test_kind(std::string_view test_type) {
   if (test_type == "I/O Throughput") return TestKind::io;
   if (test_type == "CPU Bandwidth") return TestKind::cpu;
   return TestKind::unknown;
+}
+
+std::string_view kind_name(TestKind kind) {
+  switch (kind) {
+    case TestKind::nic: return "NIC";
+    case TestKind::io: return "I/O";
+    case TestKind::cpu: return "CPU";
+    case TestKind::unknown: break;
+  }
+  return "other";
 }
 
 std::string_view throughput_unit(TestKind kind) { return kind == TestKind::cpu ? "tasks/s" : "bits/s"; }

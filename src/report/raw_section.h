@@ -76,6 +76,8 @@ class Diagnostics {
 };
 
 TestKind test_kind(std::string_view test_type);
+// "NIC", "I/O", "CPU" or "other".
+std::string_view kind_name(TestKind kind);
 // "bits/s", or "tasks/s" for the CPU test.
 std::string_view throughput_unit(TestKind kind);
 // The fields a record of this kind shows, in the order of its line.
