@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,53 +54,58 @@ std::string why_unreadable(const std::string& path) {
   return cause == 0 ? "it cannot be opened" : std::strerror(cause);
 }
 
-struct Output {
-  const std::string& path;
-  std::unique_ptr<dos::ReplacementFile> file;
-};
+// No output may replace the raw data file or another output.
+bool outputs_apart(const ReportOptions& options, std::FILE* err) {
+  std::vector<std::string> taken = {identity_of(options.raw)};
+  for (const std::string* path : {&options.csv, &options.json, &options.png}) {
+    if (path->empty()) continue;
+    const std::string identity = identity_of(*path);
+    if (identity == taken.front()) {
+      complain(err, *path + " is the raw data file itself; it is never replaced");
+      return false;
+    }
+    if (std::find(taken.begin(), taken.end(), identity) != taken.end()) {
+      complain(err, *path + " is named for two outputs");
+      return false;
+    }
+    taken.push_back(identity);
+  }
+  return true;
+}
+
+// Opened before the raw data is read, so that a directory that takes no file is told at once.
+bool open_output(const std::string& path, std::optional<dos::ReplacementFile>& file, std::FILE* err) {
+  if (path.empty()) return true;
+  file.emplace(path, false);
+  if (*file) return true;
+  complain(err, "cannot write " + path + ": " + std::strerror(errno));
+  return false;
+}
+
+bool commit_output(const std::string& path, std::optional<dos::ReplacementFile>& file, std::FILE* err) {
+  if (!file || file->commit() == 0) return true;
+  complain(err, "writing " + path + " failed; it is left as it was");
+  return false;
+}
 
 }  // namespace
 
 int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
-  const std::string raw_identity = identity_of(options.raw);
-  std::vector<std::string> targets;
-  for (const std::string* path : {&options.csv, &options.json, &options.png}) {
-    if (path->empty()) continue;
-    const std::string identity = identity_of(*path);
-    if (identity == raw_identity) {
-      complain(err, *path + " is the raw data file itself; it is never replaced");
-      return 2;
-    }
-    for (const std::string& taken : targets) {
-      if (taken == identity) {
-        complain(err, *path + " is named for two outputs");
-        return 2;
-      }
-    }
-    targets.push_back(identity);
-  }
-
+  if (!outputs_apart(options, err)) return 2;
   errno = 0;
   dos::FilePtr raw = dos::open_file(options.raw, "r");
   if (!raw) {
     complain(err, "cannot read " + options.raw + ": " + why_unreadable(options.raw));
     return 1;
   }
+  std::optional<dos::ReplacementFile> csv_file, json_file;
+  if (!open_output(options.csv, csv_file, err) || !open_output(options.json, json_file, err)) return 1;
 
   std::vector<ExportSink*> sinks;
-  std::optional<Output> csv_file, json_file;
-  for (auto [path, slot] : {std::pair{&options.csv, &csv_file}, std::pair{&options.json, &json_file}}) {
-    if (path->empty()) continue;
-    slot->emplace(Output{*path, std::make_unique<dos::ReplacementFile>(*path, false)});
-    if (!*(*slot)->file) {
-      complain(err, "cannot write " + *path + ": " + std::strerror(errno));
-      return 1;
-    }
-  }
   std::optional<CsvExport> csv;
-  if (csv_file) sinks.push_back(&csv.emplace(csv_file->file->stream()));
+  if (csv_file) sinks.push_back(&csv.emplace(csv_file->stream()));
   std::optional<JsonExport> json;
-  if (json_file) sinks.push_back(&json.emplace(json_file->file->stream(), options.raw));
+  if (json_file) sinks.push_back(&json.emplace(json_file->stream(), options.raw));
   const bool table_only = options.csv.empty() && options.json.empty() && options.png.empty();
   std::optional<PlainTable> table;
   if (table_only) sinks.push_back(&table.emplace(out));
@@ -123,25 +128,20 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     return 2;
   }
 
-  int result = 0;
   if (json) json->finish();
-  for (std::optional<Output>* output : {&csv_file, &json_file}) {
-    if (*output && (*output)->file->commit() != 0) {
-      complain(err, "writing " + (*output)->path + " failed; it is left as it was");
-      result = 1;
-    }
-  }
-  if (!options.png.empty() && !gfx::write_png(options.png, draw_chart(*summary, options.raw),
-                                              gfx::to_8_bit(gfx::ega_palette))) {
+  bool written = commit_output(options.csv, csv_file, err);
+  written = commit_output(options.json, json_file, err) && written;
+  if (!options.png.empty() &&
+      !gfx::write_png(options.png, draw_chart(*summary, options.raw), gfx::to_8_bit(gfx::ega_palette))) {
     complain(err, "writing " + options.png + " failed; it is left as it was");
-    result = 1;
+    written = false;
   }
   if (table_only && summary && summary->chosen()) print_stations(out, *summary->chosen());
   if (std::fflush(out) != 0 || std::ferror(out) != 0) {
     complain(err, "writing the table to standard output failed");
-    result = 1;
+    written = false;
   }
-  return result;
+  return written ? 0 : 1;
 }
 
 }  // namespace report
