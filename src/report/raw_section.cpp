@@ -159,13 +159,15 @@ void read_header_line(SectionHeader& header, std::size_t index, const RawDataPie
 
 void finish_header(SectionHeader& header, Diagnostics& diagnostics) {
   std::string missing;
+  std::size_t missing_count = 0;
   for (std::size_t f = 0; f < header_fields.size(); ++f) {
     if (header.values[f]) continue;
     missing += (missing.empty() ? "" : ", ") + std::string(header_fields[f].label);
+    ++missing_count;
   }
-  if (!missing.empty()) {
-    diagnostics.warn(header.line, "the header of test " + std::to_string(header.number) + " lacks " + missing);
-  }
+  const std::string test = "the header of test " + std::to_string(header.number);
+  if (missing_count == header_fields.size()) diagnostics.warn(header.line, test + " holds no settings");
+  else if (missing_count > 0) diagnostics.warn(header.line, test + " lacks " + missing);
   const std::optional<std::string>& type = header.values[test_type_field];
   header.kind = type ? test_kind(*type) : TestKind::unknown;
   if (type && !type->empty() && header.kind == TestKind::unknown) {
