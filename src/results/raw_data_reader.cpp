@@ -1,8 +1,18 @@
 #include "results/raw_data_reader.h"
 
+#include <cstdlib>
+
 namespace {
 
 constexpr std::size_t piece_limit = 80;
+
+enum class ReadState { skip, header, records, end };
+
+// The number after the first tab, read as strtod reads it: leading blanks
+// skipped, stopping at the first character that cannot continue it.
+float add_throughput(float sum, const std::string& text, std::size_t tab) {
+  return static_cast<float>(static_cast<double>(sum) + std::strtod(text.c_str() + tab + 1, nullptr));
+}
 
 }  // namespace
 
@@ -10,7 +20,7 @@ std::optional<RawDataPiece> RawDataReader::next() {
   RawDataPiece piece;
   bool at_end = false;
   while (piece.text.size() < piece_limit) {
-    const int ch = std::getc(raw_);
+    const int ch = getc_unlocked(raw_);
     if (ch == EOF) {
       at_end = true;
       break;
@@ -19,8 +29,69 @@ std::optional<RawDataPiece> RawDataReader::next() {
     if (ch == '\n') break;
   }
   if (piece.text.empty()) return std::nullopt;
+  if (!at_end && piece.text.back() != '\n') {
+    // A full read: the line goes on unless the file ends here.
+    const int ch = getc_unlocked(raw_);
+    if (ch == EOF) at_end = true;
+    else std::ungetc(ch, raw_);
+  }
   // The last line of a file may lack its line end and still be whole.
   piece.marker = at_line_start_ && (piece.text == "@@@\n" || (at_end && piece.text == "@@@"));
+  piece.line = line_;
+  piece.continued = !at_line_start_;
+  piece.line_ends = piece.text.back() == '\n' || at_end;
   at_line_start_ = piece.text.back() == '\n';
+  if (at_line_start_) ++line_;
   return piece;
+}
+
+void walk_raw_sections(std::FILE* raw, RawSectionVisitor& visitor) {
+  RawDataReader reader(raw);
+  ReadState state = ReadState::skip;
+  SectionTotals totals;
+  while (state != ReadState::end) {
+    const std::optional<RawDataPiece> piece = reader.next();
+    switch (state) {
+      case ReadState::skip:
+        if (!piece) {
+          state = ReadState::end;
+        } else if (piece->marker) {
+          visitor.section_opened(*piece);
+          state = ReadState::header;
+        } else {
+          visitor.before_sections(*piece);
+        }
+        break;
+      case ReadState::header:
+        if (!piece) {
+          visitor.header_cut_short();
+          state = ReadState::end;
+        } else if (piece->marker) {
+          totals = {};
+          visitor.records_opened(*piece);
+          state = ReadState::records;
+        } else {
+          visitor.header_line(*piece);
+        }
+        break;
+      case ReadState::records:
+        if (!piece) {
+          visitor.section_closed(totals, true);
+          state = ReadState::end;
+        } else if (piece->marker) {
+          visitor.section_closed(totals, false);
+          visitor.section_opened(*piece);
+          state = ReadState::header;
+        } else if (const std::size_t tab = piece->text.find('\t'); tab != std::string::npos) {
+          ++totals.count;
+          totals.sum = add_throughput(totals.sum, piece->text, tab);
+          visitor.station_record(*piece, totals);
+        } else {
+          visitor.other_line(*piece);
+        }
+        break;
+      case ReadState::end:
+        break;
+    }
+  }
 }

@@ -4,6 +4,8 @@
 // only when it is a whole line, so that no stray "@@@" at the start of other
 // text, or in the tail of a long line, shifts the sections after it.
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -11,6 +13,9 @@
 struct RawDataPiece {
   std::string text;  // with its "\n" when the line ends here
   bool marker = false;
+  std::size_t line = 0;    // the number of the line it belongs to, from 1
+  bool continued = false;  // a later piece of a line longer than one read
+  bool line_ends = false;  // the line ends with this piece
 };
 
 class RawDataReader {
@@ -22,4 +27,38 @@ class RawDataReader {
  private:
   std::FILE* raw_;
   bool at_line_start_ = true;
+  std::size_t line_ = 1;
 };
+
+// The totals of one block of records: the throughput fields summed in 32-bit
+// floating point, rounded after each addition, and the number of records.
+struct SectionTotals {
+  float sum = 0.0f;
+  int16_t count = 0;
+};
+
+// What the walk over the sections meets, in file order. Every reader of the
+// raw data file follows this one walk, so their sections and totals agree.
+class RawSectionVisitor {
+ public:
+  virtual ~RawSectionVisitor() = default;
+  // A line before the first marker, which no section holds.
+  virtual void before_sections(const RawDataPiece&) {}
+  // The marker that opens a header.
+  virtual void section_opened(const RawDataPiece&) {}
+  virtual void header_line(const RawDataPiece&) {}
+  // The marker that closes the header; the records follow.
+  virtual void records_opened(const RawDataPiece&) {}
+  // A piece holding a tab is a station record; the totals include it.
+  virtual void station_record(const RawDataPiece&, const SectionTotals&) {}
+  // A piece without a tab is no station record and counts for nothing.
+  virtual void other_line(const RawDataPiece&) {}
+  // The records end at the next marker or at the end of the file.
+  virtual void section_closed(const SectionTotals&, bool /* at_end_of_file */) {}
+  // The file ended inside a header.
+  virtual void header_cut_short() {}
+};
+
+// Skip to the first marker; then header lines up to the next marker, and
+// records up to the marker after that or the end of the file.
+void walk_raw_sections(std::FILE* raw, RawSectionVisitor& visitor);

@@ -1,8 +1,6 @@
 #include "results/statistics.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "platform/dos/files.h"
@@ -20,8 +18,6 @@ int16_t latest_count = 0;
 
 namespace {
 
-enum class ReadState { skip, header, records, end };
-
 void write_totals(std::FILE* out, float sum, int16_t count, const char* after_count) {
   std::fprintf(out, "Total Throughput = %.0f\n", static_cast<double>(sum));
   std::fprintf(out, "Number of Work Stations = %d%s", count, after_count);
@@ -34,50 +30,24 @@ void abort_statistics(const std::string& message, bool release_both) {
   set_state_field("Aborted");
 }
 
-// Runs the section state machine over the raw data file.
-void write_sections(std::FILE* raw, std::FILE* stats) {
-  RawDataReader reader(raw);
-  ReadState state = ReadState::skip;
-  float sum = 0.0f;
-  int16_t count = 0;
-  while (state != ReadState::end) {
-    const std::optional<RawDataPiece> piece = reader.next();
-    switch (state) {
-      case ReadState::skip:
-        if (!piece) state = ReadState::end;
-        else if (piece->marker) state = ReadState::header;
-        break;
-      case ReadState::header:
-        if (!piece) {
-          state = ReadState::end;
-        } else if (piece->marker) {
-          state = ReadState::records;
-          sum = 0.0f;
-          count = 0;
-        } else {
-          std::fwrite(piece->text.data(), 1, piece->text.size(), stats);
-        }
-        break;
-      case ReadState::records:
-        if (!piece) {
-          write_totals(stats, sum, count, "\n");
-          state = ReadState::end;
-        } else if (piece->marker) {
-          write_totals(stats, sum, count, "\n\n\n");
-          state = ReadState::header;
-        } else if (const std::size_t tab = piece->text.find('\t'); tab != std::string::npos) {
-          // A line without a tab is no station record and counts for nothing.
-          ++count;
-          sum = static_cast<float>(static_cast<double>(sum) + std::strtod(piece->text.c_str() + tab + 1, nullptr));
-          latest_sum = sum;
-          latest_count = count;
-        }
-        break;
-      case ReadState::end:
-        break;
-    }
+// Copies each header and writes the totals of each block of records.
+class StatisticsWriter : public RawSectionVisitor {
+ public:
+  explicit StatisticsWriter(std::FILE* stats) : stats_(stats) {}
+  void header_line(const RawDataPiece& piece) override {
+    std::fwrite(piece.text.data(), 1, piece.text.size(), stats_);
   }
-}
+  void station_record(const RawDataPiece&, const SectionTotals& totals) override {
+    latest_sum = totals.sum;
+    latest_count = totals.count;
+  }
+  void section_closed(const SectionTotals& totals, bool at_end_of_file) override {
+    write_totals(stats_, totals.sum, totals.count, at_end_of_file ? "\n" : "\n\n\n");
+  }
+
+ private:
+  std::FILE* stats_;
+};
 
 }  // namespace
 
@@ -114,7 +84,8 @@ int16_t produce_statistics() {
     abort_statistics("\nStatistics file opening failed\n", true);
     return -1;
   }
-  write_sections(raw.get(), stats.stream());
+  StatisticsWriter writer(stats.stream());
+  walk_raw_sections(raw.get(), writer);
   dos::close_file(raw);
   if (stats.commit() != 0) {
     abort_statistics(dos::format("\nWrite of statistics file %s failed\n", test_parameters.stats_file.c_str()), true);

@@ -1,0 +1,23 @@
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/report_options.h"
+#include "report/report_run.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  std::string error;
+  const std::optional<report::ReportOptions> options = report::parse_report_options(args, error);
+  if (!options) {
+    std::fprintf(stderr, "tessaron-report: %s\n%.*s", error.c_str(), static_cast<int>(report::report_usage.size()),
+                 report::report_usage.data());
+    return 2;
+  }
+  if (options->help) {
+    std::fwrite(report::report_usage.data(), 1, report::report_usage.size(), stdout);
+    return 0;
+  }
+  return report::run_report(*options, stdout, stderr);
+}

@@ -1,0 +1,62 @@
+#include "support/report_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+#include "report/report_options.h"
+#include "report/report_run.h"
+
+namespace {
+
+// A stream into memory; its text is whole once the stream is closed.
+struct MemoryStream {
+  MemoryStream() : stream(open_memstream(&buffer, &size)) {}
+  ~MemoryStream() { std::free(buffer); }
+  std::string close() {
+    std::fclose(stream);
+    return std::string(buffer, size);
+  }
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream;
+};
+
+}  // namespace
+
+ReportRun ReportFixture::report(const std::vector<std::string>& args) const {
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  std::string error;
+  const auto options = report::parse_report_options(views, error);
+  EXPECT_TRUE(options) << error;
+  if (!options) return {2, "", error};
+  MemoryStream out, err;
+  ReportRun run;
+  run.code = report::run_report(*options, out.stream, err.stream);
+  run.out = out.close();
+  run.err = err.close();
+  return run;
+}
+
+std::string ReportFixture::stored(const std::string& name) {
+  std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "report" / name, std::ios::binary);
+  EXPECT_TRUE(in) << "no stored file " << name;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string ReportFixture::header(const std::string& test_type) {
+  std::string text = "@@@\r\nMon Dec 21 01:46:02 1992\r\n";
+  for (const char* line :
+       {"User Name  :\t U ", "LAN Tested :\t L ", "Test File  :\t 512 kb", "IO Blocks  :\t 1 b", "Do Writes  :\t Y ",
+        "Sequential :\t Y ", "R/W Ratio  :\t 1 ", "NT Blocks  :\t 4096 b", "Test Length:\t 1 minutes",
+        "Variance   :\t 20 seconds", "Blank Int. :\t 20 minutes", "Common Path:\t . ", "Data File  :\t raw.dat ",
+        "Batch File :\t batch.dat ", "Stats File :\t stat.dat ", "Comment    :\t c "}) {
+    text += std::string(line) + "\r\n";
+  }
+  return text + "Test Type  :\t " + test_type + "\r\n@@@\r\n";
+}

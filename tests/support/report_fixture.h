@@ -1,0 +1,24 @@
+#pragma once
+// A run of the report tool on a raw data file in a fresh directory, with what
+// it printed and what it returned.
+
+#include <string>
+#include <vector>
+
+#include "support/temp_lan.h"
+
+struct ReportRun {
+  int code = 0;
+  std::string out;
+  std::string err;
+};
+
+class ReportFixture : public TempLan {
+ protected:
+  // The arguments after the program name, as a user types them.
+  ReportRun report(const std::vector<std::string>& args) const;
+  // A file kept beside the tests in tests/report.
+  static std::string stored(const std::string& name);
+  // The 20 lines of a header block with this test type, CR LF ended.
+  static std::string header(const std::string& test_type);
+};
