@@ -14,12 +14,15 @@ class IoOptionsDialog : public OptionDialog {
  public:
   IoOptionsDialog() : OptionDialog(ui::Region::at(20, 3, 40, 14), "I/O Throughput Test Options") {
     const TestParameters& p = test_parameters;
-    auto& order = add(std::make_unique<ui::GroupBox>(ui::Region::at(4, 0, 30, 3), "Test Type"));
-    random_ = &add_radio(order, 1, "&Random", 0, &IoOptionsDialog::select_access_order);
-    sequential_ = &add_radio(order, 2, "&Sequential", 1, &IoOptionsDialog::select_access_order);
-    auto& writes = add(std::make_unique<ui::GroupBox>(ui::Region::at(4, 3, 30, 3), "Read / Write"));
-    read_only_ = &add_radio(writes, 1, "R&ead Only", 1, &IoOptionsDialog::select_write_mode);
-    do_writes_ = &add_radio(writes, 2, "&Do Writes", 0, &IoOptionsDialog::select_write_mode);
+    // Each group gets its buttons before it joins the window, so the first one is current.
+    auto order_group = std::make_unique<ui::GroupBox>(ui::Region::at(4, 0, 30, 3), "Test Type");
+    random_ = &add_radio(*order_group, 1, "&Random", 0, &IoOptionsDialog::select_access_order);
+    sequential_ = &add_radio(*order_group, 2, "&Sequential", 1, &IoOptionsDialog::select_access_order);
+    auto& order = add(std::move(order_group));
+    auto writes_group = std::make_unique<ui::GroupBox>(ui::Region::at(4, 3, 30, 3), "Read / Write");
+    read_only_ = &add_radio(*writes_group, 1, "R&ead Only", 1, &IoOptionsDialog::select_write_mode);
+    do_writes_ = &add_radio(*writes_group, 2, "&Do Writes", 0, &IoOptionsDialog::select_write_mode);
+    auto& writes = add(std::move(writes_group));
     add_prompt(0, 7, 26, "R/W Ratio : ");
     rw_ratio_ = &add_number_field(ui::Region::at(27, 7, 5, 1), p.rw_ratio, 2, validate_rw_ratio);
     add_prompt(0, 8, 26, "I/O File Size (Kb) : ");
