@@ -15,11 +15,9 @@ class FileNameDialog : public OptionDialog {
   FileNameDialog(std::string& file_name, std::string prompt)
       : OptionDialog(ui::Region::at(20, 6, 40, 7), "Enter Filename"), file_name_(file_name) {
     add(std::make_unique<ui::Prompt>(1, 1, 35, std::move(prompt)));
-    field_ = &add(std::make_unique<ui::StringField>(ui::Region::at(13, 2, 15, 1), std::string_view(file_name),
-                                                           file_name_limit));
-    field_->function = [this](ui::Component&, const ui::Event&, ui::EventCode code) {
-      return store_file_name(code);
-    };
+    field_ = &add(
+        std::make_unique<ui::StringField>(ui::Region::at(13, 2, 15, 1), std::string_view(file_name), file_name_limit));
+    field_->function = [this](ui::Component&, const ui::Event&, ui::EventCode code) { return store_file_name(code); };
     add_buttons(3, 25, 4);
   }
 

@@ -49,9 +49,7 @@ class IoOptionsDialog : public OptionDialog {
 
   static bool selects(ui::EventCode code) { return code == ui::event_select || code == ui::event_drawn_current; }
 
-  void update_rw_ratio() {
-    rw_ratio_->set_enabled(test_parameters.sequential == 0 && test_parameters.do_writes == 1);
-  }
+  void update_rw_ratio() { rw_ratio_->set_enabled(test_parameters.sequential == 0 && test_parameters.do_writes == 1); }
 
   ui::EventCode select_access_order(const ui::Component& button, ui::EventCode code) {
     if (selects(code)) {

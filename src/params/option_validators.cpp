@@ -78,9 +78,8 @@ ui::EventCode validate_variance(ui::Component& field, const ui::Event&, ui::Even
 }
 
 ui::EventCode validate_blank_interval(ui::Component& field, const ui::Event&, ui::EventCode code) {
-  return validate_number<uint16_t>(
-      field, code, test_parameters.blank_interval_min, 1, 99,
-      "The Screen Blanking Interval must be between %u and %u minutes.\nPlease re-enter.");
+  return validate_number<uint16_t>(field, code, test_parameters.blank_interval_min, 1, 99,
+                                   "The Screen Blanking Interval must be between %u and %u minutes.\nPlease re-enter.");
 }
 
 ui::EventCode validate_nic_block_size(ui::Component& field, const ui::Event&, ui::EventCode code) {
@@ -115,8 +114,7 @@ ui::EventCode validate_common_path(ui::Component& component, const ui::Event&, u
   std::string problem;
   if (contains_blank(entered)) {
     problem = "Path may not contain spaces. Please re-enter";
-  } else if (entered != "." &&
-             (entered.empty() || dos::directory_state(entered) != dos::DirectoryState::readable)) {
+  } else if (entered != "." && (entered.empty() || dos::directory_state(entered) != dos::DirectoryState::readable)) {
     // A bare drive is its mapped directory; a path must name a directory
     // that can be searched, since stations find each other's files by listing it.
     problem = dos::format("Bad common path %s\nPlease re-enter", entered.c_str());

@@ -24,6 +24,10 @@ constexpr int max_files_followed = 16;
 // Whether this station's dialog holds the lock now.
 bool edit_holds_lock = false;
 
+// A re-read that followed a place-holder and then failed leaves the
+// place-holder's values in the record: they are never written as a full form.
+bool record_from_place_holder = false;
+
 bool no_path_pending() { return new_common_path.empty() || new_common_path.front() == '?'; }
 void drop_pending_path() { new_common_path = "?"; }
 
@@ -43,9 +47,10 @@ bool take_lock() {
   if (sem_create(lock_name) == 0) {
     // A lock that cannot be made in a missing common path is no other station's.
     const std::string problem = common_path_problem();
-    show_error_message(
-        problem.empty() ? "Unable to modify these options while another station\n is accessing parameter file" : problem,
-        1, 0);
+    show_error_message(problem.empty()
+                           ? "Unable to modify these options while another station\n is accessing parameter file"
+                           : problem,
+                       1, 0);
     return false;
   }
   edit_holds_lock = true;
@@ -80,6 +85,7 @@ ui::Event close_request(const ui::Component& button) {
 
 int begin_parameter_edit() {
   for (int files = 1;; ++files) {
+    record_from_place_holder = files > 1;
     if (!take_lock()) return -1;
     const std::string read_in = test_parameters.common_path;
     dos::FilePtr stream = dos::open_file(common_path_join(parameter_file_name), "r");
@@ -98,7 +104,10 @@ int begin_parameter_edit() {
       release_lock_or_end();
       return -1;
     }
-    if (!moved) return 0;
+    if (!moved) {
+      record_from_place_holder = false;
+      return 0;
+    }
     // Another station moved the common path and left a place-holder: the
     // edit follows it, and the place-holder's values are read over there.
     test_parameters.common_path = read_in;
@@ -109,6 +118,10 @@ int begin_parameter_edit() {
 
 ui::EventCode commit_parameter_edit(ui::Component& button, const ui::Event&, ui::EventCode code) {
   if (code != ui::event_select) return code;
+  if (record_from_place_holder) {
+    show_error_message("Parameters may be corrupted", 1, 0);
+    return code;
+  }
   // After a failed Cancel the dialog is open without the lock.
   if (!edit_holds_lock && !take_lock()) return code;
   const bool moving = !no_path_pending();

@@ -389,6 +389,28 @@ TEST_F(OptionDialogs, OkAfterAFailedCancelTakesTheLockAgainAndWrites) {
   EXPECT_EQ(bytes_of("qxlparms.cfg"), full_file(directory(), 3));
 }
 
+TEST_F(OptionDialogs, APlaceHolderLeftInTheRecordIsNeverWrittenBack) {
+  testing_support::TempDir target;  // its parameter file is missing
+  press({key::alt('o'), 'g'});
+  write_file("qxlparms.cfg", place_holder(target.path()));
+  press({key::alt('c')});
+  EXPECT_EQ(messages(),
+            (std::vector<std::string>{"Unable to open qxlparms.cfg to read parameters", "Parameters may be corrupted"}));
+  EXPECT_EQ(test_parameters.user_name, "This parameter file");
+  acknowledged.clear();
+  press({key::alt('o')});
+  EXPECT_EQ(messages(), std::vector<std::string>{"Parameters may be corrupted"});
+  EXPECT_NE(dialog(), nullptr);
+  EXPECT_EQ(target.entries(), std::vector<std::string>{});
+  EXPECT_EQ(bytes_of("qxlparms.cfg"), place_holder(target.path()));
+  // Once the file is there, Cancel reads it and closes the dialog.
+  target.write("qxlparms.cfg", full_file(target.path(), 8));
+  press({key::alt('c')});
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_EQ(test_parameters.test_length_min, 8);
+  EXPECT_EQ(test_parameters.common_path, target.path());
+}
+
 TEST_F(OptionDialogs, AFullDiskEndsTheProgramWithTheFileAsItWasAndNoLock) {
   testing_support::SmallDisk disk(directory());
   SKIP_UNLESS_MOUNTED(disk);
