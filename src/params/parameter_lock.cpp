@@ -29,7 +29,8 @@ bool edit_holds_lock = false;
 bool record_from_place_holder = false;
 
 bool no_path_pending() { return new_common_path.empty() || new_common_path.front() == '?'; }
-void drop_pending_path() { new_common_path = "?"; }
+// assign(1, '?'): GCC 12 warns falsely (-Wrestrict) on assigning the literal.
+void drop_pending_path() { new_common_path.assign(1, '?'); }
 
 void release_lock() {
   sem_delete(lock_name);
