@@ -2,15 +2,13 @@
 
 #include "coord/coordinator.h"
 #include "coord/wait_mode.h"
+#include "params/option_dialogs.h"
 #include "results/statistics.h"
 #include "screen/screen.h"
 #include "screen/status_fields.h"
 #include "screen/text_viewer.h"
 
 namespace {
-
-// Commands whose code has not joined the program yet: selecting them does nothing.
-ui::EventCode not_yet_available(ui::Component&, const ui::Event&, ui::EventCode code) { return code; }
 
 struct ItemSpec {
   const char* text;  // nullptr: a separator
@@ -79,9 +77,9 @@ ui::EventCode about_selected(ui::Component&, const ui::Event&, ui::EventCode cod
 void add_main_menu(ui::MenuBar& bar) {
   const ItemSpec separator{nullptr, 0, nullptr};
   add_pull_down(bar, " &File  ",
-                {{"&Data File...", 1, not_yet_available},
-                 {"&Batch File...", 2, not_yet_available},
-                 {"S&tats File...", 3, not_yet_available},
+                {{"&Data File...", 1, open_file_name_dialog},
+                 {"&Batch File...", 2, open_file_name_dialog},
+                 {"S&tats File...", 3, open_file_name_dialog},
                  separator,
                  {"Batch &Run...", 0, batch_run_selected},
                  separator,
@@ -96,11 +94,11 @@ void add_main_menu(ui::MenuBar& bar) {
                  separator,
                  {"&Stop Loads", 5, coordinate}});
   add_pull_down(bar, " &Options  ",
-                {{"&Set Name...", 0, not_yet_available},
+                {{"&Set Name...", 0, open_set_name_dialog},
                  separator,
-                 {"&General Test...", 0, not_yet_available},
-                 {"&NIC Options...", 1, not_yet_available},
-                 {"&IO Options...", 2, not_yet_available}});
+                 {"&General Test...", 0, open_general_options_dialog},
+                 {"&NIC Options...", 1, open_nic_options_dialog},
+                 {"&IO Options...", 2, open_io_options_dialog}});
   add_pull_down(bar, " &Help  ",
                 {{"&ReadMe", 0, read_me_selected},
                  {"&About", 0, about_selected}});

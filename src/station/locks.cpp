@@ -21,4 +21,4 @@ const char* lock_file(Lock lock) {
 
 bool hold_lock(Lock lock) { return sem_create(lock_file(lock)) == 1; }
 
-void release_lock(Lock lock) { sem_delete(lock_file(lock)); }
+bool release_lock(Lock lock) { return sem_delete(lock_file(lock)) == 1; }

@@ -7,4 +7,5 @@ enum class Lock { parameters, evaluation, statistics };
 // True when this station now holds the lock; false when another station
 // holds it or it cannot be made.
 bool hold_lock(Lock lock);
-void release_lock(Lock lock);
+// False when the lock file was not there or could not be deleted.
+bool release_lock(Lock lock);

@@ -13,10 +13,15 @@ int read_parameters_from(std::string_view name) {
   return parsed == 0 && closed == 0 ? 0 : -1;
 }
 
+ParameterWrite write_parameter_file_at(std::string_view dos_path, int new_path, int form) {
+  dos::ReplacementFile file(dos_path, true);
+  if (!file) return ParameterWrite::not_opened;
+  if (write_parameters(file.stream(), new_path, form) != 0 || file.commit() != 0) return ParameterWrite::not_written;
+  return ParameterWrite::written;
+}
+
 int write_parameters_to(std::string_view name) {
-  dos::ReplacementFile file(common_path_join(name), true);
-  if (!file || write_parameters(file.stream(), 0, 1) != 0) return -1;
-  return file.commit();
+  return write_parameter_file_at(common_path_join(name), 0, 1) == ParameterWrite::written ? 0 : -1;
 }
 
 int save_parameters_backup() {

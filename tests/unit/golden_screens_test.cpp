@@ -6,6 +6,7 @@
 
 #include "coord/coordinator.h"
 #include "coord/wait_mode.h"
+#include "station/parameter_record.h"
 #include "platform/ui/keys.h"
 #include "screen/messages.h"
 #include "screen/screen.h"
@@ -108,6 +109,25 @@ TEST_F(GoldenScreens, WaitingWindowAndBlanker) {
   };
   run_wait_mode();
   EXPECT_TRUE(blanker_seen);
+}
+
+TEST_F(GoldenScreens, OptionDialogs) {
+  // A common path that reads the same in every run.
+  write_file("qxlparms.cfg", "User Name\r\nLAN Name\r\n512\r\n1\r\n1\r\n0\r\n1\r\n4096\r\n1\r\n20\r\n20\r\n.\r\n"
+                             "raw.dat\r\nbatch.dat\r\nstat.dat\r\n");
+  test_parameters.common_path = ".";
+  const std::vector<std::pair<std::string, std::vector<dos::KeyCode>>> dialogs = {
+      {"file_name_dialog", {key::alt('f'), 'b'}},
+      {"set_name_dialog", {key::alt('o'), 's'}},
+      {"general_options_dialog", {key::alt('o'), 'g'}},
+      {"nic_options_dialog", {key::alt('o'), 'n'}},
+      {"io_options_dialog", {key::alt('o'), 'i'}}};
+  for (const auto& [name, opener] : dialogs) {
+    for (dos::KeyCode k : opener) keys({k});
+    pump();
+    expect_screen(name);
+    press({key::escape});
+  }
 }
 
 TEST_F(GoldenScreens, TestSetupDialog) {

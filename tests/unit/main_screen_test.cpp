@@ -89,8 +89,6 @@ TEST_F(MainScreen, MenusOpenAndMoveByKeys) {
       {"Alt+P then down twice reaches Wait Mode", {key::alt('p'), key::down, key::down}, {}, ui::Point{10, 6}},
       {"Alt+H while File is open switches to Help", {key::alt('f'), key::alt('h')}, {{34, 3, "ReadMe"}}, ui::Point{34, 3}},
       {"Esc closes the pop-up", {key::alt('f'), key::escape}, {{0, 3, std::string(80, ' ')}}, std::nullopt},
-      {"an item without a command closes the menu and does nothing",
-       {key::alt('o'), 's'}, {{0, 3, std::string(80, ' ')}, {39, 19, "No Test Selected"}}, std::nullopt},
   };
   for (const MenuCase& c : cases) {
     for (dos::KeyCode k : c.keys) input().push_key(k);
