@@ -1,5 +1,6 @@
 #include "coord/coordinator.h"
 
+#include "coord/live_test.h"
 #include "coord/semaphores.h"
 #include "coord/test_run_state.h"
 #include "coord/timing.h"
@@ -61,9 +62,11 @@ void coordinator_menu_action(CoordinatorCommand command) {
     sem_delete("fileopt.sem");
     return;
   }
+  stamp_test_locks();
   run_coordinator_command(command);
   dos::bell();
   dos::bell();
+  stop_stamping_test_locks();
   sem_delete("evalopt.sem");
   sem_delete("fileopt.sem");
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "coord/live_test.h"
 #include "coord/semaphores.h"
 #include "coord/station_identity.h"
 #include "params/parameter_file.h"
@@ -28,7 +29,7 @@ int run_program(int argc, char** argv) {
     std::fputs("Parameter file opening failed\n", stderr);
     std::exit(255);
   }
-  clear_semaphores();
+  if (test_locks_live()) note_running_selections(); else clear_semaphores();
 
   build_screen();
   run_main_loop();
