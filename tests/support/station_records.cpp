@@ -1,6 +1,7 @@
 #include "support/station_records.h"
 
 #include "coord/blanker.h"
+#include "coord/live_test.h"
 #include "coord/semaphores.h"
 #include "coord/station_identity.h"
 #include "coord/test_run_state.h"
@@ -23,4 +24,5 @@ void reset_station_records(const std::string& common_path) {
   blanker_tick = 0;
   test_comment.clear();
   test_type_name.clear();
+  running_selections.clear();
 }
