@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "coord/semaphores.h"
+#include "coord/timing.h"
 #include "params/test_parameters.h"
 #include "platform/dos/lock_stamps.h"
 #include "platform/dos/search.h"
@@ -30,6 +31,9 @@ bool fresh(const std::timespec& stamp, const std::timespec& now) {
   const double age = static_cast<double>(now.tv_sec - stamp.tv_sec) + static_cast<double>(now.tv_nsec - stamp.tv_nsec) / 1e9;
   return age < lock_lifetime_s;
 }
+
+// When the running test's locks were last found fresh.
+dos::ClockReading found_live{};
 
 // The paths as they were taken: a command may re-read a common path that moved.
 std::vector<std::string> stamped;
@@ -59,9 +63,21 @@ bool test_locks_live() {
   return false;
 }
 
-void note_running_selections() { running_selections = running_test_files(); }
+void note_running_selections() {
+  running_selections = running_test_files();
+  found_live = dos::read_clock();
+}
 
 int16_t poll_next_test_selection() {
+  if (!running_selections.empty() && elapsed_ms(found_live, dos::read_clock()) >= lock_lifetime_s * 1000) {
+    // A coordinator that died during the test stops stamping: its files are
+    // cleared as start-up would have cleared them.
+    found_live = dos::read_clock();
+    if (!test_locks_live()) {
+      clear_semaphores();
+      running_selections.clear();
+    }
+  }
   if (!running_selections.empty()) {
     const std::vector<std::string> present = running_test_files();
     std::erase_if(running_selections, [&present](const std::string& name) {

@@ -28,4 +28,6 @@ extern std::vector<std::string> running_selections;
 void note_running_selections();
 
 // poll_test_selection, or 0 while a running test's files are still there.
+// Each lock lifetime it looks at the locks again: once neither is fresh, it
+// clears the common path as start-up would have.
 int16_t poll_next_test_selection();

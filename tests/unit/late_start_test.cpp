@@ -151,6 +151,24 @@ TEST_F(LockStamps, WaitModePassesTheRunningTestsFilesByUntilTheyAreGone) {
   EXPECT_TRUE(running_selections.empty());
 }
 
+TEST_F(LockStamps, FilesOfACoordinatorThatDiedAreClearedOnceItsLocksAreStale) {
+  for (const char* name : {"nttest.sem", "fileopt.sem", "evalopt.sem"}) put(name);
+  note_running_selections();
+  clock.sleep_ms(lock_lifetime_s * 1000);
+  EXPECT_EQ(poll_next_test_selection(), 0);
+  EXPECT_TRUE(exists("nttest.sem")) << "cleared while the locks were fresh";
+
+  make_old("fileopt.sem", 120);
+  make_old("evalopt.sem", 120);
+  clock.sleep_ms(lock_lifetime_s * 1000 - 1);
+  EXPECT_EQ(poll_next_test_selection(), 0);
+  EXPECT_TRUE(exists("nttest.sem")) << "looked again before a lifetime had passed";
+  clock.sleep_ms(1);
+  EXPECT_EQ(poll_next_test_selection(), 0);
+  for (const char* name : {"nttest.sem", "fileopt.sem", "evalopt.sem"}) EXPECT_FALSE(exists(name)) << name;
+  EXPECT_TRUE(running_selections.empty());
+}
+
 class LateStation : public StationFixture {
  protected:
   FakeClock clock;
