@@ -60,7 +60,7 @@ TEST_F(LockStamps, AHeldFileIsStampedAtOnceThenEachPeriodAndStaysEmpty) {
   EXPECT_GT(age_of("lock"), 100) << "stamped after its release";
 }
 
-TEST_F(LockStamps, AFileGoneOrReplacedByALinkIsLeftAlone) {
+TEST_F(LockStamps, AFileGoneOrReplacedByALinkOrAFifoIsLeftAlone) {
   put("lock");
   dos::hold_stamped(dir() + "/lock");
   fs::remove(lan->file("lock"));
@@ -73,6 +73,12 @@ TEST_F(LockStamps, AFileGoneOrReplacedByALinkIsLeftAlone) {
   clock.sleep_ms(dos::stamp_period_ms);
   dos::stamp_held_files();
   EXPECT_EQ(bytes_of("data"), "measured");
+
+  fs::remove(lan->file("lock"));
+  ASSERT_EQ(::mkfifo(lan->file("lock").c_str(), 0600), 0);
+  clock.sleep_ms(dos::stamp_period_ms);
+  dos::stamp_held_files();
+  EXPECT_TRUE(dos::stamp_of(dir() + "/lock").has_value()) << "a FIFO is opened without waiting for a writer";
 }
 
 TEST_F(LockStamps, WaitsAreCutAtTheNextStampOnlyWhileAFileIsHeld) {
