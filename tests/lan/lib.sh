@@ -28,9 +28,6 @@ lan_server="${lan_prefix}s"
 server_address=10.77.0.1
 shared="$work/server/shared"
 common="$shared"
-lan_namespaces=()
-lan_mounts=()
-sshd_pid=""
 mkdir -p "$shared" "$work/hosts"
 write_parameters 1 20 20
 
@@ -41,36 +38,79 @@ host_mount() { printf '%s' "$work/hosts/$1/lan"; }
 # Host n's address on the switch: 10.77.0.1 is the server, stations from 10.77.1.10.
 host_address() { printf '10.77.%d.%d' $(($1 / 200 + 1)) $(($1 % 200 + 10)); }
 
-# Unmounts every mount beneath the work directory, innermost first, and
-# deletes the namespaces; removes the work directory only when no mount is
-# left beneath it.
-lan_teardown() {
-  tmux -S "$socket" kill-server 2>/dev/null || true
-  local mount tries
-  for mount in "${lan_mounts[@]}"; do
-    for tries in 1 2 3 4 5 6 7 8 9 10; do
-      mountpoint -q "$mount" || break
+# Each LAN is registered under the process id of its test, so that the next
+# test can take down what a test killed outright (SIGKILL runs no trap) left.
+lan_registry=/run/tessaron-lan
+
+mounts_beneath() { findmnt -rn -o TARGET | grep -F "$1/" | sort -r || true; }
+
+# take_down pid work: ends the LAN of that test: its stations, its mounts
+# (innermost first), the processes in its namespaces and the namespaces;
+# removes its work directory only when no mount is left beneath it.
+take_down() {
+  local pid=$1 dir=$2 mount tries ns process
+  # Only a work directory of this library: never a path that would match every mount.
+  case $dir in /?*/tmp.*) ;; *) return 1 ;; esac
+  tmux -S "$dir/tmux.socket" kill-server 2>/dev/null || true
+  for tries in 1 2 3 4 5 6 7 8 9 10; do
+    [ -z "$(mounts_beneath "$dir")" ] && break
+    for mount in $(mounts_beneath "$dir"); do
       fusermount3 -u "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || true
-      sleep 0.2
     done
+    sleep 0.2
   done
-  [ -n "$sshd_pid" ] && kill "$sshd_pid" 2>/dev/null
-  local ns
-  for ns in "${lan_namespaces[@]}"; do ip netns del "$ns" 2>/dev/null || true; done
-  if [ -n "$(findmnt -rn -o TARGET | grep -F "$work/" || true)" ]; then
-    echo "WARNING: mounts left beneath $work; not removing it:" >&2
-    findmnt -rn -o TARGET | grep -F "$work/" >&2
-    return
+  for ns in $(ip netns list | awk '{print $1}' | grep -E "^tl${pid}[swh]" || true); do
+    for process in $(ip netns pids "$ns" 2>/dev/null); do kill "$process" 2>/dev/null || true; done
+    ip netns del "$ns" 2>/dev/null || true
+  done
+  if [ -n "$(mounts_beneath "$dir")" ]; then
+    echo "WARNING: mounts left beneath $dir; not removing it:" >&2
+    mounts_beneath "$dir" >&2
+    return 1
   fi
-  rm -rf "$work"
+  rm -rf "$dir"
+  rm -f "$lan_registry/$pid"
 }
-cleanup() { lan_teardown; }
+
+sweep_dead_lans() {
+  local entry pid
+  for entry in "$lan_registry"/*; do
+    [ -f "$entry" ] || continue
+    pid=${entry##*/}
+    # A test killed a moment ago may still be a zombie: that is dead too.
+    [ -r "/proc/$pid/stat" ] && [ "$(cut -d' ' -f3 "/proc/$pid/stat")" != Z ] && continue
+    take_down "$pid" "$(cat "$entry")" || true
+  done
+}
+
+cleanup() {
+  kill "$lan_watchdog" 2>/dev/null || true
+  take_down $$ "$work"
+}
+mkdir -p "$lan_registry"
+sweep_dead_lans
+echo "$work" >"$lan_registry/$$"
+
+# A test that hangs ends itself, with its clean-up, before CTest would kill it.
+lan_deadline=${lan_deadline:-540}
+trap 'exit 143' TERM
+# A process id with its start time names this test and no later process.
+started_at() { cut -d' ' -f22 "/proc/$1/stat" 2>/dev/null; }
+lan_test_started=$(started_at $$)
+(
+  trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+  sleep "$lan_deadline" &
+  sleeper=$!
+  wait "$sleeper" || exit 0
+  # Never a process that took over the test's id.
+  [ "$(started_at $$)" = "$lan_test_started" ] && kill -TERM $$
+) 2>/dev/null &
+lan_watchdog=$!
 
 # The switch: a bridge in a namespace of its own, so nothing touches the
 # machine's own network.
 make_switch() {
   ip netns add "$lan_switch"
-  lan_namespaces+=("$lan_switch")
   ip -n "$lan_switch" link add br0 type bridge
   ip -n "$lan_switch" link set br0 up
 }
@@ -79,7 +119,6 @@ make_switch() {
 plug() {
   local ns=$1 port=$2 address=$3
   ip netns add "$ns"
-  lan_namespaces+=("$ns")
   ip link add eth0 netns "$ns" type veth peer name "$port" netns "$lan_switch"
   ip -n "$lan_switch" link set "$port" master br0 up
   ip -n "$ns" addr add "$address/16" dev eth0
@@ -111,7 +150,6 @@ Subsystem sftp internal-sftp
 CONFIG
   plug "$lan_server" server "$server_address"
   ip netns exec "$lan_server" /usr/sbin/sshd -D -e -f "$dir/sshd_config" 2>"$dir/sshd.log" &
-  sshd_pid=$!
   local i
   for i in $(seq 100); do
     ip netns exec "$lan_server" bash -c "exec 3<>/dev/tcp/$server_address/22" 2>/dev/null && return 0
@@ -133,7 +171,6 @@ add_host() {
   mount=$(host_mount "$n")
   mkdir -p "$mount" "$(host_dir "$n")/drive-c"
   plug "$ns" "p$n" "$(host_address "$n")"
-  lan_mounts+=("$mount")
   sshfs "root@$server_address:$shared" "$mount" \
     -o "ssh_command=ip netns exec $ns ssh" \
     -o "IdentityFile=$work/client_key,BatchMode=yes,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,LogLevel=ERROR" \
