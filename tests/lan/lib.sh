@@ -19,6 +19,10 @@ for tool in ip sshd sshfs ssh ssh-keygen fusermount3 mountpoint findmnt tmux; do
   command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] || skip "$tool is not installed"
 done
 PATH=$PATH:/usr/sbin
+{ exec 3<>/dev/fuse; } 2>/dev/null || skip "/dev/fuse cannot be opened"
+exec 3<&-
+ip netns add "tl$$probe" 2>/dev/null || skip "network namespaces cannot be made here"
+ip netns del "tl$$probe"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
