@@ -27,9 +27,11 @@ std::vector<std::string> running_test_files() {
   return found;
 }
 
+// A stamp ahead of the server's clock by more than a lifetime (the clock was
+// set back) is no live holder's either: a holder stamps with the clock as it is.
 bool fresh(const std::timespec& stamp, const std::timespec& now) {
   const double age = static_cast<double>(now.tv_sec - stamp.tv_sec) + static_cast<double>(now.tv_nsec - stamp.tv_nsec) / 1e9;
-  return age < lock_lifetime_s;
+  return age < lock_lifetime_s && age > -lock_lifetime_s;
 }
 
 // When the running test's locks were last found fresh.

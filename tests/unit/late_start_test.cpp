@@ -105,20 +105,22 @@ TEST_F(LockStamps, TheServerClockIsReadFromAFileThatIsGoneAfterwards) {
 }
 
 TEST_F(LockStamps, ATestIsLiveWhileEitherLockIsFreshByTheServerClock) {
+  constexpr int none = 100000;
   const struct {
-    int fileopt_age, evalopt_age;  // seconds; -1 for no file
+    int fileopt_age, evalopt_age;  // seconds, negative ahead of the clock
     bool live;
   } cases[] = {
-      {-1, -1, false}, {0, -1, true}, {-1, 0, true}, {50, 50, true}, {70, -1, false},
-      {-1, 70, false}, {120, 120, false}, {120, 5, true}, {5, 120, true},
+      {none, none, false}, {0, none, true},    {none, 0, true},      {50, 50, true},  {70, none, false},
+      {none, 70, false},   {120, 120, false},  {120, 5, true},       {5, 120, true},  {-30, none, true},
+      {-120, none, false}, {-120, 120, false},
   };
   for (const auto& c : cases) {
     for (const char* name : {"fileopt.sem", "evalopt.sem"}) fs::remove(lan->file(name));
-    if (c.fileopt_age >= 0) {
+    if (c.fileopt_age != none) {
       put("fileopt.sem");
       make_old("fileopt.sem", c.fileopt_age);
     }
-    if (c.evalopt_age >= 0) {
+    if (c.evalopt_age != none) {
       put("evalopt.sem");
       make_old("evalopt.sem", c.evalopt_age);
     }
