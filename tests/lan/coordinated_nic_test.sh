@@ -37,8 +37,12 @@ leftover=$(find "$common" -iname 'yxzvq*' -o -iname '*.sem')
 
 raw="$common/raw.dat"
 [ "$(wc -l <"$raw")" = 24 ] || fail "raw.dat holds $(wc -l <"$raw") lines, not 20 + 4: $(cat -A "$raw")"
-sed -n 18,19p "$raw" | diff - <(printf '%s\r\n' "Comment    :	 $comment " "Test Type  :	 NIC Throughput") >&2 ||
-  fail "the raw data header names another test"
+printf '%s\r\n' "@@@" "DATE" "User Name  :	 User Name " "LAN Tested :	 LAN Name " "Test File  :	 512 kb" \
+  "IO Blocks  :	 1 b" "Do Writes  :	 Y " "Sequential :	 Y " "R/W Ratio  :	 1 " "NT Blocks  :	 4096 b" \
+  "Test Length:	 0 minutes" "Variance   :	 5 seconds" "Blank Int. :	 20 minutes" "Common Path:	 . " \
+  "Data File  :	 raw.dat " "Batch File :	 batch.dat " "Stats File :	 stat.dat " "Comment    :	 $comment " \
+  "Test Type  :	 NIC Throughput" "@@@" >"$work/header.expected"
+diff <(sed -n 1,20p "$raw" | sed '2s/.*/DATE\r/') "$work/header.expected" >&2 || fail "the raw data header differs"
 sed -n '21,$p' "$raw" | cut -f1 >"$work/ids"
 printf '%s\n' 010 a01 A02 B07 | diff "$work/ids" - >&2 || fail "records not in station-ID order"
 throughputs=()
