@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The NIC load against dd on the test LAN: one station host reads the program
-# file the file server holds, over its sshfs mount, with the load and with dd
-# iflag=direct; prints the rates and ratios at 4096 and 65532 bytes.
+# The NIC load against dd on the test LAN: one station host reads a file the
+# file server holds, over its sshfs mount, with the load and with dd
+# iflag=direct; prints the rates and ratios at 4096 and 65532 bytes. Two
+# files: the program's own (what stations read, rewound every few MB) and
+# one of 1 GiB, which neither reader gets to the end of.
 # Usage: bench/lan_nic.sh [seconds [rounds]]   (root; build first with
 # tools/build release and tools/build bench)
 set -euo pipefail
@@ -14,4 +16,7 @@ bench="$root/build/bench/bench/lan_nic_bench"
 source "$root/tests/lan/lib.sh" "$root/build/release/tessaron"
 make_lan 1
 install_binary
-on_host 1 "$bench" "$(host_mount 1)/tessaron" "$seconds" "$rounds" 2>"$work/messages"
+head -c 1G /dev/zero >"$shared/load.bin"
+for file in tessaron load.bin; do
+  on_host 1 "$bench" "$(host_mount 1)/$file" "$seconds" "$rounds" 2>"$work/messages"
+done

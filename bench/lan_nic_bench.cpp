@@ -1,7 +1,8 @@
 // The NIC load against dd with direct input on the same file, run on one
 // station of the test LAN (bench/lan_nic.sh starts it there). dd is timed by
-// its own clock, summed over as many passes as fill the measurement, so that
-// its restart per pass does not count. Prints each rate and the ratio.
+// its own clock and reads as many blocks as the load did; on a file too short
+// for that it reads whole passes, their times summed, so that its restart per
+// pass does not count. Prints each rate and the ratio.
 //
 //   lan_nic_bench file [seconds per measurement, default 5] [rounds, default 5]
 
@@ -27,44 +28,60 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+struct Rate {
+  double bytes_per_second = 0;
+  uint64_t blocks = 0;
+};
+
 // The load's bytes per second: the blocks of the capture record it wrote,
 // over the time of the whole call (its opening of the file included, where
 // dd's clock leaves its opening out).
-double load_rate(const fs::path& records, uint32_t block, int32_t length_ms) {
+Rate load_rate(const fs::path& records, uint32_t block, int32_t length_ms) {
   test_parameters.nic_block_size = block;
   const auto start = Clock::now();
-  if (run_nic_test(length_ms) != 0) return 0.0;
+  if (run_nic_test(length_ms) != 0) return {};
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   std::ifstream record(records / "yxzvq001.x$x");
   std::string field;
   for (int i = 0; i < 4; ++i) std::getline(record, field, '\t');
-  return std::strtod(field.c_str(), nullptr) * block / seconds;
+  const auto blocks = static_cast<uint64_t>(std::strtod(field.c_str(), nullptr));
+  return {static_cast<double>(blocks) * block / seconds, blocks};
 }
 
-// dd's bytes per second by its own clock, over whole passes of the file until
-// they add up to the measurement.
-double dd_rate(const std::string& file, uint32_t block, double seconds) {
-  const std::string command =
-      "dd if='" + file + "' of=/dev/null bs=" + std::to_string(block) + " iflag=direct 2>&1 >/dev/null";
-  double bytes = 0;
-  double spent = 0;
-  while (spent < seconds) {
-    std::FILE* dd = ::popen(command.c_str(), "r");
-    if (dd == nullptr) return 0.0;
-    char line[256];
-    double pass_bytes = 0;
-    double pass_seconds = 0;
-    while (std::fgets(line, sizeof line, dd) != nullptr) {
-      // "N bytes (...) copied, S s, R MB/s"
-      if (std::string(line).find(" copied, ") == std::string::npos) continue;
-      pass_bytes = std::strtod(line, nullptr);
-      pass_seconds = std::strtod(std::string(line).substr(std::string(line).find(" copied, ") + 9).c_str(), nullptr);
-    }
-    if (::pclose(dd) != 0 || pass_seconds <= 0) return 0.0;
-    bytes += pass_bytes;
-    spent += pass_seconds;
+// One dd run by its own clock, from the start of the file: bytes and seconds.
+bool dd_pass(const std::string& file, uint32_t block, uint64_t count, double& bytes, double& seconds) {
+  const std::string command = "dd if='" + file + "' of=/dev/null bs=" + std::to_string(block) + " iflag=direct" +
+                              (count > 0 ? " count=" + std::to_string(count) : std::string()) + " 2>&1 >/dev/null";
+  std::FILE* dd = ::popen(command.c_str(), "r");
+  if (dd == nullptr) return false;
+  char line[256];
+  bytes = seconds = 0;
+  while (std::fgets(line, sizeof line, dd) != nullptr) {
+    // "N bytes (...) copied, S s, R MB/s"
+    const std::string text(line);
+    const std::size_t copied = text.find(" copied, ");
+    if (copied == std::string::npos) continue;
+    bytes = std::strtod(line, nullptr);
+    seconds = std::strtod(text.c_str() + copied + 9, nullptr);
   }
-  return bytes / spent;
+  return ::pclose(dd) == 0 && seconds > 0;
+}
+
+// dd's bytes per second: as many blocks as the load read, in one run when the
+// file holds them, otherwise whole passes of the file until they add up to the
+// measurement, so that dd's restart per pass does not count.
+double dd_rate(const std::string& file, uint32_t block, uint64_t blocks, double measurement) {
+  double bytes = 0, seconds = 0;
+  if (blocks > 0 && blocks * block <= fs::file_size(file)) {
+    return dd_pass(file, block, blocks, bytes, seconds) ? bytes / seconds : 0.0;
+  }
+  double total_bytes = 0, total_seconds = 0;
+  while (total_seconds < measurement) {
+    if (!dd_pass(file, block, 0, bytes, seconds)) return 0.0;
+    total_bytes += bytes;
+    total_seconds += seconds;
+  }
+  return total_bytes / total_seconds;
 }
 
 }  // namespace
@@ -88,19 +105,23 @@ int main(int argc, char** argv) {
               file.c_str(), static_cast<uintmax_t>(fs::file_size(file)), seconds, rounds);
   for (const uint32_t block : {4096u, 65532u}) {
     std::vector<double> loads, dds, ratios;
+    uint64_t blocks = 0;  // what the load read in this round or, when dd goes first, the last one
     for (int round = 0; round < rounds; ++round) {
       // Alternating order, so that a drift of the LAN falls on both.
-      double load = 0, dd = 0;
+      Rate load;
+      double dd = 0;
       if (round % 2 == 0) {
         load = load_rate(records, block, static_cast<int32_t>(seconds * 1000));
-        dd = dd_rate(file, block, seconds);
+        blocks = load.blocks;
+        dd = dd_rate(file, block, blocks, seconds);
       } else {
-        dd = dd_rate(file, block, seconds);
+        dd = dd_rate(file, block, blocks, seconds);
         load = load_rate(records, block, static_cast<int32_t>(seconds * 1000));
+        blocks = load.blocks;
       }
-      loads.push_back(load);
+      loads.push_back(load.bytes_per_second);
       dds.push_back(dd);
-      ratios.push_back(dd > 0 ? load / dd : 0.0);
+      ratios.push_back(dd > 0 ? load.bytes_per_second / dd : 0.0);
     }
     std::vector<std::size_t> order(ratios.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
