@@ -30,7 +30,8 @@ std::vector<std::string> running_test_files() {
 // A stamp ahead of the server's clock by more than a lifetime (the clock was
 // set back) is no live holder's either: a holder stamps with the clock as it is.
 bool fresh(const std::timespec& stamp, const std::timespec& now) {
-  const double age = static_cast<double>(now.tv_sec - stamp.tv_sec) + static_cast<double>(now.tv_nsec - stamp.tv_nsec) / 1e9;
+  const double age =
+      static_cast<double>(now.tv_sec - stamp.tv_sec) + static_cast<double>(now.tv_nsec - stamp.tv_nsec) / 1e9;
   return age < lock_lifetime_s && age > -lock_lifetime_s;
 }
 
@@ -83,7 +84,8 @@ int16_t poll_next_test_selection() {
   if (!running_selections.empty()) {
     const std::vector<std::string> present = running_test_files();
     std::erase_if(running_selections, [&present](const std::string& name) {
-      return std::none_of(present.begin(), present.end(), [&name](const std::string& p) { return dos::same_name(p, name); });
+      return std::none_of(present.begin(), present.end(),
+                          [&name](const std::string& p) { return dos::same_name(p, name); });
     });
     if (!running_selections.empty()) return 0;
   }

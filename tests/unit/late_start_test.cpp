@@ -30,7 +30,8 @@ class LockStamps : public TempLan {
   }
   // Seconds since the file's last modification, by this machine's clock.
   double age_of(const std::string& name) const {
-    return std::chrono::duration<double>(fs::file_time_type::clock::now() - fs::last_write_time(lan->file(name))).count();
+    return std::chrono::duration<double>(fs::file_time_type::clock::now() - fs::last_write_time(lan->file(name)))
+        .count();
   }
   void make_old(const std::string& name, int seconds_ago) const {
     fs::last_write_time(lan->file(name), fs::file_time_type::clock::now() - std::chrono::seconds(seconds_ago));
@@ -110,9 +111,8 @@ TEST_F(LockStamps, ATestIsLiveWhileEitherLockIsFreshByTheServerClock) {
     int fileopt_age, evalopt_age;  // seconds, negative ahead of the clock
     bool live;
   } cases[] = {
-      {none, none, false}, {0, none, true},    {none, 0, true},      {50, 50, true},  {70, none, false},
-      {none, 70, false},   {120, 120, false},  {120, 5, true},       {5, 120, true},  {-30, none, true},
-      {-120, none, false}, {-120, 120, false},
+      {none, none, false}, {0, none, true}, {none, 0, true}, {50, 50, true},    {70, none, false},   {none, 70, false},
+      {120, 120, false},   {120, 5, true},  {5, 120, true},  {-30, none, true}, {-120, none, false}, {-120, 120, false},
   };
   for (const auto& c : cases) {
     for (const char* name : {"fileopt.sem", "evalopt.sem"}) fs::remove(lan->file(name));
