@@ -128,8 +128,11 @@ int main(int argc, char** argv) {
     std::sort(order.begin(), order.end(), [&ratios](std::size_t a, std::size_t b) { return ratios[a] < ratios[b]; });
     const std::size_t m = order[order.size() / 2];
     const dos::LoadFile probe(file, block);
-    std::printf("NIC %5u B (%s) vs dd iflag=direct: load %11.0f B/s  dd %11.0f B/s  ratio %.3f (target >= 0.95)\n",
-                static_cast<unsigned>(block), probe.direct() ? "direct" : "cached", loads[m], dds[m], ratios[m]);
+    std::printf(
+        "NIC %5u B (%s) vs dd iflag=direct: load %11.0f B/s  dd %11.0f B/s  ratio %.3f (rounds %.3f-%.3f; "
+        "target >= 0.95)\n",
+        static_cast<unsigned>(block), probe.direct() ? "direct" : "cached", loads[m], dds[m], ratios[m],
+        ratios[order.front()], ratios[order.back()]);
   }
   fs::remove_all(records);
   return 0;
