@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/screen_build.h"
+#include "coord/live_test.h"
 #include "platform/dos/ending_signals.h"
 #include "platform/dos/held_files.h"
 #include "platform/dos/keyboard.h"
@@ -49,7 +50,8 @@ int run_program(int argc, char** argv) {
     std::fputs("Unable to open a display: run Tessaron in a terminal\n", stderr);
     std::exit(255);
   }
-  clear_semaphores();
+  // The files of a test that runs while this station starts are spared.
+  if (test_locks_live()) note_running_selections(); else clear_semaphores();
 
   build_screen(std::move(screen_display));
   run_main_loop();

@@ -5,6 +5,7 @@
 
 #include "coord/batch_run.h"
 #include "coord/io_file_barrier.h"
+#include "coord/live_test.h"
 #include "coord/wait_mode.h"
 #include "loads/capture.h"
 #include "loads/cpu_load.h"
@@ -129,9 +130,11 @@ void coordinator_menu_action(CoordinatorCommand command) {
     release_lock(Lock::parameters);
     return;
   }
+  stamp_test_locks();
   run_coordinator_command(command);
   dos::bell();
   dos::bell();
+  stop_stamping_test_locks();
   release_lock(Lock::evaluation);
   release_lock(Lock::parameters);
 }

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "coord/blanker.h"
+#include "coord/live_test.h"
 #include "coord/wait_mode.h"
 #include "screen/messages.h"
 #include "screen/screen.h"
@@ -11,6 +12,11 @@
 #include "station/timing.h"
 
 namespace {
+
+constexpr const char* running_test_note =
+    "Waiting for test identification from Coordinator station\n\n"
+    "A test started before this station is running.\n"
+    "This station takes part from the next test on.";
 
 // Serves the windows between two polls, sleeping until input or the period's
 // end. A key acts as a selection of the button that has the focus.
@@ -28,8 +34,10 @@ void show_waiting_window() {
   if (ui::Window* open = current_message_window()) {
     add_message_ok_button(*open);
     window_manager->add(*open);
-  } else {
+  } else if (running_selections.empty()) {
     show_message_window(build_message_window("Waiting", "Waiting for test identification from Coordinator station", 1));
+  } else {
+    show_message_window(build_message_window("Waiting", running_test_note, 1));
   }
 }
 
@@ -62,6 +70,7 @@ int16_t wait_for_test_selection() {
 
   const int32_t blank_interval = minutes_ms(test_parameters.blank_interval_min);
   std::string path_problem;
+  bool passing_running_test = !running_selections.empty();
   while (selected_test == 0) {
     const std::string problem = common_path_problem();
     if (problem != path_problem) {
@@ -69,7 +78,13 @@ int16_t wait_for_test_selection() {
       show_common_path_state(problem);
       blank_start = dos::read_clock();
     }
-    if (problem.empty()) selected_test = poll_test_selection();
+    if (problem.empty()) selected_test = poll_next_test_selection();
+    if (passing_running_test && running_selections.empty()) {
+      passing_running_test = false;
+      close_message_window();
+      show_waiting_window();
+      if (blanked) take_message_window_off_screen();
+    }
     if (selected_test != 0) {
       if (blanked) hide_blanker();
       break;

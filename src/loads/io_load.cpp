@@ -10,6 +10,7 @@
 #include "platform/dos/format.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/load_file.h"
+#include "platform/dos/lock_stamps.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
 #include "station/common_files.h"
@@ -111,6 +112,7 @@ void make_io_test_file() {
     if (file.write_at(run, offset) != static_cast<ssize_t>(run.size())) return abandon_build(file, name);
     offset += run.size();
     left -= run_kb;
+    dos::stamp_held_files();
   }
   // A server that is out of space may say so only now.
   if (!file.sync() || !file.close()) return abandon_build(file, name);
@@ -198,6 +200,7 @@ int16_t run_io_test(int32_t length) {
     }
     ++cycles;
     if (pattern.clock_interval == 0 || cycles % pattern.clock_interval == 0) {
+      dos::stamp_held_files();
       if (elapsed_ms(check_start, dos::read_clock()) >= length) {
         done = true;
         break;

@@ -7,6 +7,7 @@
 #include "platform/dos/format.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/load_file.h"
+#include "platform/dos/lock_stamps.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
 #include "station/parameter_record.h"
@@ -87,6 +88,7 @@ std::optional<Outcome> read_blocks(int32_t length) {
       position += block_size;
     }
     outcome.read_count += batch_reads;
+    dos::stamp_held_files();
     if (elapsed_ms(check_start, dos::read_clock()) >= length) {
       outcome.done = true;
       outcome.elapsed = elapsed_ms(start, dos::read_clock());

@@ -1,6 +1,7 @@
 #include "support/station_records.h"
 
 #include "coord/blanker.h"
+#include "coord/live_test.h"
 #include "screen/wait_flags.h"
 #include "station/parameter_record.h"
 #include "station/program_state.h"
@@ -24,4 +25,5 @@ void reset_station_records(const std::string& common_path) {
   blanker_tick = 0;
   test_comment.clear();
   test_type_name.clear();
+  running_selections.clear();
 }

@@ -98,6 +98,15 @@ void let_go_file(std::string_view dos_path) {
   }
 }
 
+void held_file_changed(const struct stat& before, const struct stat& after) {
+  for (HeldFile& slot : held_files) {
+    if (!slot.held.load() || !is_the_file_held(slot, before)) continue;
+    slot.held.store(false);
+    slot.changed = after.st_ctim;
+    slot.held.store(true);
+  }
+}
+
 void release_held_files() noexcept {
   for (HeldFile& slot : held_files) {
     if (!slot.held.exchange(false)) continue;

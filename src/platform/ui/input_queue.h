@@ -22,6 +22,9 @@ class InputQueue : public dos::KeySource {
   std::optional<Event> take_event();
   // Like wait(), but any input ends the wait, pointer events too.
   void wait_any(int32_t timeout_ms);
+  // A wait for the operator, without a deadline of its own, woken after
+  // wake_ms (-1: not at all) for the caller's periodic work.
+  virtual void wait_for_operator(int32_t wake_ms) { wait_any(wake_ms); }
 
  protected:
   void push(const Event& event);

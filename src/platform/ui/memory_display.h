@@ -21,6 +21,8 @@ class ScriptedInput : public InputQueue {
   // Called when someone blocks on an empty script; by default it throws,
   // so a test that forgot an input fails instead of hanging.
   std::function<void()> on_starved;
+  // The scripted operator answers at once: no wake-ups are needed meanwhile.
+  void wait_for_operator(int32_t) override { wait_any(-1); }
 
  protected:
   void read_ready() override;

@@ -1,0 +1,92 @@
+#include "platform/dos/lock_stamps.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/dos/clock.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/held_files.h"
+
+namespace dos {
+
+namespace {
+
+struct Held {
+  std::string dos_path;
+  std::string host_path;
+};
+std::vector<Held> held;
+ClockReading last_stamp{};
+
+int32_t since_last_stamp() {
+  const ClockReading now = read_clock();
+  return static_cast<int32_t>((int64_t{now.seconds} - last_stamp.seconds) * 1000 + (now.millis - last_stamp.millis));
+}
+
+// A file gone meanwhile is not made again, and only a plain file of ours is
+// truncated: never what a link or a FIFO put in its place leads to.
+void stamp(const std::string& host) {
+  int fd;
+  do fd = ::open(host.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return;
+  struct stat before {};
+  struct stat after {};
+  if (::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) && ::ftruncate(fd, 0) == 0 && ::fstat(fd, &after) == 0) {
+    held_file_changed(before, after);
+  }
+  ::close(fd);
+}
+
+void stamp_all() {
+  for (const Held& file : held) stamp(file.host_path);
+  last_stamp = read_clock();
+}
+
+}  // namespace
+
+void hold_stamped(std::string_view dos_path) {
+  const auto path = host_path(dos_path);
+  if (!path) return;
+  release_stamped(dos_path);
+  held.push_back({std::string(dos_path), *path});
+  stamp_all();
+}
+
+void release_stamped(std::string_view dos_path) {
+  std::erase_if(held, [dos_path](const Held& file) { return file.dos_path == dos_path; });
+}
+
+void stamp_held_files() {
+  if (!held.empty() && since_last_stamp() >= stamp_period_ms) stamp_all();
+}
+
+int32_t until_next_stamp(int32_t ms) {
+  if (held.empty()) return ms;
+  const int32_t due = std::max(0, stamp_period_ms - since_last_stamp());
+  return ms < 0 ? due : std::min(ms, due);
+}
+
+std::optional<std::timespec> stamp_of(std::string_view dos_path) {
+  const auto path = host_path(dos_path);
+  if (!path) return std::nullopt;
+  // Opened, not just stat'ed: the open asks the server, a stat may be answered from a
+  // cache. Without blocking, so that a FIFO put in its place cannot hold start-up.
+  int fd;
+  do fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  const bool known = ::fstat(fd, &info) == 0;
+  ::close(fd);
+  if (!known) return std::nullopt;
+  return info.st_mtim;
+}
+
+}  // namespace dos

@@ -1,0 +1,31 @@
+#pragma once
+// Lock files this station holds in a shared directory, stamped with the file
+// server's clock every few seconds while held, so that a station starting
+// meanwhile can tell a live holder from one that died. A stamp truncates the
+// file: it stays empty, and the server sets its modification time.
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string_view>
+
+namespace dos {
+
+inline constexpr int32_t stamp_period_ms = 2000;
+
+// Starts stamping the file, with a first stamp now.
+void hold_stamped(std::string_view dos_path);
+void release_stamped(std::string_view dos_path);
+
+// Stamps the held files when a period has passed since their last stamp;
+// otherwise costs one clock reading. Called wherever the program's time passes.
+void stamp_held_files();
+
+// A wait of ms milliseconds (negative: no limit), cut short at the next stamp due.
+int32_t until_next_stamp(int32_t ms);
+
+// The file's modification time as the server gives it on opening; empty when
+// it cannot be opened.
+std::optional<std::timespec> stamp_of(std::string_view dos_path);
+
+}  // namespace dos

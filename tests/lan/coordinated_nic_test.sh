@@ -1,0 +1,87 @@
+# Four stations, each on its own host over sshfs, started from the shared
+# directory with the binary the server holds: one coordinates a NIC test from
+# its menus, the others run it; raw.dat and stat.dat hold every record,
+# exact; Stop Loads ends the waiting stations and Quit clears the
+# coordination files.
+source "$(dirname "$0")/lib.sh"
+make_lan 4
+install_binary
+write_parameters 0 5 20
+waiting=(B07 a01 010)
+coordinator=A02
+host=1
+for id in "${waiting[@]}" "$coordinator"; do
+  start_station_on "$host" "$id"
+  host=$((host + 1))
+done
+for id in "${waiting[@]}" "$coordinator"; do
+  use_station "$id"
+  expect_start_screen
+done
+
+use_station "$coordinator"
+leave_wait_mode
+keys M-p n
+expect_at 34 7 "Test Comment"
+comment="Four hosts over sshfs"
+keys -l "$comment"
+expect_at 19 9 "$comment"
+keys Enter Enter
+
+collected() { [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] && [ -s "$common/raw.dat" ]; }
+wait_until "the coordinator has collected the results" collected
+expect_at 31 7 "4096 Byte Transfers"
+expect_at 61 19 "Done"
+leftover=$(find "$common" -iname 'yxzvq*' -o -iname '*.sem')
+[ -z "$leftover" ] || fail "files left in the common path: $leftover"
+
+raw="$common/raw.dat"
+[ "$(wc -l <"$raw")" = 24 ] || fail "raw.dat holds $(wc -l <"$raw") lines, not 20 + 4: $(cat -A "$raw")"
+printf '%s\r\n' "@@@" "DATE" "User Name  :	 User Name " "LAN Tested :	 LAN Name " "Test File  :	 512 kb" \
+  "IO Blocks  :	 1 b" "Do Writes  :	 Y " "Sequential :	 Y " "R/W Ratio  :	 1 " "NT Blocks  :	 4096 b" \
+  "Test Length:	 0 minutes" "Variance   :	 5 seconds" "Blank Int. :	 20 minutes" "Common Path:	 . " \
+  "Data File  :	 raw.dat " "Batch File :	 batch.dat " "Stats File :	 stat.dat " "Comment    :	 $comment " \
+  "Test Type  :	 NIC Throughput" "@@@" >"$work/header.expected"
+diff <(sed -n 1,20p "$raw" | sed '2s/.*/DATE\r/') "$work/header.expected" >&2 || fail "the raw data header differs"
+sed -n '21,$p' "$raw" | cut -f1 >"$work/ids"
+printf '%s\n' 010 a01 A02 B07 | diff "$work/ids" - >&2 || fail "records not in station-ID order"
+throughputs=()
+while IFS=$'\t' read -r id throughput _ reads seconds _; do
+  [ "$reads" = 400 ] || fail "station $id read $reads blocks, not one batch of 400"
+  [ "$throughput" = "$(nic_throughput 4096 "$reads" "$seconds")" ] || fail "station $id: throughput $throughput"
+  throughputs+=("$throughput")
+done < <(sed -n '21,$p' "$raw")
+grep -cP '^\w{3}\t\d+\t0\t400\t\d+\t0\.00000\t\d\.\d{5}\r$' "$raw" | grep -qx 4 || fail "malformed records: $(cat -A "$raw")"
+
+# Every station read the file on the server, not a copy in its own memory:
+# a result measured through the cache says so in its window.
+for id in "${waiting[@]}" "$coordinator"; do
+  use_station "$id"
+  expect_at 31 7 "4096 Byte Transfers"
+  if screen | grep -qi cache; then fail "station $id measured through its cache: $(screen)"; fi
+done
+
+use_station "$coordinator"
+total=$(f32_sum "${throughputs[@]}")
+keys M-f s
+expect_at 32 7 "Final Statistics"
+expect_at 9 8 "Throughput =  $total bits/sec "
+expect_at 9 9 "Test Stations = 4 "
+{
+  sed -n 2,19p "$raw"
+  printf '%s\r\n' "Total Throughput = $total" "Number of Work Stations = 4"
+} | cmp - "$common/stat.dat" || fail "stat.dat differs: $(cat -A "$common/stat.dat")"
+keys Enter
+expect_at 32 7 "                "
+
+keys M-p s
+for id in "${waiting[@]}"; do
+  use_station "$id"
+  expect_exit 255
+done
+use_station "$coordinator"
+keys M-f q
+expect_exit 0
+leftover=$(find "$common" -iname '*.sem')
+[ -z "$leftover" ] || fail "coordination files left after Quit: $leftover"
+echo PASS

@@ -1,0 +1,224 @@
+# A LAN of the test's own hosts on this machine: a file server in a network
+# namespace running sshd, and station hosts in namespaces of their own, each
+# mounting the server's shared directory with sshfs and running the real
+# binary from it in tmux. Everything is torn down on exit, whatever happened.
+# Source it with the binary as $1. The end-to-end library supplies the
+# screen checks; $common is the server's shared directory as the server
+# holds it, so checks read the files the server has.
+# Without root, network namespaces, FUSE, sshd or sshfs a test prints SKIP
+# and passes.
+set -euo pipefail
+
+skip() {
+  echo "SKIP: $*"
+  exit 0
+}
+[ "$(id -u)" = 0 ] || skip "the test LAN needs root"
+[ -c /dev/fuse ] || skip "no /dev/fuse"
+for tool in ip sshd sshfs ssh ssh-keygen fusermount3 mountpoint findmnt tmux; do
+  command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] || skip "$tool is not installed"
+done
+PATH=$PATH:/usr/sbin
+{ exec 3<>/dev/fuse; } 2>/dev/null || skip "/dev/fuse cannot be opened"
+exec 3<&-
+ip netns add "tl$$probe" 2>/dev/null || skip "network namespaces cannot be made here"
+ip netns del "tl$$probe"
+
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+
+lan_prefix="tl$$"
+lan_switch="${lan_prefix}w"
+lan_server="${lan_prefix}s"
+server_address=10.77.0.1
+shared="$work/server/shared"
+common="$shared"
+mkdir -p "$shared" "$work/hosts"
+write_parameters 1 20 20
+
+host_namespace() { printf '%s' "${lan_prefix}h$1"; }
+host_dir() { printf '%s' "$work/hosts/$1"; }
+host_mount() { printf '%s' "$work/hosts/$1/lan"; }
+
+# Host n's address on the switch: 10.77.0.1 is the server, stations from 10.77.1.10.
+host_address() { printf '10.77.%d.%d' $(($1 / 200 + 1)) $(($1 % 200 + 10)); }
+
+# Each LAN is registered under the process id of its test, so that the next
+# test can take down what a test killed outright (SIGKILL runs no trap) left.
+lan_registry=/run/tessaron-lan
+
+mounts_beneath() { findmnt -rn -o TARGET | grep -F "$1/" | sort -r || true; }
+
+# take_down pid work: ends the LAN of that test: its stations, its mounts
+# (innermost first), the processes in its namespaces and the namespaces;
+# removes its work directory only when no mount is left beneath it.
+take_down() {
+  local pid=$1 dir=$2 mount tries ns process
+  # Only a work directory of this library: never a path that would match every mount.
+  case $dir in /?*/tmp.*) ;; *) return 1 ;; esac
+  tmux -S "$dir/tmux.socket" kill-server 2>/dev/null || true
+  for tries in 1 2 3 4 5 6 7 8 9 10; do
+    [ -z "$(mounts_beneath "$dir")" ] && break
+    for mount in $(mounts_beneath "$dir"); do
+      fusermount3 -u "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || true
+    done
+    sleep 0.2
+  done
+  for ns in $(ip netns list | awk '{print $1}' | grep -E "^tl${pid}[swh]" || true); do
+    for process in $(ip netns pids "$ns" 2>/dev/null); do kill "$process" 2>/dev/null || true; done
+    ip netns del "$ns" 2>/dev/null || true
+  done
+  if [ -n "$(mounts_beneath "$dir")" ]; then
+    echo "WARNING: mounts left beneath $dir; not removing it:" >&2
+    mounts_beneath "$dir" >&2
+    return 1
+  fi
+  rm -rf "$dir"
+  rm -f "$lan_registry/$pid"
+}
+
+sweep_dead_lans() {
+  local entry pid
+  for entry in "$lan_registry"/*; do
+    [ -f "$entry" ] || continue
+    pid=${entry##*/}
+    # A test killed a moment ago may still be a zombie: that is dead too.
+    [ -r "/proc/$pid/stat" ] && [ "$(cut -d' ' -f3 "/proc/$pid/stat")" != Z ] && continue
+    take_down "$pid" "$(cat "$entry")" || true
+  done
+}
+
+cleanup() {
+  kill "$lan_watchdog" 2>/dev/null || true
+  take_down $$ "$work"
+}
+mkdir -p "$lan_registry"
+sweep_dead_lans
+echo "$work" >"$lan_registry/$$"
+
+# A test that hangs ends itself, with its clean-up, before CTest would kill it.
+lan_deadline=${lan_deadline:-540}
+trap 'exit 143' TERM
+# A process id with its start time names this test and no later process.
+started_at() { cut -d' ' -f22 "/proc/$1/stat" 2>/dev/null; }
+lan_test_started=$(started_at $$)
+(
+  trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+  sleep "$lan_deadline" &
+  sleeper=$!
+  wait "$sleeper" || exit 0
+  # Never a process that took over the test's id.
+  [ "$(started_at $$)" = "$lan_test_started" ] && kill -TERM $$
+) 2>/dev/null &
+lan_watchdog=$!
+
+# The switch: a bridge in a namespace of its own, so nothing touches the
+# machine's own network.
+make_switch() {
+  ip netns add "$lan_switch"
+  ip -n "$lan_switch" link add br0 type bridge
+  ip -n "$lan_switch" link set br0 up
+}
+
+# plug namespace port address: a namespace with one link to the switch.
+plug() {
+  local ns=$1 port=$2 address=$3
+  ip netns add "$ns"
+  ip link add eth0 netns "$ns" type veth peer name "$port" netns "$lan_switch"
+  ip -n "$lan_switch" link set "$port" master br0 up
+  ip -n "$ns" addr add "$address/16" dev eth0
+  ip -n "$ns" link set eth0 up
+  ip -n "$ns" link set lo up
+}
+
+# The file server: sshd on its own address only, with a key made for this run.
+start_server() {
+  local dir="$work/server"
+  ssh-keygen -q -t ed25519 -N '' -f "$dir/host_key"
+  ssh-keygen -q -t ed25519 -N '' -f "$work/client_key"
+  cp "$work/client_key.pub" "$dir/authorized_keys"
+  mkdir -p /run/sshd
+  cat >"$dir/sshd_config" <<CONFIG
+ListenAddress $server_address
+HostKey $dir/host_key
+PidFile none
+AuthorizedKeysFile $dir/authorized_keys
+PubkeyAuthentication yes
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+PermitRootLogin prohibit-password
+StrictModes no
+UsePAM no
+MaxStartups 300
+MaxSessions 300
+Subsystem sftp internal-sftp
+CONFIG
+  plug "$lan_server" server "$server_address"
+  ip netns exec "$lan_server" /usr/sbin/sshd -D -e -f "$dir/sshd_config" 2>"$dir/sshd.log" &
+  local i
+  for i in $(seq 100); do
+    ip netns exec "$lan_server" bash -c "exec 3<>/dev/tcp/$server_address/22" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "sshd did not start: $(cat "$dir/sshd.log")"
+}
+
+# The mount options that make creations and deletions visible at once and
+# keep create-if-absent atomic across stations.
+sshfs_options=dir_cache=no,attr_timeout=0,entry_timeout=0,negative_timeout=0,direct_io
+
+# add_host n: station host n with the shared directory mounted at
+# host_mount n. The sshfs daemon runs here; its ssh runs in the host's
+# namespace, so every request crosses the host's own link.
+add_host() {
+  local n=$1 ns mount
+  ns=$(host_namespace "$n")
+  mount=$(host_mount "$n")
+  mkdir -p "$mount" "$(host_dir "$n")/drive-c"
+  plug "$ns" "p$n" "$(host_address "$n")"
+  sshfs "root@$server_address:$shared" "$mount" \
+    -o "ssh_command=ip netns exec $ns ssh" \
+    -o "IdentityFile=$work/client_key,BatchMode=yes,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,LogLevel=ERROR" \
+    -o "$sshfs_options" || fail "sshfs could not mount the shared directory on host $n"
+  mountpoint -q "$mount" || fail "host $n has no mount at $mount"
+}
+
+# make_lan n: the switch, the server and n station hosts.
+make_lan() {
+  make_switch
+  start_server
+  local n
+  for n in $(seq "$1"); do add_host "$n"; done
+}
+
+# Every station runs the program the server holds, as on a real LAN.
+install_binary() { cp "$binary" "$shared/tessaron"; }
+
+# start_station_on n id [group]: starts station id on host n, in the shared
+# directory as that host mounts it, with the binary from there.
+start_station_on() {
+  local n=$1 id=$2 group=${3:-MAINGRP} dir mount
+  dir=$(host_dir "$n")
+  mount=$(host_mount "$n")
+  rm -f "$dir/exit"
+  printf '%s %s\r\n' "$id" "$group" >"$dir/drive-c/ws.id"
+  cat >"$dir/run.sh" <<SCRIPT
+cd "$mount"
+TESSARON_DRIVE_C="$dir/drive-c" ./tessaron
+echo \$? >"$dir/exit"
+exec sleep 3600
+SCRIPT
+  tmux -S "$socket" -f /dev/null new-session -d -s "station-$id" -x 80 -y 25 \
+    "ip netns exec $(host_namespace "$n") bash $dir/run.sh"
+  host_of_station[$id]=$n
+  current=$id
+}
+declare -A host_of_station
+
+station_dir() { host_dir "${host_of_station[$1]}"; }
+
+# on_host n command...: runs a command in host n's namespace.
+on_host() {
+  local n=$1
+  shift
+  ip netns exec "$(host_namespace "$n")" "$@"
+}
