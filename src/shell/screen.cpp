@@ -4,6 +4,9 @@
 #include <string_view>
 
 #include "coord/wait_mode.h"
+#include "platform/gfx/memory_pixel_kit.h"
+#include "platform/sdl/sdl_display.h"
+#include "platform/sdl/window_pixel_kit.h"
 #include "platform/ui/devices.h"
 #include "platform/ui/terminal_display.h"
 #include "shell/colour_tables.h"
@@ -22,19 +25,38 @@ struct DisplayChoice {
   std::unique_ptr<ui::Display> (*open)();
 };
 
+// Opened for the splash picture, then taken by the graphics display.
+std::unique_ptr<sdl::VideoWindow> pixel_window;
+
+std::unique_ptr<ui::Display> open_pixel_window() {
+  if (!pixel_window) pixel_window = sdl::VideoWindow::open();
+  if (!pixel_window) return nullptr;
+  return std::make_unique<sdl::SdlDisplay>(std::move(pixel_window));
+}
+
 std::unique_ptr<ui::Display> open_terminal() { return ui::TerminalDisplay::open(); }
 
 // In the order they are tried: the first that installs itself is used.
 // TESSARON_DISPLAY=text keeps to the text displays.
-constexpr DisplayChoice display_choices[] = {{true, open_terminal}};
+constexpr DisplayChoice display_choices[] = {{false, open_pixel_window}, {true, open_terminal}};
+
+bool text_only() {
+  const char* forced = std::getenv("TESSARON_DISPLAY");
+  return forced != nullptr && std::string_view(forced) == "text";
+}
 
 }  // namespace
 
+std::unique_ptr<gfx::PixelKit> open_pixel_kit() {
+  if (!text_only() && !pixel_window) pixel_window = sdl::VideoWindow::open();
+  if (pixel_window) return std::make_unique<sdl::WindowPixelKit>(*pixel_window);
+  return std::make_unique<gfx::MemoryPixelKit>();
+}
+
 std::unique_ptr<ui::Display> open_display() {
-  const char* forced = std::getenv("TESSARON_DISPLAY");
-  const bool text_only = forced != nullptr && std::string_view(forced) == "text";
+  const bool text_only_displays = text_only();
   for (const DisplayChoice& choice : display_choices) {
-    if (text_only && !choice.text) continue;
+    if (text_only_displays && !choice.text) continue;
     if (auto opened = choice.open()) return opened;
   }
   return nullptr;

@@ -12,7 +12,8 @@
 #include "platform/dos/ending_signals.h"
 #include "platform/dos/held_files.h"
 #include "platform/dos/keyboard.h"
-#include "platform/gfx/memory_pixel_kit.h"
+#include "platform/sdl/video_window.h"
+#include "platform/ui/screen_shot.h"
 #include "shell/command_line.h"
 #include "shell/exit_paths.h"
 #include "shell/program_state.h"
@@ -29,9 +30,10 @@ int run_program(int argc, char** argv) {
   backup_file_name = "qrzhxkm.bkp";
   program_path = dos::executable_path();
   io_test_v205 = io_option_given(argc, argv);
-  // No pixel window yet: the kit answers neither EGA nor VGA and the splash is skipped.
-  gfx::MemoryPixelKit no_pixel_window;
-  SplashPicture splash(5, no_pixel_window);
+  ui::install_screen_shot_signal();
+  // Without a pixel window the kit answers neither EGA nor VGA and the splash is skipped.
+  const std::unique_ptr<gfx::PixelKit> pixel_kit = open_pixel_kit();
+  SplashPicture splash(5, *pixel_kit);
   show_splash_picture(splash, "QX_TS210.PCX");
 
   read_station_identity(station_identity);
@@ -48,6 +50,8 @@ int run_program(int argc, char** argv) {
     std::exit(255);
   }
   clear_semaphores();
+  // The graphics driver's registration is SDL's video part, for a display that promised a window.
+  if (!screen_display->text_mode() && sdl::register_video_driver() < 0) std::exit(15);
 
   build_screen(std::move(screen_display));
   run_main_loop();
