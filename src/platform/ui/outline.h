@@ -12,7 +12,8 @@ class Outline : public Component {
   // The region it runs along, in cells of the client area.
   explicit Outline(Region region) : Component(region) {}
   void draw(Canvas& canvas, bool) const override {
-    canvas.outline(Region::at(0, 0, region().width(), region().height()), colours().border.graphics.foreground);
+    // Black, as a frame of lines stands out from any table's fill.
+    canvas.outline(Region::at(0, 0, region().width(), region().height()), Ega::black);
   }
 };
 
