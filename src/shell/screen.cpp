@@ -8,6 +8,7 @@
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/window_pixel_kit.h"
 #include "platform/ui/devices.h"
+#include "platform/ui/screen_shot.h"
 #include "platform/ui/terminal_display.h"
 #include "shell/colour_tables.h"
 #include "shell/main_window.h"
@@ -67,6 +68,7 @@ void build_screen(std::unique_ptr<ui::Display> chosen) {
   ui::use_colour_table(startup_colours);
   display = std::move(chosen);
   dos::set_key_source(&display->input());
+  ui::set_screen_shot_display(display.get());
 
   event_manager = std::make_unique<ui::EventManager>(*display, 100);
   event_manager->add_device(std::make_unique<ui::KeyboardDevice>());
@@ -97,6 +99,7 @@ void destroy_screen() {
   window_manager.reset();
   event_manager.reset();
   if (display) {
+    ui::set_screen_shot_display(nullptr);
     dos::set_key_source(nullptr);
     display.reset();
   }

@@ -1,7 +1,6 @@
 #include "platform/ui/event_manager.h"
 
 #include "platform/dos/clock.h"
-#include "platform/ui/screen_shot.h"
 
 namespace ui {
 
@@ -19,7 +18,6 @@ bool EventManager::put(const Event& event, Where where) {
 // One input at a time, and only when nothing is queued: keys typed ahead stay
 // with the key source, where a running load looks for Esc.
 void EventManager::poll_devices() {
-  save_screen_shot_if_requested(display_);
   if (!queue_.empty()) return;
   while (auto input = display_.input().take_event()) {
     for (auto& device : devices_) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/dos/clock.h"
 #include "platform/dos/files.h"
 #include "platform/gfx/png_writer.h"
 #include "platform/ui/display.h"
@@ -13,6 +14,7 @@ namespace ui {
 namespace {
 
 volatile std::sig_atomic_t requested = 0;
+const Display* saved_display = nullptr;
 
 extern "C" void on_screen_shot_signal(int) { requested = 1; }
 
@@ -30,14 +32,18 @@ void install_screen_shot_signal() {
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a wait in the kernel returns, so the loop saves at once.
   ::sigaction(SIGUSR1, &action, nullptr);
+  dos::set_sleep_interrupted_action(save_screen_shot_if_requested);
 }
+
+void set_screen_shot_display(const Display* display) { saved_display = display; }
 
 bool screen_shot_requested() { return requested != 0; }
 
-void save_screen_shot_if_requested(const Display& display) {
+void save_screen_shot_if_requested() {
   if (requested == 0) return;
   requested = 0;
-  if (const char* path = screen_shot_path()) save_screen_shot(display, path);
+  const char* path = screen_shot_path();
+  if (path != nullptr && saved_display != nullptr) save_screen_shot(*saved_display, path);
 }
 
 bool save_screen_shot(const Display& display, const std::string& png_path) {
