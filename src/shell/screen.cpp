@@ -50,8 +50,10 @@ bool text_only() {
 
 std::unique_ptr<gfx::PixelKit> open_pixel_kit() {
   if (!text_only() && !pixel_window) pixel_window = sdl::VideoWindow::open();
-  if (pixel_window) return std::make_unique<sdl::WindowPixelKit>(*pixel_window);
-  return std::make_unique<gfx::MemoryPixelKit>();
+  if (!pixel_window) return std::make_unique<gfx::MemoryPixelKit>();
+  // Until the screen is built a screen shot holds the window's pixels and no cells.
+  ui::set_screen_shot_source([window = pixel_window.get()] { return sdl::content_of(*window); });
+  return std::make_unique<sdl::WindowPixelKit>(*pixel_window);
 }
 
 std::unique_ptr<ui::Display> open_display() {
@@ -68,7 +70,7 @@ void build_screen(std::unique_ptr<ui::Display> chosen) {
   ui::use_colour_table(startup_colours);
   display = std::move(chosen);
   dos::set_key_source(&display->input());
-  ui::set_screen_shot_display(display.get());
+  ui::set_screen_shot_source([] { return ui::content_of(*display); });
 
   event_manager = std::make_unique<ui::EventManager>(*display, 100);
   event_manager->add_device(std::make_unique<ui::KeyboardDevice>());
@@ -99,7 +101,7 @@ void destroy_screen() {
   window_manager.reset();
   event_manager.reset();
   if (display) {
-    ui::set_screen_shot_display(nullptr);
+    ui::set_screen_shot_source(nullptr);
     dos::set_key_source(nullptr);
     display.reset();
   }

@@ -4,9 +4,9 @@
 // drawn. Keys and the mouse come through the program's one input queue.
 
 #include <memory>
-#include <vector>
 
 #include "platform/gfx/indexed_image.h"
+#include "platform/sdl/screen_composer.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/video_window.h"
 #include "platform/ui/display.h"
@@ -44,17 +44,9 @@ class SdlDisplay : public ui::Display {
   void cell_written(ui::Point cell) override;
 
  private:
-  std::size_t pixel_index(int x, int y) const;
-
   std::unique_ptr<VideoWindow> window_;
   SdlInput input_;
-  // The cells drawn in the font; below the last row, the screen background.
-  gfx::IndexedImage cell_pixels_;
-  // Which of a pixel drawn and the cell around it was written last wins.
-  uint64_t writes_ = 0;
-  std::vector<uint64_t> cell_written_at_;
-  std::vector<uint64_t> pixel_written_at_;
-  std::vector<uint8_t> drawn_pixels_;
+  ScreenComposer composer_;
 };
 
 }  // namespace sdl

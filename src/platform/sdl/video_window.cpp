@@ -75,6 +75,13 @@ void VideoWindow::show() {
   SDL_UpdateWindowSurface(window_);
 }
 
+gfx::IndexedImage VideoWindow::picture() const {
+  gfx::IndexedImage image(gfx::PixelSurface::width, gfx::PixelSurface::height);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) image.set(x, y, surface_.pixel(x, y));
+  return image;
+}
+
 bool VideoWindow::next_event(SDL_Event& event) { return SDL_PollEvent(&event) == 1; }
 
 void VideoWindow::wait(int32_t timeout_ms, bool (*woken)()) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/gfx/indexed_image.h"
 #include "platform/gfx/pixel_surface.h"
 
 namespace sdl {
@@ -23,6 +24,9 @@ class VideoWindow {
 
   // What the window shows; drawn into, then shown.
   gfx::PixelSurface& surface() { return surface_; }
+  const gfx::PixelSurface& surface() const { return surface_; }
+  // The surface as a picture of colour numbers.
+  gfx::IndexedImage picture() const;
   // Puts the surface on the screen in its palette.
   void show();
   // The next raw event, without waiting; false when none.

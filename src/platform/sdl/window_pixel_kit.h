@@ -4,6 +4,7 @@
 
 #include "platform/gfx/pixel_kit.h"
 #include "platform/sdl/video_window.h"
+#include "platform/ui/screen_shot.h"
 
 namespace sdl {
 
@@ -23,5 +24,8 @@ class WindowPixelKit final : public gfx::PixelKit {
   VideoWindow& window_;
   int screen_height_ = gfx::PixelSurface::height;
 };
+
+// The window as a screen shot holds it: its pixels and palette, blank cells.
+ui::ScreenContent content_of(const VideoWindow& window);
 
 }  // namespace sdl

@@ -14,7 +14,7 @@ namespace ui {
 namespace {
 
 volatile std::sig_atomic_t requested = 0;
-const Display* saved_display = nullptr;
+std::function<ScreenContent()> saved_source;
 
 extern "C" void on_screen_shot_signal(int) { requested = 1; }
 
@@ -35,7 +35,11 @@ void install_screen_shot_signal() {
   dos::set_sleep_interrupted_action(save_screen_shot_if_requested);
 }
 
-void set_screen_shot_display(const Display* display) { saved_display = display; }
+void set_screen_shot_source(std::function<ScreenContent()> source) { saved_source = std::move(source); }
+
+ScreenContent content_of(const Display& display) {
+  return {display.picture(), display.picture_palette(), cell_text(display)};
+}
 
 bool screen_shot_requested() { return requested != 0; }
 
@@ -43,12 +47,12 @@ void save_screen_shot_if_requested() {
   if (requested == 0) return;
   requested = 0;
   const char* path = screen_shot_path();
-  if (path != nullptr && saved_display != nullptr) save_screen_shot(*saved_display, path);
+  if (path != nullptr && saved_source) save_screen_shot(saved_source(), path);
 }
 
-bool save_screen_shot(const Display& display, const std::string& png_path) {
-  if (!gfx::write_png(png_path, display.picture(), display.picture_palette())) return false;
-  const std::string text = cell_text(display);
+bool save_screen_shot(const ScreenContent& content, const std::string& png_path) {
+  if (!gfx::write_png(png_path, content.picture, content.palette)) return false;
+  const std::string& text = content.text;
   dos::ReplacementFile file(png_path + ".txt", false);
   if (!file) return false;
   if (std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size()) return false;
