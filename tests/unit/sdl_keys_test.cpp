@@ -88,6 +88,8 @@ TEST(SdlKeys, TranslatesSdlEventsToTheTerminalsCodes) {
       {"Alt with a click between is not alone",
        {down(SDLK_LALT, KMOD_LALT), button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 3, 4), up(SDLK_LALT)},
        {Event::mouse(ui::event_mouse_press, 3, 4)}},
+      {"Alt while the window lost the focus is not alone",
+       {down(SDLK_LALT, KMOD_LALT), window_event(SDL_WINDOWEVENT_FOCUS_LOST), up(SDLK_LALT)}, {}},
       {"Ctrl-C is the break key, its text dropped", {down(SDLK_c, KMOD_LCTRL), text("c")}, {k(key::ctrl_c)}},
       {"text after the chord types again", {down(SDLK_c, KMOD_LCTRL), down(SDLK_x), text("x")}, {k(key::ctrl_c), k('x')}},
       {"left button in pixels; other buttons ignored",

@@ -116,6 +116,8 @@ std::vector<ui::Event> KeyTranslator::translate(const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return {ui::Event::key_press(key::alt('x'))};
+      // Alt-Tab to another window: the Alt released on return is not alone.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) alt_alone_ = false;
       return {};
     default: return {};
   }

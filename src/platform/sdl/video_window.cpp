@@ -1,23 +1,32 @@
 #include "platform/sdl/video_window.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace sdl {
 namespace {
 
-// Signals stay the program's own (the break key, the screen shot, the ending signals).
+bool is_set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Only the window systems the session names: SDL's other drivers would take
+// the console (KMS) or show nothing (offscreen). SDL_VIDEODRIVER given by
+// the user still holds. Signals stay the program's own (the break key, the
+// screen shot, the ending signals).
 void set_hints() {
+  if (!is_set("SDL_VIDEODRIVER")) {
+    std::string drivers;
+    if (is_set("WAYLAND_DISPLAY")) drivers = "wayland";
+    if (is_set("DISPLAY")) drivers += drivers.empty() ? "x11" : ",x11";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 }
 
-bool has_window_system() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
+bool has_window_system() { return is_set("DISPLAY") || is_set("WAYLAND_DISPLAY"); }
 
 // How long one wait in the kernel lasts at most, so that a signal's request
 // is seen while SDL waits on its own connection.
