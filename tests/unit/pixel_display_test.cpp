@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "coord/blanker.h"
+#include "coord/station_identity.h"
 #include "platform/gfx/text_grid.h"
 #include "platform/sdl/screen_composer.h"
 #include "platform/ui/memory_display.h"
 #include "platform/ui/screen_shot.h"
+#include "shell/program_icon.h"
+#include "shell/screen.h"
+#include "shell/wait_flags.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -97,6 +103,74 @@ TEST(ScreenShot, SavesThePictureAndTheCellTextOrNothing) {
   const std::string nowhere = dir.file("missing/screen.png");
   EXPECT_FALSE(ui::save_screen_shot(content, nowhere));
   EXPECT_FALSE(std::filesystem::exists(nowhere + ".txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// The program's screen on a pixel display of 8 x 19 cells.
+class PixelScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(directory_.path());
+    station_identity.station_id = "001";
+    station_identity.group_id = "MAINGRP";
+    wake_request = 0;
+    auto memory = std::make_unique<ui::MemoryDisplay>(ui::PixelGrid{gfx::cell_height});
+    memory_ = memory.get();
+    build_screen(std::move(memory));
+  }
+  void TearDown() override {
+    hide_blanker();
+    destroy_screen();
+    std::filesystem::current_path(previous_);
+  }
+  void click(int x, int y) {
+    memory_->input().push_event(ui::Event::mouse(ui::event_mouse_press, x, y));
+    memory_->input().push_event(ui::Event::mouse(ui::event_mouse_release, x, y));
+    ui::Event event;
+    while (event_manager->get(event, ui::Wait::no)) window_manager->dispatch(event);
+  }
+  uint8_t pixel(int x, int y) const { return memory_->pixels()->pixel(x, y); }
+
+  testing_support::TempDir directory_;
+  std::filesystem::path previous_;
+  ui::MemoryDisplay* memory_ = nullptr;
+};
+
+TEST_F(PixelScreen, IconWindowMainWindowAndBorderedStatusWindowsInTheirPixels) {
+  EXPECT_EQ(pixel(5, 12), program_icon[0]);
+  EXPECT_EQ(pixel(5 + 31, 12 + 31), program_icon[32 * 32 - 1]);
+  EXPECT_EQ(pixel(5 + 10, 12 + 5), program_icon[5 * 32 + 10]);
+  EXPECT_EQ(memory_->text_at(5, 1, 10), " File   Pe") << "the menu bar from pixel 42, in the cell it falls in";
+  EXPECT_NE(memory_->text(0).find("QX Dezo(tm) Tessaron(tm) Version 2.10"), std::string::npos);
+  EXPECT_EQ(memory_->text_at(1, 19, 22), "ID: 001 GROUP: MAINGRP") << "the status line stays in its cells";
+  // The ID window covers pixels 8-191 across, 361-379 down; its outline is black.
+  for (auto [x, y] : {std::pair{8, 370}, std::pair{191, 370}, std::pair{100, 361}, std::pair{100, 379}})
+    EXPECT_EQ(pixel(x, y), 0) << x << ", " << y;
+}
+
+TEST_F(PixelScreen, TheIconAndTheBlankersIconSetTheWakeRequest) {
+  click(10, 20);
+  EXPECT_EQ(wake_request, 1) << "the main icon";
+  wake_request = 0;
+
+  show_blanker();
+  EXPECT_EQ(memory_->text_at(0, 2, 8), "Tessaron") << "the title below the picture";
+  EXPECT_EQ(pixel(0, 0), program_icon[0]);
+  // The generator as the program starts with it, never seeded.
+  std::srand(1);
+  blanker_tick = 0;
+  for (int i = 0; i < 11; ++i) move_blanker();
+  std::srand(1);
+  const int left = std::rand() % 550 / 8, top = std::rand() % 400 / 19;
+  ui::Event event;
+  while (event_manager->get(event, ui::Wait::no)) window_manager->dispatch(event);
+  EXPECT_EQ(memory_->text_at(left, top + 2, 8), "Tessaron") << "moved on the eleventh call, within 550 x 400";
+  click(left * 8 + 3, top * 19 + 3);
+  EXPECT_EQ(wake_request, 1) << "the blanker's icon";
 }
 
 }  // namespace
