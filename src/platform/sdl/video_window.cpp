@@ -24,6 +24,9 @@ void set_hints() {
   }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window system's own shared memory for 640 x 480 in 16 colours: a 3-D
+  // renderer would load a graphics driver of a hundred megabytes for it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 bool has_window_system() { return is_set("DISPLAY") || is_set("WAYLAND_DISPLAY"); }
