@@ -3,7 +3,12 @@
 
 #include <memory>
 
+#include "platform/gfx/pixel_kit.h"
 #include "platform/ui/display.h"
+
+// The pixel kit of start-up step 6: the pixel window when one can be had
+// (it then becomes the graphics display), else a kit with no adapter.
+std::unique_ptr<gfx::PixelKit> open_pixel_kit();
 
 // The first display that installs itself, in the order they are tried;
 // none when no display can be had (no terminal, no window system).

@@ -12,7 +12,8 @@
 #include "platform/dos/ending_signals.h"
 #include "platform/dos/held_files.h"
 #include "platform/dos/keyboard.h"
-#include "platform/gfx/memory_pixel_kit.h"
+#include "platform/sdl/video_window.h"
+#include "platform/ui/screen_shot.h"
 #include "screen/exit_paths.h"
 #include "screen/screen.h"
 #include "screen/splash_picture.h"
@@ -32,9 +33,10 @@ int run_program(int argc, char** argv) {
   backup_file_name = backup_file_default;
   program_path = dos::executable_path();
   io_test_v205 = io_option_given(argc, argv);
-  // No pixel window yet: the kit answers neither EGA nor VGA and the splash is skipped.
-  gfx::MemoryPixelKit no_pixel_window;
-  SplashPicture splash(5, no_pixel_window);
+  ui::install_screen_shot_signal();
+  // Without a pixel window the kit answers neither EGA nor VGA and the splash is skipped.
+  const std::unique_ptr<gfx::PixelKit> pixel_kit = open_pixel_kit();
+  SplashPicture splash(5, *pixel_kit);
   show_splash_picture(splash, "QX_TS210.PCX");
 
   read_station_identity(station_identity);
@@ -52,6 +54,8 @@ int run_program(int argc, char** argv) {
   }
   // The files of a test that runs while this station starts are spared.
   if (test_locks_live()) note_running_selections(); else clear_semaphores();
+  // The graphics driver's registration is SDL's video part, for a display that promised a window.
+  if (!screen_display->text_mode() && sdl::register_video_driver() < 0) std::exit(15);
 
   build_screen(std::move(screen_display));
   run_main_loop();

@@ -5,6 +5,7 @@
 
 #include "platform/ui/button.h"
 #include "screen/colour_tables.h"
+#include "screen/program_icon.h"
 #include "screen/screen.h"
 #include "screen/wait_flags.h"
 
@@ -25,11 +26,17 @@ ui::EventCode blanker_selected(ui::Component&, const ui::Event&, ui::EventCode c
 
 void show_blanker() {
   ui::use_colour_table(blanker_colours);
-  auto window = std::make_unique<ui::Window>(ui::Region::at(0, 0, display->columns(), display->rows()), true);
-  auto& button = window->add(std::make_unique<ui::PushButton>(35, 15, 10, "Tessaron"));
-  button.function = blanker_selected;
-  blanker_button = button;
-  blanker_window = window_manager->add(std::move(window));
+  if (display->text_mode()) {
+    auto window = std::make_unique<ui::Window>(ui::Region::at(0, 0, display->columns(), display->rows()), true);
+    auto& button = window->add(std::make_unique<ui::PushButton>(35, 15, 10, "Tessaron"));
+    button.function = blanker_selected;
+    blanker_button = button;
+    blanker_window = window_manager->add(std::move(window));
+  } else {
+    auto window = std::make_unique<ui::Window>(ui::Region::at(0, 0, 640, 480), true, ui::Units::pixels);
+    blanker_button = window->add(make_program_icon("Tessaron"));
+    blanker_window = window_manager->add(std::move(window));
+  }
   ui::use_colour_table(normal_colours);
 }
 
@@ -38,9 +45,18 @@ void move_blanker() {
   if (n < 10) return;
   blanker_tick = 0;
   // Never seeded: every run moves through the same places.
-  const int left = std::rand() % 65;
-  const int top = std::rand() % 20;
-  blanker_button->store_region(ui::Region{left, top, left + 10, top + 1});
+  if (display->text_mode()) {
+    const int left = std::rand() % 65;
+    const int top = std::rand() % 20;
+    blanker_button->store_region(ui::Region{left, top, left + 10, top + 1});
+  } else {
+    // Pixels, as the place is drawn; the icon sits in the cell they fall in.
+    const int left = std::rand() % 550;
+    const int top = std::rand() % 400;
+    const ui::Size cell = display->cell_size();
+    blanker_button->store_region(ui::Region::at(left / cell.width, top / cell.height, blanker_button->region().width(),
+                                                blanker_button->region().height()));
+  }
   blanker_button->event(ui::Event::of(ui::event_new_region));
   blanker_window->add(*blanker_button);
   event_manager->put(ui::Event::of(ui::event_repaint));

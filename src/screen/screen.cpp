@@ -1,5 +1,6 @@
 #include "screen/screen.h"
 
+#include "platform/ui/screen_shot.h"
 #include "screen/messages.h"
 
 std::unique_ptr<ui::Display> display;
@@ -12,6 +13,7 @@ void destroy_screen() {
   window_manager.reset();
   event_manager.reset();
   if (display) {
+    ui::set_screen_shot_source(nullptr);
     dos::set_key_source(nullptr);
     display.reset();
   }

@@ -102,6 +102,7 @@ int show_splash_picture(SplashPicture& picture, std::string_view file_name) {
     for (int x = 0; x < picture.width; ++x) kit.put_pixel(x + x_offset, y + y_offset, row[static_cast<std::size_t>(x)]);
   }
   file.reset();
+  kit.update();
 
   wait_for_display_time(picture.display_time_ms);
   return_to_text(kit, saved);

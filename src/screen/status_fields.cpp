@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/ui/outline.h"
 #include "screen/screen.h"
 #include "station/station_identity.h"
 
@@ -17,6 +18,8 @@ ui::StringField& add_status_window(int column, int width, std::size_t kept, std:
   auto field = std::make_unique<ui::StringField>(ui::Region::at(0, 0, width, 1), text, kept);
   field->set_read_only(true);
   ui::StringField& added = window->add(std::move(field));
+  // The graphics display borders the four windows.
+  if (!display->text_mode()) window->add(std::make_unique<ui::Outline>(ui::Region::at(0, 0, width, 1)));
   window_manager->add(std::move(window));
   return added;
 }

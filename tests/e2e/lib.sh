@@ -4,6 +4,9 @@
 # screen text at a position, its files and its exit code.
 # Source it with the binary as $1. Commands act on the current station
 # (use_station), 001 unless a test says otherwise.
+# With TESSARON_E2E_DISPLAY=pixel the stations show their screen in a pixel
+# window instead, each on an Xvfb server of its own: keys go in with xdotool
+# and the screen is read from the cell text the station saves on SIGUSR1.
 set -euo pipefail
 
 binary=$(realpath "$1")
@@ -14,8 +17,27 @@ common="$work/common"
 mkdir -p "$common"
 current=001
 
+e2e_display=${TESSARON_E2E_DISPLAY:-text}
+if [ "$e2e_display" = pixel ]; then
+  command -v Xvfb >/dev/null && command -v xdotool >/dev/null || {
+    echo "SKIP: Xvfb and xdotool are needed for the pixel display" >&2
+    exit 77
+  }
+fi
+# Where the main window's menu bar starts, and the columns a pull-down shifts
+# by: the pixel display places the main window at pixel 42, right of the icon.
+if [ "$e2e_display" = pixel ]; then
+  menu_column=5 menu_shift=4 title_column=23
+else
+  menu_column=1 menu_shift=0 title_column=22
+fi
+
 cleanup() {
   tmux -S "$socket" kill-server 2>/dev/null || true
+  local server
+  for server in "$work"/station-*/xvfb.pid; do
+    [ -s "$server" ] && kill "$(cat "$server")" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -44,9 +66,17 @@ start_station() {
   mkdir -p "$dir/drive-c"
   rm -f "$dir/stty.before" "$dir/stty.after" "$dir/exit"
   printf '%s %s\r\n' "$id" "$group" >"$dir/drive-c/ws.id"
+  local display_settings="-u DISPLAY -u WAYLAND_DISPLAY"
+  if [ "$e2e_display" = pixel ]; then
+    start_window_system "$dir"
+    # The X and D-Bus client libraries SDL loads keep allocations to the end,
+    # some in libraries unloaded by then: the leak check would blame them.
+    display_settings="-u WAYLAND_DISPLAY DISPLAY=$(cat "$dir/xdisplay") TESSARON_SCREENSHOT=$dir/screen.png"
+    display_settings+=" ASAN_OPTIONS=detect_leaks=0"
+  fi
   cat >"$dir/run.sh" <<SCRIPT
 stty -g >"$dir/stty.before"
-$station_prefix env TESSARON_DRIVE_C="$dir/drive-c" "$binary"
+$station_prefix env $display_settings TESSARON_DRIVE_C="$dir/drive-c" "$binary"
 code=\$?
 echo "exit code \$code"
 stty -g >"$dir/stty.after"
@@ -59,8 +89,72 @@ SCRIPT
 
 use_station() { current=$1; }
 
-keys() { tmux -S "$socket" send-keys -t "station-$current:" "$@"; }
-screen() { tmux -S "$socket" capture-pane -p -t "station-$current:"; }
+# start_window_system dir: an Xvfb server of the window's size for one station.
+start_window_system() {
+  local dir=$1
+  [ -s "$dir/xdisplay" ] && kill -0 "$(cat "$dir/xvfb.pid")" 2>/dev/null && return 0
+  rm -f "$dir/xdisplay"
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$dir/xdisplay.number" >/dev/null 2>&1 &
+  echo $! >"$dir/xvfb.pid"
+  local i
+  for i in $(seq 100); do
+    [ -s "$dir/xdisplay.number" ] && break
+    sleep 0.1
+  done
+  printf ':%s' "$(tr -d '\n' <"$dir/xdisplay.number")" >"$dir/xdisplay"
+}
+
+# tmux key names as xdotool's; -l types its text.
+xdotool_keys() {
+  local key
+  if [ "$1" = -l ]; then
+    xdotool type --delay 20 -- "$2"
+    return
+  fi
+  for key in "$@"; do
+    case $key in
+      Space) key=space ;;
+      Enter) key=Return ;;
+      PageDown) key=Next ;;
+      PageUp) key=Prior ;;
+      M-?) key=alt+${key#M-} ;;
+      C-?) key=ctrl+${key#C-} ;;
+    esac
+    xdotool key --delay 20 "$key"
+  done
+}
+
+keys() {
+  if [ "$e2e_display" = pixel ]; then
+    # The window fills the screen: the pointer in it gives it the keys.
+    DISPLAY=$(cat "$(station_dir "$current")/xdisplay") xdotool mousemove 320 240
+    DISPLAY=$(cat "$(station_dir "$current")/xdisplay") xdotool_keys "$@"
+  else
+    tmux -S "$socket" send-keys -t "station-$current:" "$@"
+  fi
+}
+
+screen() {
+  local pid saved
+  if [ "$e2e_display" = pixel ] && pid=$(station_program_pid); then
+    saved="$(station_dir "$current")/screen.png.txt"
+    rm -f "$saved"
+    kill -USR1 "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do
+      [ -s "$saved" ] && break
+      sleep 0.05
+    done
+    [ -s "$saved" ] && cat "$saved" && return 0
+  fi
+  tmux -S "$socket" capture-pane -p -t "station-$current:"
+}
+
+# The current station's program, while it runs.
+station_program_pid() {
+  local shell_pid
+  shell_pid=$(tmux -S "$socket" display-message -p -t "station-$current:" '#{pane_pid}') || return 1
+  pgrep -P "$shell_pid" -x tessaron
+}
 
 # The process id of the current station's program.
 station_pid() {
@@ -117,8 +211,8 @@ expect_exit() {
 # The start screen: title, menu bar, the status line of a station in wait
 # mode and its waiting window.
 expect_start_screen() {
-  expect_at 22 0 "QX Dezo(tm) Tessaron(tm) Version 2.10"
-  expect_at 1 1 " File   Performance   Options   Help  "
+  expect_at "$title_column" 0 "QX Dezo(tm) Tessaron(tm) Version 2.10"
+  expect_at "$menu_column" 1 " File   Performance   Options   Help  "
   expect_at 1 19 "ID: $current GROUP: MAINGRP"
   expect_at 24 19 "Test Station"
   expect_at 39 19 "No Test Selected"
@@ -128,8 +222,8 @@ expect_start_screen() {
 
 # The main screen of a station out of wait mode.
 expect_interactive_screen() {
-  expect_at 22 0 "QX Dezo(tm) Tessaron(tm) Version 2.10"
-  expect_at 1 1 " File   Performance   Options   Help  "
+  expect_at "$title_column" 0 "QX Dezo(tm) Tessaron(tm) Version 2.10"
+  expect_at "$menu_column" 1 " File   Performance   Options   Help  "
   expect_at 24 19 "Interactive"
   expect_at 39 19 "No Test Selected"
   expect_at 61 19 "Idle"

@@ -3,15 +3,15 @@ source "$(dirname "$0")/lib.sh"
 start_station
 leave_wait_mode
 keys F10
-expect_at 3 3 "Data File..."
-expect_at 3 11 "Quit"
+expect_at $((3 + menu_shift)) 3 "Data File..."
+expect_at $((3 + menu_shift)) 11 "Quit"
 keys Right
-expect_at 10 3 "NIC Test..."
-expect_at 10 4 "IO  Test..."
+expect_at $((10 + menu_shift)) 3 "NIC Test..."
+expect_at $((10 + menu_shift)) 4 "IO  Test..."
 keys Escape
 expect_at 0 3 "                                                                                "
 keys M-o
-expect_at 24 5 "General Test..."
+expect_at $((24 + menu_shift)) 5 "General Test..."
 keys Escape C-c
 expect_interactive_screen
 echo PASS

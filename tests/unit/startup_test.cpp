@@ -36,7 +36,8 @@ TEST(OutOfMemory, BeforeTheScreenTheMessageGoesToStandardErrorAndTheProgramEnds)
   EXPECT_EXIT(handle_out_of_memory(), testing::ExitedWithCode(255), "Insufficient memory. Unable to continue");
 }
 
-// The real program, started in a directory of its own with its own drive C.
+// The real program, started in a directory of its own with its own drive C,
+// with no window system: only the terminal could show its screen.
 class StartUp : public ::testing::Test {
  protected:
   struct Outcome {
@@ -46,7 +47,8 @@ class StartUp : public ::testing::Test {
   Outcome run() const {
     const char* binary = std::getenv("TESSARON_BINARY");
     if (binary == nullptr) return {-1, "", "TESSARON_BINARY is not set"};
-    const std::string command = "cd '" + start.path() + "' && TESSARON_DRIVE_C='" + drive_c.path() + "' '" + binary +
+    const std::string command = "cd '" + start.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY TESSARON_DRIVE_C='" +
+                                drive_c.path() + "' '" + binary +
                                 "' </dev/null >'" + logs.file("out") + "' 2>'" + logs.file("err") + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, logs.read("out"), logs.read("err")};

@@ -8,7 +8,10 @@ namespace dos {
 
 namespace {
 ClockSource* installed_source = nullptr;
+void (*sleep_interrupted_action)() = nullptr;
 }
+
+void set_sleep_interrupted_action(void (*action)()) { sleep_interrupted_action = action; }
 
 ClockReading read_clock() {
   if (installed_source != nullptr) return installed_source->now();
@@ -31,6 +34,7 @@ void sleep_ms(int32_t ms) {
       ++deadline.tv_sec;
     }
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+      if (sleep_interrupted_action != nullptr) sleep_interrupted_action();
     }
   }
   rearm_key_poll();

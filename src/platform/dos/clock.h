@@ -16,6 +16,9 @@ ClockReading read_clock();
 
 // Sleeps in the kernel; returns at once for 0 or less.
 void sleep_ms(int32_t ms);
+// Run when a signal interrupts a sleep, before it sleeps on: the work a
+// signal asked for (saving the screen). nullptr for none.
+void set_sleep_interrupted_action(void (*action)());
 
 // Tests replace the clock with one that a sleep advances.
 class ClockSource {

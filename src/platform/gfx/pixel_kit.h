@@ -29,6 +29,8 @@ class PixelKit {
   virtual void set_palette(const Palette& six_bit) = 0;
   // Pixels outside the screen are ignored; colour is 0..15.
   virtual void put_pixel(int x, int y, uint8_t colour) = 0;
+  // What was drawn is on the screen: a kit that holds pixels back shows them now.
+  virtual void update() {}
 };
 
 }  // namespace gfx

@@ -44,18 +44,36 @@ void Canvas::frame(Region r, Colour colour) {
 
 void Canvas::image(Region r, std::span<const uint8_t> pixels, int pixel_width, std::string_view title,
                    Colour colour) {
-  if (gfx::PixelSurface* surface = display_.pixels(); surface != nullptr && pixel_width > 0) {
+  if (display_.pixels() != nullptr && pixel_width > 0) {
     const Size cell = display_.cell_size();
     const Point corner{origin_.column + r.left * cell.width, origin_.row + r.top * cell.height};
     for (std::size_t i = 0; i < pixels.size(); ++i) {
       const Point at{corner.column + static_cast<int>(i) % pixel_width, corner.row + static_cast<int>(i) / pixel_width};
-      if (clip_.contains(at)) surface->put_pixel(at.column, at.row, pixels[i]);
+      if (clip_.contains(at)) display_.put_pixel(at.column, at.row, pixels[i]);
     }
     return;
   }
   fill(r, colour);
   const int start = (r.width() - static_cast<int>(title.size())) / 2;
   text(r.left + (start < 0 ? 0 : start), r.top, title, colour);
+}
+
+void Canvas::outline(Region r, Ega colour) {
+  if (display_.pixels() == nullptr) return;
+  const Size cell = display_.cell_size();
+  const Region edge = scaled(r, cell).moved(origin_.column, origin_.row);
+  const auto index = static_cast<uint8_t>(colour);
+  const auto put = [&](int x, int y) {
+    if (clip_.contains({x, y})) display_.put_pixel(x, y, index);
+  };
+  for (int x = edge.left; x <= edge.right; ++x) {
+    put(x, edge.top);
+    put(x, edge.bottom);
+  }
+  for (int y = edge.top; y <= edge.bottom; ++y) {
+    put(edge.left, y);
+    put(edge.right, y);
+  }
 }
 
 Canvas Canvas::part(Region relative) const {

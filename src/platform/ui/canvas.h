@@ -27,6 +27,9 @@ class Canvas {
   void hot_text(int column, int row, const HotKeyText& text, Colour colour, Colour hot);
   void fill(Region relative, Colour colour);
   void frame(Region relative, Colour colour);
+  // A line one pixel wide along the edge of the cells given, over them, on a
+  // display with pixels; nothing on a text display.
+  void outline(Region relative, Ega colour);
   // An image of palette indices, `pixel_width` pixels to a row, at a cell,
   // on a display with pixels; elsewhere the title, centred on the cells
   // given, in the colour.

@@ -1,5 +1,7 @@
 #include "platform/ui/display.h"
 
+#include "platform/ui/screen_picture.h"
+
 namespace ui {
 
 Display::Display(int columns, int rows, bool text_mode)
@@ -28,6 +30,7 @@ void Display::write_cell(Point at, Cell cell) {
   if (at.column < 0 || at.row < 0) return;
   at = {at.column / cell_.width, at.row / cell_.height};
   if (at.column >= columns_ || at.row >= rows_) return;
+  cell_written(at);
   Cell& target = cells_[static_cast<std::size_t>(at.row * columns_ + at.column)];
   if (target == cell) return;
   target = cell;
@@ -55,6 +58,14 @@ void Display::flush() {
   present(cursor_, everything_);
   everything_ = false;
 }
+
+void Display::put_pixel(int x, int y, uint8_t colour) {
+  if (gfx::PixelSurface* surface = pixels()) surface->put_pixel(x, y, colour);
+}
+
+gfx::IndexedImage Display::picture() const { return cell_picture(*this); }
+
+gfx::Palette Display::picture_palette() const { return gfx::to_8_bit(gfx::ega_palette); }
 
 void Display::invalidate() { everything_ = true; }
 

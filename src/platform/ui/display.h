@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/gfx/indexed_image.h"
 #include "platform/gfx/pixel_surface.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/geometry.h"
@@ -68,6 +69,13 @@ class Display {
   const Cell& cell(Point at) const;
   // The pixels a pixel display shows; none on a text display.
   virtual gfx::PixelSurface* pixels() { return nullptr; }
+  // A pixel drawn over the cells written before it (icons); a display that
+  // composes cells and pixels itself keeps the order.
+  virtual void put_pixel(int x, int y, uint8_t colour);
+  // What the screen shows now, as a picture of colour numbers with its
+  // 8-bit palette: the cells drawn with the pixel font, on any display.
+  virtual gfx::IndexedImage picture() const;
+  virtual gfx::Palette picture_palette() const;
   // Sends what changed since the last flush.
   void flush();
   // The next flush sends the whole screen (after a repaint or a resize).
@@ -83,6 +91,8 @@ class Display {
   Display(int columns, int rows, Size cell);
   virtual void send_row(int row, const Cell* cells, int count) = 0;
   virtual void present(std::optional<Point> cursor, bool everything) = 0;
+  // Every write of a cell, also of one that did not change, by column and row.
+  virtual void cell_written(Point) {}
 
  private:
   int columns_;

@@ -1,6 +1,7 @@
 #pragma once
 // An icon: a 32 x 32 picture of palette indices and a title. The text
-// display shows the title only.
+// display shows the title only; a pixel display the picture, with the title
+// in the row below it.
 
 #include <array>
 #include <cstdint>

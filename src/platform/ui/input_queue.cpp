@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/screen_shot.h"
+
 namespace ui {
 
 void InputQueue::push(const Event& event) {
@@ -17,8 +19,13 @@ bool InputQueue::has_key() const {
   return std::any_of(events_.begin(), events_.end(), [](const Event& e) { return e.type == event_key; });
 }
 
-bool InputQueue::poll() {
+void InputQueue::ready() {
+  save_screen_shot_if_requested();
   read_ready();
+}
+
+bool InputQueue::poll() {
+  ready();
   return has_key();
 }
 
@@ -33,21 +40,21 @@ dos::KeyCode InputQueue::take() {
 // Waits for a key only: pointer events left queued must not turn a load's
 // read_key into a spin.
 void InputQueue::wait(int32_t timeout_ms) {
-  read_ready();
+  ready();
   if (has_key()) return;
   block(timeout_ms);
-  read_ready();
+  ready();
 }
 
 void InputQueue::wait_any(int32_t timeout_ms) {
-  read_ready();
+  ready();
   if (!events_.empty()) return;
   block(timeout_ms);
-  read_ready();
+  ready();
 }
 
 std::optional<Event> InputQueue::take_event() {
-  read_ready();
+  ready();
   if (events_.empty()) return std::nullopt;
   Event event = events_.front();
   events_.pop_front();

@@ -35,6 +35,9 @@ class InputQueue : public dos::KeySource {
   bool has_key() const;
 
  private:
+  // Reads the device, after doing what a signal asked for.
+  void ready();
+
   // Pointer events nobody takes (a load running) must not pile up without end.
   static constexpr std::size_t limit = 256;
   std::deque<Event> events_;

@@ -1,0 +1,13 @@
+#pragma once
+// The program icon of the graphics display: a 32 x 32 picture in the 16
+// colours, shown in the icon window and by the blanker.
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/icon.h"
+
+extern const ui::IconImage program_icon;
+
+// An instance of the icon at the client area's corner; selecting it sets `wake_request`.
+std::unique_ptr<ui::Icon> make_program_icon(std::string title);
