@@ -14,6 +14,9 @@ namespace fuzzing {
 
 namespace {
 
+// Plain bytes, so that the clean-up at exit needs no object that may be destroyed before it.
+char removed_at_exit[4096];
+
 std::string make_root() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tessaron-fuzz-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
@@ -23,8 +26,12 @@ std::string make_root() {
   ::setenv("TESSARON_DRIVE_C", pattern.c_str(), 1);
   ::setenv("TESSARON_DRIVE_Q", pattern.c_str(), 1);
   std::filesystem::current_path(pattern);
-  // The directory goes with the process, however the fuzzer ends it.
-  std::atexit([] { std::filesystem::remove_all(std::filesystem::current_path()); });
+  // The directory goes with the process when the fuzzer ends it by exit.
+  pattern.copy(removed_at_exit, sizeof removed_at_exit - 1);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(removed_at_exit, ignored);
+  });
   return pattern;
 }
 
