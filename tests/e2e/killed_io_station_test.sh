@@ -41,20 +41,27 @@ sed -n 19p "$raw" | grep -qx $'Test Type  :\t I/O Throughput\r' || fail "not an 
 [ "$(sed -n '21,$p' "$raw" | grep -cP '^\w{3}\t\d+\t\d+\t\d+\t\d+\t0\.00000\t0\.00000\r$')" = 2 ] ||
   fail "malformed records: $(cat -A "$raw")"
 
-# A file large enough that the station is still building it when it is killed.
-io_parameters 65536
+# A file large enough that the station is still building it when it is
+# stopped, the moment its STB shows, and then killed.
+io_parameters 262144
 tmux -S "$socket" kill-session -t station-002
 start_station 002
 expect_start_screen
+pid=$(station_pid)
 use_station "$coordinator"
 keys M-p i
 expect_at 34 7 "Test Comment"
 keys Enter Enter
-wait_until "station 002 begins its test file" test -e "$common/STB002.SEM"
+for _ in $(seq 6000); do
+  [ -e "$common/STB002.SEM" ] && break
+  sleep 0.01
+done
+kill -STOP "$pid"
+[ -e "$common/STB002.SEM" ] || fail "station 002 did not begin its test file"
+[ ! -e "$common/STS002.SEM" ] || fail "station 002 finished its file before it was stopped"
+kill -KILL "$pid"
 use_station 002
-kill -KILL "$(station_pid)"
 wait_until "station 002 has gone" has_ended
-[ ! -e "$common/STS002.SEM" ] || fail "station 002 finished its file before it was killed"
 use_station "$coordinator"
 wait_until "the coordinator has built its own file" test -e "$common/STS$coordinator.SEM"
 keys Escape
