@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "coord/batch_fields.h"
 #include "coord/coordinator.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
@@ -24,46 +25,17 @@ namespace {
 // Between the end of one statement's test and the next rewrite of the parameter file.
 constexpr int32_t statement_pause_ms = 60000;
 
-// Scan widths of the three fields of a statement.
-constexpr std::size_t test_type_width = 3;
-constexpr std::size_t parameter_file_width = 12;
-constexpr std::size_t group_width = 7;
-
 struct TestType {
   const char* word;
   int16_t code;
 };
 constexpr std::array<TestType, 3> test_types{{{"NIC", test_nic}, {"IOT", test_io}, {"CPU", test_cpu}}};
 
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-// One field as the scan format " %<width>s" reads it: white space skipped,
-// then at most width non-blank characters; the rest of a longer word is
-// left for the next field. False at the end of the file.
-bool scan_word(std::FILE* batch, std::size_t width, std::string& word) {
-  int c;
-  do c = std::getc(batch);
-  while (is_blank(c));
-  if (c == EOF) return false;
-  word.clear();
-  for (; c != EOF && !is_blank(c) && word.size() < width; c = std::getc(batch)) word += static_cast<char>(c);
-  if (c != EOF) std::ungetc(c, batch);
-  // A NUL ends the word, as it ends the C string the field was read into.
-  if (const std::size_t nul = word.find('\0'); nul != std::string::npos) word.resize(nul);
-  return true;
-}
-
 int16_t test_code_of(std::string_view word) {
   for (const TestType& type : test_types) {
     if (dos::same_name(word, type.word)) return type.code;
   }
   return 0;
-}
-
-// A batch file is outside input: its words become names in the common path
-// and may not reach outside it.
-bool names_a_path(std::string_view word) {
-  return word.find_first_of("\\/:") != std::string_view::npos || word.find("..") != std::string_view::npos;
 }
 
 void batch_error(const char* format, int statement) { show_error_message(dos::format(format, statement), 1, 0); }
@@ -75,7 +47,7 @@ bool select_groups(std::FILE* batch, int statement) {
   std::string group;
   while (true) {
     const char* failure = nullptr;
-    if (!scan_word(batch, group_width, group)) {
+    if (!scan_batch_field(batch, group_width, group)) {
       failure = "Failure reading Group field\n\rin Batch File, statement %d";
     } else {
       const bool last = group.ends_with(';');
@@ -102,7 +74,7 @@ void run_statements(std::FILE* batch) {
   const std::string common_path = test_parameters.common_path;
   std::string word;
   for (int statement = 1; batch_running == 1; ++statement) {
-    if (!scan_word(batch, test_type_width, word)) {
+    if (!scan_batch_field(batch, test_type_width, word)) {
       batch_error("Failure reading Test Type field\n\rin Batch File, statement %d", statement);
       return;
     }
@@ -123,7 +95,7 @@ void run_statements(std::FILE* batch) {
       return;
     }
 
-    if (!scan_word(batch, parameter_file_width, word)) {
+    if (!scan_batch_field(batch, parameter_file_width, word)) {
       batch_error("Failure reading Parameter File field\n\rin Batch File, statement %d", statement);
       return;
     }

@@ -86,8 +86,13 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
     sem_delete(selection_file(test_io));
     const bool no_go_posted = sem_create(io_no_go_name) == 1;
     drop_own_io_files();
-    show_error_message("\nI/O Throughput test initialization failed\n", 1, 0);
-    if (!no_go_posted) show_error_message("\nFailure in test abort!!!\n", 1, 0);
+    if (const std::string problem = common_path_problem(); !problem.empty()) {
+      // No station can hear a no-go there: the operator hears why.
+      show_error_message(problem, 1, 0);
+    } else {
+      show_error_message("\nI/O Throughput test initialization failed\n", 1, 0);
+      if (!no_go_posted) show_error_message("\nFailure in test abort!!!\n", 1, 0);
+    }
     set_state_field("Aborted");
     return std::nullopt;
   }

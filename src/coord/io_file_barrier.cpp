@@ -34,6 +34,8 @@ bool settle_or_esc() {
 int16_t await_io_test_files() {
   int last_balanced = -1;
   while (true) {
+    // A common path that is gone counts no files at all, which would read as balanced.
+    if (!common_path_problem().empty()) return -1;
     const std::vector<std::string> failed = dos::find_files(common_path_join(station_failed_pattern));
     if (!failed.empty()) {
       sem_delete(failed.front());

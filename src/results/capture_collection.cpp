@@ -42,7 +42,9 @@ int16_t collect_capture_files() {
   const int count = count_common_files(capture_file_pattern);
   if (count == 0) {
     dos::bell();
-    show_error_message("\nNo Test Files collected!\n", 1, 0);
+    // A common path that is gone holds no files: that is the news, not that no station sent one.
+    const std::string problem = common_path_problem();
+    show_error_message(problem.empty() ? "\nNo Test Files collected!\n" : problem, 1, 0);
     return 0;
   }
 

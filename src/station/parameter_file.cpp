@@ -37,7 +37,9 @@ bool read_number(std::FILE* stream, Field& field) {
 }
 
 // One white-space delimited word, as %s reads it. A word longer than limit
-// is read to its end and refused.
+// is read to its end and refused; a NUL ends the word, as it ends the C
+// string %s fills, so that no name holds one and writes back cut short. A
+// word that a NUL leaves empty is refused: written back, it would be no word.
 bool read_word(std::FILE* stream, std::size_t limit, std::string& field) {
   int c;
   do c = std::getc(stream);
@@ -54,6 +56,8 @@ bool read_word(std::FILE* stream, std::size_t limit, std::string& field) {
   }
   if (c != EOF) std::ungetc(c, stream);
   if (too_long) return false;
+  if (const std::size_t nul = word.find('\0'); nul != std::string::npos) word.resize(nul);
+  if (word.empty()) return false;
   field = std::move(word);
   return true;
 }

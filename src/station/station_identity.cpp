@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "platform/dos/files.h"
@@ -42,10 +43,8 @@ std::string printable(std::string_view text) {
   return shown;
 }
 
-[[noreturn]] void refuse_identity(const char* headline, const char* what, std::string_view id, const char* reason) {
-  dos::bell();
-  std::fprintf(stderr, "%s\n%s \"%s\" in c:\\ws.id %s\n", headline, what, printable(id).c_str(), reason);
-  std::exit(255);
+std::string refusal(const char* headline, const char* what, std::string_view id, const char* reason) {
+  return std::string(headline) + "\n" + what + " \"" + printable(id) + "\" in c:\\ws.id " + reason + "\n";
 }
 
 constexpr const char* unusable_reason =
@@ -77,13 +76,9 @@ bool cut_at_end_of_file(std::string& field) {
 
 }  // namespace
 
-void read_station_identity(StationIdentity& identity) {
+std::optional<std::string> load_station_identity(StationIdentity& identity) {
   dos::FilePtr file = dos::open_file(station_identity_file, "r");
-  if (!file) {
-    dos::bell();
-    std::fputs("Station ID Initialization failed\nYou need to create a machine id in c:\\ws.id\n", stderr);
-    std::exit(255);
-  }
+  if (!file) return "Station ID Initialization failed\nYou need to create a machine id in c:\\ws.id\n";
   identity.station_id = read_id_line(file.get());
   const bool id_ended = cut_at_end_of_file(identity.station_id);
 
@@ -104,19 +99,28 @@ void read_station_identity(StationIdentity& identity) {
 
   const char* id_failed = "Station ID Initialization failed";
   if (!usable_in_file_name(identity.station_id)) {
-    refuse_identity(id_failed, "Station ID", identity.station_id, unusable_reason);
+    return refusal(id_failed, "Station ID", identity.station_id, unusable_reason);
   }
   // Capture files are collected as yxzvq???.x$x: any other length is never found.
   if (identity.station_id.size() != 3) {
-    refuse_identity(id_failed, "Station ID", identity.station_id,
-                    "is not 3 characters long:\nits results would never be collected");
+    return refusal(id_failed, "Station ID", identity.station_id,
+                   "is not 3 characters long:\nits results would never be collected");
   }
   // A capture record of this station would read as the start of a raw data header.
   if (identity.station_id == "@@@") {
-    refuse_identity(id_failed, "Station ID", identity.station_id, "is the raw data file's header mark");
+    return refusal(id_failed, "Station ID", identity.station_id, "is the raw data file's header mark");
   }
   if (!usable_in_file_name(identity.group_id)) {
-    refuse_identity("Station Group Id Initialization failed", "Group ID", identity.group_id, unusable_reason);
+    return refusal("Station Group Id Initialization failed", "Group ID", identity.group_id, unusable_reason);
+  }
+  return std::nullopt;
+}
+
+void read_station_identity(StationIdentity& identity) {
+  if (const std::optional<std::string> refused = load_station_identity(identity)) {
+    dos::bell();
+    std::fputs(refused->c_str(), stderr);
+    std::exit(255);
   }
 }
 

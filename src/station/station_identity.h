@@ -1,6 +1,7 @@
 #pragma once
 // Who this station is: read once at start-up from c:\ws.id.
 
+#include <optional>
 #include <string>
 
 struct StationIdentity {
@@ -12,6 +13,10 @@ struct StationIdentity {
 extern StationIdentity station_identity;
 
 inline constexpr const char* station_identity_file = "c:\\ws.id";
+
+// Fills station_id and group_id from c:\ws.id; the message that refuses
+// the identity (for the reasons below), or nothing when it may be used.
+std::optional<std::string> load_station_identity(StationIdentity& identity);
 
 // Fills station_id and group_id; ends the program (exit code 255) when the
 // file cannot be opened, or its station ID is not 3 characters, is the raw

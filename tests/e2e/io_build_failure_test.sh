@@ -1,6 +1,7 @@
 # One station's current directory is a small full file system, so its I/O
 # test file cannot be built: it reports STF, the coordinator says the
 # initialization failed and posts iot_no.sem, and every station polls again.
+# The stop command's clean-up then leaves nothing of the failed test behind.
 source "$(dirname "$0")/lib.sh"
 poll_seconds=60  # the coordinator looks for failure reports every 20 s
 full="$work/full"
@@ -50,4 +51,16 @@ use_station a01
 keys Enter
 expect_at 61 19 "Waiting..."
 expect_at 37 7 "Waiting"
+
+use_station "$coordinator"
+keys M-p s
+for id in 010 a01; do
+  use_station "$id"
+  expect_exit 255
+done
+use_station "$coordinator"
+keys M-f q
+expect_exit 0
+leftover=$(find "$common" "$full" -iname '*.sem' -o -iname 'iot*' -o -iname 'yxzvq*')
+[ -z "$leftover" ] || fail "files left after the clean-up: $leftover"
 echo PASS

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -82,6 +83,19 @@ TEST_F(IoCoordination, BarrierFailsAtTheFirstFailureReportOrEsc) {
   testing_support::ScriptedKeys keys(clock, {{esc_at - 4000, 'a'}, {esc_at, dos::key_esc}});
   EXPECT_EQ(await_io_test_files(), -1);
   EXPECT_LT(clock.now_ms() - esc_at, 1000);
+}
+
+// With no common path every count is 0 and would read as balanced: the
+// wait ends on it, and the operator hears what is wrong, not of a failed go.
+TEST_F(IoCoordination, ACommonPathGoneDuringTheWaitAbortsTheTestSayingSo) {
+  answer_comment();
+  at(5, [this] { std::filesystem::remove_all(directory()); });
+  run_plan();
+  coordinator_menu_action(test_io);
+  std::filesystem::create_directory(directory());
+  ASSERT_EQ(acknowledged.size(), 1u);
+  EXPECT_EQ(acknowledged[0].second, as_shown("\nCommon path " + directory() + "\nis not there\n"));
+  EXPECT_EQ(state_field(), "Aborted         ");
 }
 
 TEST_F(IoCoordination, GoRunsEveryLoadCollectsAndLeavesNothingBehind) {

@@ -113,6 +113,13 @@ TEST_F(ParameterFile, LinesAsRead) {
             0);
   EXPECT_EQ(test_parameters.user_name, "");
   EXPECT_EQ(test_parameters.common_path, "p");
+
+  // A NUL ends a word where the stored string would end, so the name used is the name written back.
+  using namespace std::string_literals;
+  ASSERT_EQ(parse(dos_lines({"u", "l", "1", "2", "3", "4", "5", "6", "7", "8", "9", "q:\\p\0\0N/A"s, "r\0x"s, "b", "s"})), 0);
+  EXPECT_EQ(test_parameters.common_path, "q:\\p");
+  EXPECT_EQ(test_parameters.raw_data_file, "r");
+  EXPECT_EQ(parse(dos_lines({"u", "l", "1", "2", "3", "4", "5", "6", "7", "8", "9", "\0N/A"s, "r", "b", "s"})), -1);
 }
 
 TEST_F(ParameterFile, NumbersWrapToTheirWidths) {

@@ -115,6 +115,17 @@ TEST_F(RawDataTest, NoCaptureFileAppendsNothing) {
   EXPECT_EQ(bytes_of("raw.dat"), "header\r\n");
 }
 
+TEST_F(RawDataTest, ACommonPathGoneIsToldAsSuch) {
+  test_parameters.common_path = dir() + "/gone";
+  put("raw.dat", "header\r\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(collect_capture_files(), 0);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("Common path " + dir() + "/gone\nis not there"), std::string::npos) << told;
+  EXPECT_EQ(told.find("No Test Files collected!"), std::string::npos) << told;
+  EXPECT_EQ(bytes_of("raw.dat"), "header\r\n");
+}
+
 // Nothing but a regular file can be cut back; a FIFO would also block the open.
 TEST_F(RawDataTest, ARawDataFileThatIsNoRegularFileIsNotOpened) {
   ASSERT_EQ(::mkfifo(lan->file("raw.dat").c_str(), 0600), 0);

@@ -22,11 +22,9 @@ struct Pipe {
   std::array<int, 2> fds{-1, -1};
 };
 
-}  // namespace
-
-TEST(SemaphoreRace, ExactlyOneStationWinsEachRound) {
-  constexpr int stations = 6;
-  constexpr int rounds = 200;
+// Stations racing for the lock, each in its own process, round after round;
+// the number of rounds in which exactly one of them won.
+int race(int stations, int rounds, const char* lock) {
   TempDir common;
   test_parameters.common_path = common.path();
 
@@ -34,7 +32,8 @@ TEST(SemaphoreRace, ExactlyOneStationWinsEachRound) {
   std::vector<pid_t> children;
   for (int s = 0; s < stations; ++s) {
     const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
+    EXPECT_GE(pid, 0);
+    if (pid < 0) return 0;
     if (pid == 0) {
       // Only this station's two ends stay open, so that it sees the end of its go pipe.
       for (int other = 0; other < stations; ++other) {
@@ -47,7 +46,7 @@ TEST(SemaphoreRace, ExactlyOneStationWinsEachRound) {
       }
       char token;
       while (::read(go[s].fds[0], &token, 1) == 1) {
-        const char won = static_cast<char>(sem_create("fileopt.sem"));
+        const char won = static_cast<char>(sem_create(lock));
         if (::write(results[s].fds[1], &won, 1) != 1) ::_exit(1);
       }
       ::_exit(0);
@@ -63,15 +62,15 @@ TEST(SemaphoreRace, ExactlyOneStationWinsEachRound) {
 
   int rounds_with_one_winner = 0;
   for (int round = 0; round < rounds; ++round) {
-    for (int s = 0; s < stations; ++s) ASSERT_EQ(::write(go[s].fds[1], "g", 1), 1);
+    for (int s = 0; s < stations; ++s) EXPECT_EQ(::write(go[s].fds[1], "g", 1), 1);
     int winners = 0;
     for (int s = 0; s < stations; ++s) {
       char won = 0;
-      ASSERT_EQ(::read(results[s].fds[0], &won, 1), 1);
+      EXPECT_EQ(::read(results[s].fds[0], &won, 1), 1);
       winners += won;
     }
     if (winners == 1) ++rounds_with_one_winner;
-    ASSERT_EQ(sem_delete("fileopt.sem"), 1);
+    EXPECT_EQ(sem_delete(lock), 1);
   }
   for (int s = 0; s < stations; ++s) {
     ::close(go[s].fds[1]);
@@ -82,5 +81,23 @@ TEST(SemaphoreRace, ExactlyOneStationWinsEachRound) {
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  EXPECT_EQ(rounds_with_one_winner, rounds);
+  return rounds_with_one_winner;
+}
+
+}  // namespace
+
+TEST(SemaphoreRace, ExactlyOneStationWinsEachRound) {
+  const struct {
+    int stations;
+    int rounds;
+    const char* lock;
+  } cases[] = {
+      {6, 200, "fileopt.sem"},
+      {8, 1000, "fileopt.sem"},
+      {8, 200, "evalopt.sem"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stations << " stations for " << c.lock);
+    EXPECT_EQ(race(c.stations, c.rounds, c.lock), c.rounds);
+  }
 }

@@ -1,0 +1,61 @@
+# The common path removed under a coordinator and a waiting station. While
+# the coordinator collects a NIC test's records, it tells that the common
+# path is not there (not that no station sent a file). While the station
+# waits for an I/O test's decision, Esc ends its wait and it tells the same;
+# the coordinator's wait for the test files ends on it, and the test is
+# aborted with that message. Made again, the common path takes a test.
+source "$(dirname "$0")/lib.sh"
+write_parameters 0 10 20
+cp "$common/qxlparms.cfg" "$work/nic.cfg"
+start_station 001
+start_station C00
+leave_wait_mode
+keys M-p n
+expect_at 34 7 "Test Comment"
+keys Enter Enter
+header_written() { [ -s "$common/raw.dat" ] && [ ! -e "$common/nttest.sem" ]; }
+wait_until "the coordinator collects" header_written
+rm -rf "$common"
+expect_at 9 9 "Common path $common"
+expect_at 9 10 "is not there"
+keys Enter
+expect_at 9 9 "Warning: Not all Test Station statistics gathered"
+keys Enter
+use_station 001
+expect_at 9 9 "Common path $common"
+expect_at 61 19 "Waiting..."
+
+mkdir "$common"
+printf '%s\r\n' "User Name" "LAN Name" 64 4096 1 1 1 4096 0 3 20 . raw.dat batch.dat stat.dat \
+  "QX Dezo(tm) Tessaron(tm) Version 2.10" >"$common/qxlparms.cfg"
+expect_at 37 7 "Waiting"
+use_station C00
+keys M-p i
+expect_at 34 7 "Test Comment"
+keys Enter Enter
+wait_until "station 001 waits for the decision" test -e "$common/STS001.SEM"
+rm -rf "$common"
+use_station 001
+expect_at 9 9 "Waiting for all stations to complete"
+keys Escape
+expect_at 9 9 "Common path $common"
+expect_at 61 19 "Waiting..."
+use_station C00
+expect_at 9 9 "Common path $common"
+expect_at 9 10 "is not there"
+keys Enter
+expect_at 61 19 "Aborted"
+
+mkdir "$common"
+cp "$work/nic.cfg" "$common/qxlparms.cfg"
+use_station 001
+expect_at 37 7 "Waiting"
+use_station C00
+keys M-p n
+expect_at 34 7 "Test Comment"
+keys Enter Enter
+collected() { [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] && [ -s "$common/raw.dat" ]; }
+wait_until "the coordinator has collected the results" collected
+expect_at 61 19 "Done"
+[ "$(sed -n '21,$p' "$common/raw.dat" | cut -f1 | tr '\n' ' ')" = "001 C00 " ] || fail "records: $(cat -A "$common/raw.dat")"
+echo PASS

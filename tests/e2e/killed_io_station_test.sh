@@ -1,0 +1,78 @@
+# Stations switched off (SIGKILL) during an I/O test. One killed in the main
+# phase: the coordinator still finishes and raw.dat holds a well-formed
+# section with the other stations' records. One killed while building its
+# test file: the counts never balance, Esc ends the coordinator's wait and
+# takes the no-go path, and the other station goes back to polling, its
+# test file deleted.
+source "$(dirname "$0")/lib.sh"
+poll_seconds=120  # two 20-second settling checks, then a minute's test
+io_parameters() {
+  printf '%s\r\n' "User Name" "LAN Name" "$1" 4096 1 0 1 4096 1 3 20 . raw.dat batch.dat stat.dat \
+    "QX Dezo(tm) Tessaron(tm) Version 2.10" >"$common/qxlparms.cfg"
+}
+io_parameters 64
+coordinator=C03
+for id in 001 002 "$coordinator"; do start_station "$id"; done
+for id in 001 002 "$coordinator"; do
+  use_station "$id"
+  expect_start_screen
+done
+
+use_station "$coordinator"
+leave_wait_mode
+keys M-p i
+expect_at 34 7 "Test Comment"
+keys Enter Enter
+wait_until "the go" test -e "$common/iot_yes.sem"
+sleep 5
+use_station 002
+kill -KILL "$(station_pid)"
+wait_until "station 002 has gone" has_ended
+
+use_station "$coordinator"
+collected() { [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] && [ -s "$common/raw.dat" ]; }
+wait_until "the coordinator has collected the results" collected
+expect_at 61 19 "Done"
+raw="$common/raw.dat"
+[ "$(wc -l <"$raw")" = 22 ] || fail "raw.dat holds $(wc -l <"$raw") lines, not 20 + 2: $(cat -A "$raw")"
+[ "$(sed -n '1p;20p' "$raw" | tr -d '\r' | tr '\n' ' ')" = "@@@ @@@ " ] || fail "no header block: $(cat -A "$raw")"
+sed -n 19p "$raw" | grep -qx $'Test Type  :\t I/O Throughput\r' || fail "not an I/O section: $(sed -n 19p "$raw" | cat -A)"
+[ "$(sed -n '21,$p' "$raw" | cut -f1 | tr '\n' ' ')" = "001 $coordinator " ] || fail "records: $(sed -n '21,$p' "$raw")"
+[ "$(sed -n '21,$p' "$raw" | grep -cP '^\w{3}\t\d+\t\d+\t\d+\t\d+\t0\.00000\t0\.00000\r$')" = 2 ] ||
+  fail "malformed records: $(cat -A "$raw")"
+
+# A file large enough that the station is still building it when it is
+# stopped, the moment its STB shows, and then killed.
+io_parameters 262144
+tmux -S "$socket" kill-session -t station-002
+start_station 002
+expect_start_screen
+pid=$(station_pid)
+use_station "$coordinator"
+keys M-p i
+expect_at 34 7 "Test Comment"
+keys Enter Enter
+for _ in $(seq 6000); do
+  [ -e "$common/STB002.SEM" ] && break
+  sleep 0.01
+done
+kill -STOP "$pid"
+[ -e "$common/STB002.SEM" ] || fail "station 002 did not begin its test file"
+[ ! -e "$common/STS002.SEM" ] || fail "station 002 finished its file before it was stopped"
+kill -KILL "$pid"
+use_station 002
+wait_until "station 002 has gone" has_ended
+use_station "$coordinator"
+wait_until "the coordinator has built its own file" test -e "$common/STS$coordinator.SEM"
+keys Escape
+expect_at 9 9 "I/O Throughput test initialization failed"
+[ -e "$common/iot_no.sem" ] || fail "no iot_no.sem while the coordinator shows its message"
+keys Enter
+expect_at 61 19 "Aborted"
+[ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] || fail "the coordinator's locks are left"
+[ ! -e "$common/iot$coordinator.x\$x" ] || fail "the coordinator kept its test file"
+[ "$(wc -l <"$raw")" = 22 ] || fail "an aborted test changed raw.dat: $(cat -A "$raw")"
+use_station 001
+expect_at 61 19 "Waiting..."
+[ ! -e "$common/iot001.x\$x" ] || fail "station 001 kept a test file for a test that will not run"
+echo PASS

@@ -1,0 +1,45 @@
+# A station switched off (SIGKILL) in the middle of a one-minute NIC test:
+# the coordinator still finishes, raw.dat holds a well-formed section with
+# the other stations' records, and the statistics count those stations.
+source "$(dirname "$0")/lib.sh"
+poll_seconds=120  # the test runs a minute
+write_parameters 1 3 20
+coordinator=C03
+for id in 001 002 "$coordinator"; do start_station "$id"; done
+for id in 001 002 "$coordinator"; do
+  use_station "$id"
+  expect_start_screen
+done
+
+use_station "$coordinator"
+leave_wait_mode
+keys M-p n
+expect_at 34 7 "Test Comment"
+keys Enter Enter
+use_station 002
+expect_at 61 19 "Running"
+sleep 5
+kill -KILL "$(station_pid)"
+wait_until "station 002 has gone" has_ended
+[ ! -e "$common/yxzvq002.x\$x" ] || fail "the killed station wrote a capture record"
+
+use_station "$coordinator"
+collected() { [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] && [ -s "$common/raw.dat" ]; }
+wait_until "the coordinator has collected the results" collected
+expect_at 61 19 "Done"
+raw="$common/raw.dat"
+[ "$(wc -l <"$raw")" = 22 ] || fail "raw.dat holds $(wc -l <"$raw") lines, not 20 + 2: $(cat -A "$raw")"
+[ "$(sed -n '1p;20p' "$raw" | tr -d '\r' | tr '\n' ' ')" = "@@@ @@@ " ] || fail "no header block: $(cat -A "$raw")"
+sed -n 19p "$raw" | grep -qx $'Test Type  :\t NIC Throughput\r' || fail "not a NIC section: $(sed -n 19p "$raw" | cat -A)"
+[ "$(sed -n '21,$p' "$raw" | cut -f1 | tr '\n' ' ')" = "001 $coordinator " ] || fail "records: $(sed -n '21,$p' "$raw")"
+[ "$(sed -n '21,$p' "$raw" | grep -cP '^\w{3}\t\d+\t0\t\d+\t\d+\t0\.00000\t\d+\.\d{5}\r$')" = 2 ] ||
+  fail "malformed records: $(cat -A "$raw")"
+[ -z "$(find "$common" -iname 'yxzvq*' -o -iname '*.sem')" ] || fail "files left: $(ls "$common")"
+
+keys M-f s
+expect_at 32 7 "Final Statistics"
+expect_at 9 9 "Test Stations = 2 "
+keys Enter
+use_station 001
+expect_at 61 19 "Waiting..."
+echo PASS
