@@ -20,6 +20,9 @@ namespace {
 struct Held {
   std::string dos_path;
   std::string host_path;
+  // Written again at each stamp; empty: the file is truncated instead.
+  std::string content;
+  bool failed = false;
 };
 std::vector<Held> held;
 ClockReading last_stamp{};
@@ -29,23 +32,30 @@ int32_t since_last_stamp() {
   return static_cast<int32_t>((int64_t{now.seconds} - last_stamp.seconds) * 1000 + (now.millis - last_stamp.millis));
 }
 
+// The same bytes over the same bytes: a reader meets the whole content at any time.
+bool rewrite(int fd, const std::string& content) {
+  return ::pwrite(fd, content.data(), content.size(), 0) == static_cast<ssize_t>(content.size());
+}
+
 // A file gone meanwhile is not made again, and only a plain file of ours is
-// truncated: never what a link or a FIFO put in its place leads to.
-void stamp(const std::string& host) {
+// written: never what a link or a FIFO put in its place leads to.
+bool stamp(const Held& file) {
   int fd;
-  do fd = ::open(host.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  do fd = ::open(file.host_path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   struct stat before {};
   struct stat after {};
-  if (::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) && ::ftruncate(fd, 0) == 0 && ::fstat(fd, &after) == 0) {
-    held_file_changed(before, after);
-  }
+  const bool stamped = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) &&
+                       (file.content.empty() ? ::ftruncate(fd, 0) == 0 : rewrite(fd, file.content)) &&
+                       ::fstat(fd, &after) == 0;
+  if (stamped) held_file_changed(before, after);
   ::close(fd);
+  return stamped;
 }
 
 void stamp_all() {
-  for (const Held& file : held) stamp(file.host_path);
+  for (Held& file : held) file.failed = !stamp(file);
   last_stamp = read_clock();
 }
 
@@ -55,8 +65,22 @@ void hold_stamped(std::string_view dos_path) {
   const auto path = host_path(dos_path);
   if (!path) return;
   release_stamped(dos_path);
-  held.push_back({std::string(dos_path), *path});
+  held.push_back({std::string(dos_path), *path, {}, false});
   stamp_all();
+}
+
+void hold_rewritten(std::string_view dos_path, std::string content) {
+  const auto path = host_path(dos_path);
+  if (!path) return;
+  release_stamped(dos_path);
+  held.push_back({std::string(dos_path), *path, std::move(content), false});
+  // Just written: that was its stamp, the next one is a period away.
+  last_stamp = read_clock();
+}
+
+bool stamp_failed(std::string_view dos_path) {
+  return std::any_of(held.begin(), held.end(),
+                     [dos_path](const Held& file) { return file.dos_path == dos_path && file.failed; });
 }
 
 void release_stamped(std::string_view dos_path) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace dos {
@@ -16,6 +17,11 @@ inline constexpr int32_t stamp_period_ms = 2000;
 // Starts stamping the file, with a first stamp now.
 void hold_stamped(std::string_view dos_path);
 void release_stamped(std::string_view dos_path);
+// Starts stamping a file that holds this content (just written) by writing
+// the content again: for a note whose text readers need, not an empty lock.
+void hold_rewritten(std::string_view dos_path, std::string content);
+// True when the file's last stamp failed: it is gone, or its directory cannot be reached.
+bool stamp_failed(std::string_view dos_path);
 
 // Stamps the held files when a period has passed since their last stamp;
 // otherwise costs one clock reading. Called wherever the program's time passes.
