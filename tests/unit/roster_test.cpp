@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -85,6 +86,14 @@ TEST_F(Roster, CountsFreshPresenceOfTheSelectedGroupsAndTheCoordinatorOnce) {
     EXPECT_FALSE(exists(presence_file_name("005"))) << "a stale presence file is removed";
     EXPECT_TRUE(exists(presence_file_name("002"))) << "a fresh one stays";
   }
+}
+
+// Neither holds a stamp of a station: the roster neither waits on them nor follows them.
+TEST_F(Roster, AFifoOrALinkInThePlaceOfAPresenceFileIsNotCounted) {
+  present("002", "MAINGRP");
+  ASSERT_EQ(::mkfifo(temp_dir().file(presence_file_name("003")).c_str(), 0600), 0);
+  fs::create_symlink(temp_dir().file(presence_file_name("002")), temp_dir().file(presence_file_name("004")));
+  EXPECT_EQ(roster(), (Ids{"001", "002"}));
 }
 
 TEST_F(Roster, NoClockNoRoster) {
