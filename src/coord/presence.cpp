@@ -53,7 +53,7 @@ void keep_presence() {
     return;
   }
   // A server out of reach is asked again once a stamp period, not at every poll.
-  if (dos::stamp_failed(path) && elapsed_ms(last_written, dos::read_clock()) >= dos::stamp_period_ms)
+  if (dos::stamp_failed(path) && elapsed_ms(last_written, dos::read_clock()) >= dos::rewrite_period_ms)
     write_presence(path);
 }
 

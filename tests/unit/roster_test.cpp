@@ -179,13 +179,13 @@ TEST_F(Roster, WaitModeKeepsItsPresenceFileStampedAndRemovesItOnLeaving) {
       seen.push_back(bytes_of(name));
       age(name, 120);
       ++stage;
-    } else if (stage == 1 && now - start > dos::stamp_period_ms + 400) {
+    } else if (stage == 1 && now - start > dos::rewrite_period_ms + 400) {
       // Stamped once a period, with its content as it was.
       EXPECT_LT(age_of(name), 5);
       seen.push_back(bytes_of(name));
       remove(name);  // taken as stale by a coordinator while the server was out of reach
       ++stage;
-    } else if (stage == 2 && now - start > 3 * dos::stamp_period_ms + 400) {
+    } else if (stage == 2 && now - start > 3 * dos::rewrite_period_ms + 400) {
       seen.push_back(exists(name) ? bytes_of(name) : "gone");
       input().push_key('k');
       ++stage;
@@ -202,7 +202,7 @@ TEST_F(Roster, APresenceFileIsReleasedWhenTheStationEndsAfterItsStamps) {
   announce_presence();
   const std::string name = presence_file_name("001");
   ASSERT_TRUE(exists(name));
-  clock.sleep_ms(dos::stamp_period_ms);
+  clock.sleep_ms(dos::rewrite_period_ms);
   dos::stamp_held_files();
   EXPECT_EQ(bytes_of(name), "MAINGRP\r\n");
   dos::release_held_files();

@@ -22,14 +22,15 @@ struct Held {
   std::string host_path;
   // Written again at each stamp; empty: the file is truncated instead.
   std::string content;
+  int32_t period_ms;
+  ClockReading last_stamp;
   bool failed = false;
 };
 std::vector<Held> held;
-ClockReading last_stamp{};
 
-int32_t since_last_stamp() {
+int32_t since(ClockReading then) {
   const ClockReading now = read_clock();
-  return static_cast<int32_t>((int64_t{now.seconds} - last_stamp.seconds) * 1000 + (now.millis - last_stamp.millis));
+  return static_cast<int32_t>((int64_t{now.seconds} - then.seconds) * 1000 + (now.millis - then.millis));
 }
 
 // The same bytes over the same bytes: a reader meets the whole content at any time.
@@ -54,9 +55,9 @@ bool stamp(const Held& file) {
   return stamped;
 }
 
-void stamp_all() {
-  for (Held& file : held) file.failed = !stamp(file);
-  last_stamp = read_clock();
+void stamp_now(Held& file) {
+  file.failed = !stamp(file);
+  file.last_stamp = read_clock();
 }
 
 }  // namespace
@@ -65,17 +66,16 @@ void hold_stamped(std::string_view dos_path) {
   const auto path = host_path(dos_path);
   if (!path) return;
   release_stamped(dos_path);
-  held.push_back({std::string(dos_path), *path, {}, false});
-  stamp_all();
+  held.push_back({std::string(dos_path), *path, {}, stamp_period_ms, {}, false});
+  stamp_now(held.back());
 }
 
 void hold_rewritten(std::string_view dos_path, std::string content) {
   const auto path = host_path(dos_path);
   if (!path) return;
   release_stamped(dos_path);
-  held.push_back({std::string(dos_path), *path, std::move(content), false});
   // Just written: that was its stamp, the next one is a period away.
-  last_stamp = read_clock();
+  held.push_back({std::string(dos_path), *path, std::move(content), rewrite_period_ms, read_clock(), false});
 }
 
 bool stamp_failed(std::string_view dos_path) {
@@ -88,13 +88,17 @@ void release_stamped(std::string_view dos_path) {
 }
 
 void stamp_held_files() {
-  if (!held.empty() && since_last_stamp() >= stamp_period_ms) stamp_all();
+  for (Held& file : held) {
+    if (since(file.last_stamp) >= file.period_ms) stamp_now(file);
+  }
 }
 
 int32_t until_next_stamp(int32_t ms) {
-  if (held.empty()) return ms;
-  const int32_t due = std::max(0, stamp_period_ms - since_last_stamp());
-  return ms < 0 ? due : std::min(ms, due);
+  for (const Held& file : held) {
+    const int32_t due = std::max(0, file.period_ms - since(file.last_stamp));
+    ms = ms < 0 ? due : std::min(ms, due);
+  }
+  return ms;
 }
 
 std::optional<std::timespec> stamp_of(std::string_view dos_path) {

@@ -13,6 +13,9 @@
 namespace dos {
 
 inline constexpr int32_t stamp_period_ms = 2000;
+// Files rewritten with their content: every waiting station keeps one, and
+// each rewrite is a few requests to the server, so they go less often.
+inline constexpr int32_t rewrite_period_ms = 5000;
 
 // Starts stamping the file, with a first stamp now.
 void hold_stamped(std::string_view dos_path);
@@ -23,8 +26,8 @@ void hold_rewritten(std::string_view dos_path, std::string content);
 // True when the file's last stamp failed: it is gone, or its directory cannot be reached.
 bool stamp_failed(std::string_view dos_path);
 
-// Stamps the held files when a period has passed since their last stamp;
-// otherwise costs one clock reading. Called wherever the program's time passes.
+// Stamps each held file whose period has passed since its last stamp;
+// otherwise costs a clock reading per file. Called wherever the program's time passes.
 void stamp_held_files();
 
 // A wait of ms milliseconds (negative: no limit), cut short at the next stamp due.
