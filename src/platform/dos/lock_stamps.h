@@ -1,8 +1,9 @@
 #pragma once
 // Lock files this station holds in a shared directory, stamped with the file
 // server's clock every few seconds while held, so that a station starting
-// meanwhile can tell a live holder from one that died. A stamp truncates the
-// file: it stays empty, and the server sets its modification time.
+// meanwhile can tell a live holder from one that died. A stamp truncates a
+// lock (it stays empty) or writes a note's content again; either way the
+// server sets its modification time.
 
 #include <cstdint>
 #include <ctime>
