@@ -4,12 +4,12 @@
 # share and the packets they send the server while they poll, then one
 # coordinated NIC test from station 1's menus: whether every record was
 # collected and the coordinator's time. Prints one row of the table.
-# Usage: bench/lan_scale_run.sh N [sample seconds]
+# Usage: bench/lan_scale_run.sh N [sample seconds [binary]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 stations=$1
 sample=${2:-20}
-source "$root/tests/lan/lib.sh" "$root/build/release/tessaron"
+source "$root/tests/lan/lib.sh" "${3:-$root/build/release/tessaron}"
 poll_seconds=300
 make_lan "$stations"
 install_binary

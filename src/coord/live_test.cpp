@@ -28,14 +28,6 @@ std::vector<std::string> running_test_files() {
   return found;
 }
 
-// A stamp ahead of the server's clock by more than a lifetime (the clock was
-// set back) is no live holder's either: a holder stamps with the clock as it is.
-bool fresh(const std::timespec& stamp, const std::timespec& now) {
-  const double age =
-      static_cast<double>(now.tv_sec - stamp.tv_sec) + static_cast<double>(now.tv_nsec - stamp.tv_nsec) / 1e9;
-  return age < lock_lifetime_s && age > -lock_lifetime_s;
-}
-
 // When the running test's locks were last found fresh.
 dos::ClockReading found_live{};
 
@@ -43,6 +35,14 @@ dos::ClockReading found_live{};
 std::vector<std::string> stamped;
 
 }  // namespace
+
+// A stamp ahead of the server's clock by more than a lifetime (the clock was
+// set back) is no live holder's either: a holder stamps with the clock as it is.
+bool fresh_by_server(const std::timespec& stamp, const std::timespec& now) {
+  const double age =
+      static_cast<double>(now.tv_sec - stamp.tv_sec) + static_cast<double>(now.tv_nsec - stamp.tv_nsec) / 1e9;
+  return age < lock_lifetime_s && age > -lock_lifetime_s;
+}
 
 void stamp_test_locks() {
   for (const char* lock : test_locks) {
@@ -62,7 +62,7 @@ bool test_locks_live() {
     const std::optional<std::timespec> stamp = dos::stamp_of(common_path_join(lock));
     if (!stamp) continue;
     if (!now) now = dos::server_now(test_parameters.common_path);
-    if (!now || fresh(*stamp, *now)) return true;
+    if (!now || fresh_by_server(*stamp, *now)) return true;
   }
   return false;
 }

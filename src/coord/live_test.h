@@ -6,6 +6,7 @@
 // it takes part from the next test on, not the running one.
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 // station that died. Well above the stamp period: the coordinator's own
 // load stamps only between its batches of reads.
 inline constexpr int32_t lock_lifetime_s = 60;
+
+// A file stamped less than a lifetime from now by the server's clock: its
+// holder is alive. Locks and presence files go by the same rule.
+bool fresh_by_server(const std::timespec& stamp, const std::timespec& now);
 
 // The coordinator's locks "fileopt.sem" and "evalopt.sem", stamped while it holds them.
 void stamp_test_locks();

@@ -1,5 +1,6 @@
 #include "coord/wait_mode.h"
 
+#include "coord/presence.h"
 #include "loads/capture.h"
 #include "loads/cpu_load.h"
 #include "loads/io_load.h"
@@ -78,6 +79,7 @@ void reread_parameters_or_warn() {
 void run_wait_mode() {
   set_mode_field("Test Station");
   reread_parameters_or_warn();
+  announce_presence();
   int16_t last_result = 0;
   while (true) {
     selected_test = wait_for_test_selection();
@@ -97,6 +99,7 @@ void run_wait_mode() {
     }
     if (last_result == 0) set_state_field("Done");
   }
+  withdraw_presence();
   set_mode_field("Interactive");
   set_test_field("No Test Selected");
   set_state_field("Idle");

@@ -2,6 +2,7 @@
 
 #include "coord/blanker.h"
 #include "coord/live_test.h"
+#include "coord/presence.h"
 #include "coord/wait_mode.h"
 #include "screen/messages.h"
 #include "screen/screen.h"
@@ -78,7 +79,10 @@ int16_t wait_for_test_selection() {
       show_common_path_state(problem);
       blank_start = dos::read_clock();
     }
-    if (problem.empty()) selected_test = poll_next_test_selection();
+    if (problem.empty()) {
+      keep_presence();
+      selected_test = poll_next_test_selection();
+    }
     if (passing_running_test && running_selections.empty()) {
       passing_running_test = false;
       close_message_window();

@@ -17,8 +17,9 @@
 #include "station/semaphores.h"
 #include "station/timing.h"
 
-namespace {
+std::vector<std::string> collected_station_ids;
 
+namespace {
 
 void fatal(const std::string& text) { show_error_message(text, 1, 1); }
 
@@ -38,6 +39,7 @@ std::optional<std::string> read_capture(const dos::FoundFile& found) {
 }  // namespace
 
 int16_t collect_capture_files() {
+  collected_station_ids.clear();
   wait_ms(static_cast<int32_t>(test_parameters.variance_sec) * 1000);
   const int count = count_common_files(capture_file_pattern);
   if (count == 0) {
@@ -65,6 +67,7 @@ int16_t collect_capture_files() {
     if (!record) fatal(dos::format("\nTest data file %s Open Failure\n", path.c_str()));
     // A record that did not reach the raw data file is not deleted.
     append_to_raw_data(raw, *record);
+    collected_station_ids.push_back(found.name.substr(5, 3));
     if (!dos::remove_found(found)) fatal(dos::format("\nTest data file %s Delete Failure\n", path.c_str()));
   }
   return count_common_files(capture_file_pattern) > 0 ? 0 : 1;

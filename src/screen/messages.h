@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/ui/window.h"
@@ -12,6 +13,8 @@
 extern int16_t message_open;
 
 void show_status_message(std::string_view text, int16_t wait);
+// A line shown below the text of every status message from now on; empty: none.
+void set_status_note(std::string note);
 void show_error_message(std::string_view text, int16_t wait, int16_t fatal);
 void show_report_window(std::string_view title, std::string_view text, int16_t wait);
 // Removes the current message window (on the screen or off it), destroys it, and records that none is open.

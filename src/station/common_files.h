@@ -37,6 +37,10 @@ inline constexpr const char* group_pattern = "B*.sem";
 inline constexpr const char* io_test_file_pattern = "iot*.x$x";
 inline constexpr const char* capture_file_pattern = "yxzvq???.x$x";
 
+// Each station's presence file while it is in wait mode: this prefix and the
+// station ID. A dot-file, so no search above lists it, counts it or deletes it.
+inline constexpr const char* presence_file_prefix = ".tessaron-present.";
+
 // The parameter file and its backup, beside the program.
 inline constexpr const char* parameter_file_default = "qxlparms.cfg";
 inline constexpr const char* backup_file_default = "qrzhxkm.bkp";

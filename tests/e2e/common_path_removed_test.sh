@@ -21,6 +21,10 @@ expect_at 9 10 "is not there"
 keys Enter
 expect_at 9 9 "Warning: Not all Test Station statistics gathered"
 keys Enter
+# Neither expected station's record reached the raw data file.
+expect_at 9 9 "Warning: no result from 2 of 2 expected stations:"
+expect_at 9 10 "001 C00"
+keys Enter
 use_station 001
 expect_at 9 9 "Common path $common"
 expect_at 61 19 "Waiting..."

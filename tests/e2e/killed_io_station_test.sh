@@ -30,6 +30,10 @@ kill -KILL "$(station_pid)"
 wait_until "station 002 has gone" has_ended
 
 use_station "$coordinator"
+# The coordinator names the station it expected and got no record from.
+expect_at 9 9 "Warning: no result from 1 of 3 expected stations:"
+expect_at 9 10 "002"
+keys Enter
 collected() { [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] && [ -s "$common/raw.dat" ]; }
 wait_until "the coordinator has collected the results" collected
 expect_at 61 19 "Done"

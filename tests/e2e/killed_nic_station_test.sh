@@ -24,6 +24,10 @@ wait_until "station 002 has gone" has_ended
 [ ! -e "$common/yxzvq002.x\$x" ] || fail "the killed station wrote a capture record"
 
 use_station "$coordinator"
+# The coordinator names the station it expected and got no record from.
+expect_at 9 9 "Warning: no result from 1 of 3 expected stations:"
+expect_at 9 10 "002"
+keys Enter
 collected() { [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] && [ -s "$common/raw.dat" ]; }
 wait_until "the coordinator has collected the results" collected
 expect_at 61 19 "Done"

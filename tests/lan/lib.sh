@@ -170,16 +170,36 @@ sshfs_options=dir_cache=no,attr_timeout=0,entry_timeout=0,negative_timeout=0,dir
 # host_mount n. The sshfs daemon runs here; its ssh runs in the host's
 # namespace, so every request crosses the host's own link.
 add_host() {
-  local n=$1 ns mount
-  ns=$(host_namespace "$n")
+  local n=$1
+  mkdir -p "$(host_mount "$n")" "$(host_dir "$n")/drive-c"
+  plug "$(host_namespace "$n")" "p$n" "$(host_address "$n")"
+  mount_host "$n"
+}
+
+mount_host() {
+  local n=$1 mount
   mount=$(host_mount "$n")
-  mkdir -p "$mount" "$(host_dir "$n")/drive-c"
-  plug "$ns" "p$n" "$(host_address "$n")"
   sshfs "root@$server_address:$shared" "$mount" \
-    -o "ssh_command=ip netns exec $ns ssh" \
+    -o "ssh_command=ip netns exec $(host_namespace "$n") ssh" \
     -o "IdentityFile=$work/client_key,BatchMode=yes,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,LogLevel=ERROR" \
     -o "$sshfs_options" || fail "sshfs could not mount the shared directory on host $n"
   mountpoint -q "$mount" || fail "host $n has no mount at $mount"
+}
+
+# kill_host_mount n: host n's sshfs dies as a crashed client would: its
+# mount stays, and every request on it fails.
+kill_host_mount() {
+  local mount pid
+  mount=$(host_mount "$1")
+  for pid in $(pgrep -x sshfs); do
+    if tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF " $mount "; then kill -KILL "$pid"; fi
+  done
+}
+
+# remount_host n: the dead mount taken away and the shared directory mounted again.
+remount_host() {
+  fusermount3 -uz "$(host_mount "$1")" 2>/dev/null || umount -l "$(host_mount "$1")"
+  mount_host "$1"
 }
 
 # make_lan n: the switch, the server and n station hosts.

@@ -10,6 +10,7 @@
 #include "screen/screen.h"
 #include "station/program_state.h"
 #include "station/semaphores.h"
+#include "station/timing.h"
 #include "support/fake_time.h"
 #include "support/station_fixture.h"
 
@@ -157,7 +158,10 @@ TEST_F(WaitMode, BlankerShowsAfterTheIntervalMovesEveryEleventhPollAndWakes) {
   std::srand(1);
 
   int blanked_at = 0, moved_at = 0, woken_at = 0;
-  clock.after_sleep = [&](int64_t) {
+  const int64_t start = clock.now_ms();
+  clock.after_sleep = [&](int64_t now) {
+    // Polls end on the period; the presence file's stamps cut some sleeps in two.
+    if ((now - start) % poll_period_ms != 0) return;
     ++sleeps;
     const auto button = find("Tessaron");
     if (blanked_at == 0) {

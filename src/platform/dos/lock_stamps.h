@@ -1,24 +1,34 @@
 #pragma once
 // Lock files this station holds in a shared directory, stamped with the file
 // server's clock every few seconds while held, so that a station starting
-// meanwhile can tell a live holder from one that died. A stamp truncates the
-// file: it stays empty, and the server sets its modification time.
+// meanwhile can tell a live holder from one that died. A stamp truncates a
+// lock (it stays empty) or writes a note's content again; either way the
+// server sets its modification time.
 
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace dos {
 
 inline constexpr int32_t stamp_period_ms = 2000;
+// Files rewritten with their content: every waiting station keeps one, and
+// each rewrite is a few requests to the server, so they go less often.
+inline constexpr int32_t rewrite_period_ms = 5000;
 
 // Starts stamping the file, with a first stamp now.
 void hold_stamped(std::string_view dos_path);
 void release_stamped(std::string_view dos_path);
+// Starts stamping a file that holds this content (just written) by writing
+// the content again: for a note whose text readers need, not an empty lock.
+void hold_rewritten(std::string_view dos_path, std::string content);
+// True when the file's last stamp failed: it is gone, or its directory cannot be reached.
+bool stamp_failed(std::string_view dos_path);
 
-// Stamps the held files when a period has passed since their last stamp;
-// otherwise costs one clock reading. Called wherever the program's time passes.
+// Stamps each held file whose period has passed since its last stamp;
+// otherwise costs a clock reading per file. Called wherever the program's time passes.
 void stamp_held_files();
 
 // A wait of ms milliseconds (negative: no limit), cut short at the next stamp due.

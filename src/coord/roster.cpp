@@ -1,0 +1,80 @@
+#include "coord/roster.h"
+
+#include <algorithm>
+
+#include "coord/live_test.h"
+#include "platform/dos/files.h"
+#include "platform/dos/format.h"
+#include "platform/dos/search.h"
+#include "platform/dos/server_clock.h"
+#include "platform/dos/stamped_notes.h"
+#include "station/common_files.h"
+#include "station/parameter_record.h"
+#include "station/semaphores.h"
+#include "station/station_identity.h"
+
+namespace {
+
+bool listed(std::span<const std::string> ids, std::string_view id) {
+  return std::any_of(ids.begin(), ids.end(), [id](const std::string& other) { return dos::same_name(other, id); });
+}
+
+// As group_not_selected decides it for the station itself: with no group
+// semaphore every group takes part.
+bool group_selected(std::string_view group, std::span<const std::string> group_sems) {
+  return group_sems.empty() || listed(group_sems, group_sem_file(group));
+}
+
+// The warning's window shows six lines: a blank one, the heading and four of IDs.
+constexpr std::size_t ids_per_line = 16;
+constexpr std::size_t id_lines = 4;
+
+}  // namespace
+
+std::optional<std::vector<std::string>> read_roster(bool coordinator_takes_part) {
+  const std::optional<std::timespec> now = dos::server_now(test_parameters.common_path);
+  if (!now) return std::nullopt;
+  const std::vector<std::string> group_sems = dos::find_files(common_path_join(group_pattern));
+  const std::string_view prefix(presence_file_prefix);
+  std::vector<std::string> roster;
+  for (const dos::StampedNote& note : dos::read_stamped_notes(common_path_join(""), prefix)) {
+    const std::string id = note.file.name.substr(prefix.size());
+    if (!fresh_by_server(note.stamp, *now)) {
+      // Left by a station that died: its next start writes a new one.
+      dos::remove_found(note.file);
+      continue;
+    }
+    if (id.size() == 3 && group_selected(note.text, group_sems) && !listed(roster, id)) roster.push_back(id);
+  }
+  const std::string& own = station_identity.station_id;
+  if (coordinator_takes_part && !listed(roster, own)) roster.push_back(own);
+  std::sort(roster.begin(), roster.end(), dos::listed_before);
+  return roster;
+}
+
+std::vector<std::string> stations_without_record(std::span<const std::string> roster,
+                                                 std::span<const std::string> collected) {
+  std::vector<std::string> missing;
+  for (const std::string& id : roster) {
+    if (!listed(collected, id)) missing.push_back(id);
+  }
+  return missing;
+}
+
+std::string roster_line(std::size_t expected) {
+  return dos::format("Stations expected: %lu", static_cast<unsigned long>(expected));
+}
+
+std::string missing_stations_warning(std::span<const std::string> missing, std::size_t expected) {
+  std::string text = dos::format("\nWarning: no result from %lu of %lu expected stations:",
+                                 static_cast<unsigned long>(missing.size()), static_cast<unsigned long>(expected));
+  const std::size_t room = ids_per_line * id_lines;
+  // When they do not all fit, the last line says how many more there are.
+  const std::size_t shown = missing.size() <= room ? missing.size() : room - 4;
+  for (std::size_t i = 0; i < shown; ++i) {
+    text += i % ids_per_line == 0 ? "\n" : " ";
+    text += missing[i];
+  }
+  if (shown < missing.size()) text += dos::format(" and %lu more", static_cast<unsigned long>(missing.size() - shown));
+  return text;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The roster: the stations a coordinator expects a result from, read from the
+// presence files when it posts a test selection, and compared with the
+// records collected when the test is over.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// The station IDs, in station-ID order, of the presence files fresh by the
+// server's clock whose group is selected, and this station's own when it
+// takes part. Stale presence files are removed. Empty when the server's
+// clock cannot be read: then nobody can tell who is there.
+std::optional<std::vector<std::string>> read_roster(bool coordinator_takes_part);
+
+// The roster's stations without a collected record, in roster order.
+std::vector<std::string> stations_without_record(std::span<const std::string> roster,
+                                                 std::span<const std::string> collected);
+
+// The line added to the coordinator's status messages while a test starts.
+std::string roster_line(std::size_t expected);
+
+// The warning that names the stations without a record, several per line.
+std::string missing_stations_warning(std::span<const std::string> missing, std::size_t expected);

@@ -1,0 +1,25 @@
+#pragma once
+// Short notes that processes keep in a shared directory under hidden names,
+// each stamped by the file server whenever its writer rewrites it: readers
+// learn who wrote one, what it says and how long ago it was last written.
+
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/search.h"
+
+namespace dos {
+
+struct StampedNote {
+  FoundFile file;
+  std::string text;    // its first line, without the line end
+  std::timespec stamp; // its modification time, as the server gives it
+};
+
+// The plain files in the directory whose names begin with the prefix, dot-files
+// included, in listed_before order. A file that cannot be read is left out.
+std::vector<StampedNote> read_stamped_notes(std::string_view dos_directory, std::string_view prefix);
+
+}  // namespace dos
