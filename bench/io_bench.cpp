@@ -1,10 +1,11 @@
 // The I/O load against fio (psync engine, one job) in one run, on the same
 // file size, block size and access pattern, in the same I/O mode: on a FUSE
 // mount with direct_io (bindfs over a directory of this machine) with direct
-// I/O, and on tmpfs. Prints each rate in operations per second and the
-// ratio load / fio.
+// I/O, and on tmpfs; or only in the directory given, such as a network mount.
+// Prints each rate in operations per second and the ratio load / fio.
 //
 //   io_bench [seconds per measurement, default 3] [directory to back the FUSE mount]
+//   io_bench seconds --in directory label
 //
 // Needs root for the FUSE mount (bindfs -o direct_io).
 
@@ -134,11 +135,11 @@ void compare(const char* place, const fs::path& dir, double seconds, int rounds)
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
   const int rounds = 5;
+  const bool only_in = argc > 4 && std::string(argv[2]) == "--in";
   const std::string tag = "tessaron-io-bench-" + std::to_string(::getpid());
-  const fs::path back = fs::path(argc > 2 ? argv[2] : fs::temp_directory_path().string()) / (tag + "-back");
+  const fs::path back = fs::path(argc > 2 && !only_in ? argv[2] : fs::temp_directory_path().string()) / (tag + "-back");
   const fs::path mount = fs::temp_directory_path() / (tag + "-fuse");
   const fs::path shm = fs::path("/dev/shm") / tag;
-  for (const fs::path& dir : {back, mount, shm}) fs::create_directories(dir);
   // The load's messages and result windows would go to standard error.
   if (std::freopen("/dev/null", "w", stderr) == nullptr) return 1;
 
@@ -150,6 +151,11 @@ int main(int argc, char** argv) {
               seconds, rounds, file_kb, block_size);
   std::fflush(stdout);
   const fs::path start_dir = fs::current_path();
+  if (only_in) {
+    compare(argv[4], fs::absolute(argv[3]), seconds, rounds);
+    return 0;
+  }
+  for (const fs::path& dir : {back, mount, shm}) fs::create_directories(dir);
   const std::string mount_command = "bindfs -o direct_io '" + back.string() + "' '" + mount.string() + "'";
   if (std::system(mount_command.c_str()) == 0) {
     compare("FUSE direct_io (bindfs)", mount, seconds, rounds);

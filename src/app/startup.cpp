@@ -11,7 +11,7 @@
 #include "coord/live_test.h"
 #include "platform/dos/ending_signals.h"
 #include "platform/dos/held_files.h"
-#include "platform/dos/keyboard.h"
+#include "platform/dos/program_image.h"
 #include "platform/sdl/video_window.h"
 #include "platform/ui/screen_shot.h"
 #include "screen/exit_paths.h"

@@ -106,9 +106,9 @@ ui::EventCode validate_common_path(ui::Component& component, const ui::Event&, u
   if (code != ui::event_leave) return code;
   auto& field = static_cast<ui::StringField&>(component);
   const std::string entered = field.text().substr(0, common_path_limit);
-  new_common_path = entered;
+  // "?" first: no path pending.
   if (dos::same_name(entered, test_parameters.common_path)) {
-    new_common_path = "?";
+    new_common_path.assign(1, '?');
     return 0;
   }
   std::string problem;
@@ -119,7 +119,10 @@ ui::EventCode validate_common_path(ui::Component& component, const ui::Event&, u
     // that can be searched, since stations find each other's files by listing it.
     problem = dos::format("Bad common path %s\nPlease re-enter", entered.c_str());
   }
-  if (problem.empty()) return 0;
-  new_common_path = "?";
+  if (problem.empty()) {
+    new_common_path = entered;
+    return 0;
+  }
+  new_common_path.assign(1, '?');
   return reject_entry(field, problem);
 }

@@ -166,16 +166,9 @@ CONFIG
 # keep create-if-absent atomic across stations.
 sshfs_options=dir_cache=no,attr_timeout=0,entry_timeout=0,negative_timeout=0,direct_io
 
-# add_host n: station host n with the shared directory mounted at
-# host_mount n. The sshfs daemon runs here; its ssh runs in the host's
-# namespace, so every request crosses the host's own link.
-add_host() {
-  local n=$1
-  mkdir -p "$(host_mount "$n")" "$(host_dir "$n")/drive-c"
-  plug "$(host_namespace "$n")" "p$n" "$(host_address "$n")"
-  mount_host "$n"
-}
-
+# mount_host n: the shared directory mounted at host_mount n. The sshfs
+# daemon runs here; its ssh runs in the host's namespace, so every request
+# crosses the host's own link.
 mount_host() {
   local n=$1 mount
   mount=$(host_mount "$n")
@@ -186,20 +179,37 @@ mount_host() {
   mountpoint -q "$mount" || fail "host $n has no mount at $mount"
 }
 
-# kill_host_mount n: host n's sshfs dies as a crashed client would: its
-# mount stays, and every request on it fails.
-kill_host_mount() {
-  local mount pid
-  mount=$(host_mount "$1")
-  for pid in $(pgrep -x sshfs); do
-    if tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF " $mount "; then kill -KILL "$pid"; fi
-  done
+# add_host n: station host n, plugged into the switch, with the shared directory mounted.
+add_host() {
+  local n=$1
+  mkdir -p "$(host_mount "$n")" "$(host_dir "$n")/drive-c"
+  plug "$(host_namespace "$n")" "p$n" "$(host_address "$n")"
+  mount_host "$n"
 }
 
-# remount_host n: the dead mount taken away and the shared directory mounted again.
+# Whether host n has a mount of the shared directory (live or dead), read
+# from the mount table: a dead mount does not answer stat.
+has_mount() { findmnt -rn --mountpoint "$(host_mount "$1")" >/dev/null; }
+
+# kill_host_mount n: host n loses the file server: its sshfs connection (the
+# ssh in the host's namespace) is killed, and sshfs gives up the mount: what
+# the station had open fails, and the mount point is the host's own empty
+# directory or answers with errors.
+kill_host_mount() {
+  local n=$1 process
+  for process in $(ip netns pids "$(host_namespace "$n")"); do
+    [ "$(cat "/proc/$process/comm" 2>/dev/null)" = ssh ] && kill -KILL "$process"
+  done
+  mount_is_dead() { ! has_mount "$n" || ! stat "$(host_mount "$n")/." >/dev/null 2>&1; }
+  wait_until "host $n's mount is gone" mount_is_dead
+}
+
+# remount_host n: host n mounts the shared directory again where the dead
+# mount was; its stations find the new one by the path they started in.
 remount_host() {
-  fusermount3 -uz "$(host_mount "$1")" 2>/dev/null || umount -l "$(host_mount "$1")"
-  mount_host "$1"
+  local n=$1
+  if has_mount "$n"; then fusermount3 -u "$(host_mount "$n")" 2>/dev/null || umount -l "$(host_mount "$n")"; fi
+  mount_host "$n"
 }
 
 # make_lan n: the switch, the server and n station hosts.

@@ -9,6 +9,7 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
+#include "platform/dos/program_image.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <string>
 
 #include "platform/dos/key_poll_gate.h"
 
@@ -100,16 +99,6 @@ void bell() {
   const char bel = 7;
   while (::write(STDOUT_FILENO, &bel, 1) < 0 && errno == EINTR) {
   }
-}
-
-const char* executable_path() {
-  static const std::string path = [] {
-    std::string buffer(PATH_MAX, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    buffer.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return buffer;
-  }();
-  return path.c_str();
 }
 
 }  // namespace dos

@@ -33,7 +33,4 @@ KeyCode read_key();
 // Character 7 to the console.
 void bell();
 
-// The full path of the running executable, as DOS gave argument zero.
-const char* executable_path();
-
 }  // namespace dos

@@ -1,0 +1,92 @@
+# Four stations, each on its own host over sshfs, run a coordinated I/O test
+# from the menus of one of them: every station builds its test file on the
+# server and reports it, the coordinator's two balanced counts give the go,
+# every station reads and writes its file and writes its record; raw.dat and
+# stat.dat hold every record, exact, and no report, decision or test file is
+# left on the server.
+source "$(dirname "$0")/lib.sh"
+make_lan 4
+install_binary
+# 64 KB files, 4096-byte blocks, random reads and writes, 3 reads a write;
+# test length 0, variance 3 s.
+printf '%s\r\n' "User Name" "LAN Name" 64 4096 1 0 3 4096 0 3 20 . raw.dat batch.dat stat.dat \
+  "QX Dezo(tm) Tessaron(tm) Version 2.10" >"$common/qxlparms.cfg"
+waiting=(B07 a01 010)
+coordinator=A02
+host=1
+for id in "${waiting[@]}" "$coordinator"; do
+  start_station_on "$host" "$id"
+  host=$((host + 1))
+done
+for id in "${waiting[@]}" "$coordinator"; do
+  use_station "$id"
+  expect_start_screen
+done
+
+use_station "$coordinator"
+leave_wait_mode
+keys M-p i
+expect_at 34 7 "Test Comment"
+comment="I/O on four hosts"
+keys -l "$comment"
+expect_at 19 9 "$comment"
+keys Enter Enter
+
+# The coordinator counts the stations' reports every 20 s and gives the go
+# after two counts in a row agree: about a minute on a quiet LAN.
+poll_seconds=180
+count() { find "$common" -maxdepth 1 -iname "$1" | wc -l; }
+all_built() { [ "$(count 'sts*.sem')" = 4 ] && [ "$(count 'iot*.x$x')" = 4 ]; }
+wait_until "every station has built its test file on the server" all_built
+[ "$(count 'stb*.sem')" = 4 ] || fail "not every station reported that it began"
+[ "$(count 'stf*.sem')" = 0 ] || fail "a station reported a failure: $(find "$common" -maxdepth 1 -iname 'stf*.sem')"
+for id in "${waiting[@]}" "$coordinator"; do
+  [ "$(stat -c %s "$common/iot$id.x\$x")" = 65536 ] || fail "station $id's test file on the server is not 64 KB"
+done
+[ ! -e "$common/iot_yes.sem" ] || fail "the go came before two balanced counts"
+
+collected() { [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] && [ -s "$common/raw.dat" ]; }
+wait_until "the coordinator has collected the results" collected
+expect_at 31 7 "4096 Byte I/O Moves"
+expect_at 39 19 "I/O Throughput Test"
+expect_at 61 19 "Done"
+leftover=$(find "$common" -maxdepth 1 \( -iname 'st*.sem' -o -iname 'iot_*.sem' -o -iname 'iot*.x$x' \
+  -o -iname '*.sem' -o -iname 'yxzvq*' \))
+[ -z "$leftover" ] || fail "files left on the server: $leftover"
+
+raw="$common/raw.dat"
+[ "$(wc -l <"$raw")" = 24 ] || fail "raw.dat holds $(wc -l <"$raw") lines, not 20 + 4: $(cat -A "$raw")"
+printf '%s\r\n' "@@@" "DATE" "User Name  :	 User Name " "LAN Tested :	 LAN Name " "Test File  :	 64 kb" \
+  "IO Blocks  :	 4096 b" "Do Writes  :	 Y " "Sequential :	 N " "R/W Ratio  :	 3 " "NT Blocks  :	 4096 b" \
+  "Test Length:	 0 minutes" "Variance   :	 3 seconds" "Blank Int. :	 20 minutes" "Common Path:	 . " \
+  "Data File  :	 raw.dat " "Batch File :	 batch.dat " "Stats File :	 stat.dat " "Comment    :	 $comment " \
+  "Test Type  :	 I/O Throughput" "@@@" >"$work/header.expected"
+diff <(sed -n 1,20p "$raw" | sed '2s/.*/DATE\r/') "$work/header.expected" >&2 || fail "the raw data header differs"
+sed -n '21,$p' "$raw" | cut -f1 | diff - <(printf '%s\n' 010 a01 A02 B07) >&2 || fail "records not in station-ID order"
+throughputs=()
+while IFS=$'\t' read -r id throughput writes reads seconds per_write per_read; do
+  [ "$writes" -gt 0 ] && [ "$reads" = $((3 * writes)) ] || fail "station $id: $writes writes and $reads reads"
+  [ "$per_write $per_read" = $'0.00000 0.00000\r' ] || fail "station $id gave per-operation times"
+  expected=$(f32 'b, n, s = map(float, sys.argv[1:]); print("%.0f" % f(b * n / s))' 32768 $((writes + reads)) "$seconds")
+  [ "$throughput" = "$expected" ] || fail "station $id: throughput $throughput, not $expected"
+  throughputs+=("$throughput")
+done < <(sed -n '21,$p' "$raw")
+grep -cP '^\w{3}\t\d+\t\d+\t\d+\t\d+\t0\.00000\t0\.00000\r$' "$raw" | grep -qx 4 || fail "malformed records: $(cat -A "$raw")"
+
+for id in "${waiting[@]}"; do
+  use_station "$id"
+  expect_at 31 7 "4096 Byte I/O Moves"
+  expect_at 61 19 "Waiting..."
+done
+
+use_station "$coordinator"
+total=$(f32_sum "${throughputs[@]}")
+keys M-f s
+expect_at 32 7 "Final Statistics"
+expect_at 9 8 "Throughput =  $total bits/sec "
+expect_at 9 9 "Test Stations = 4 "
+{
+  sed -n 2,19p "$raw"
+  printf '%s\r\n' "Total Throughput = $total" "Number of Work Stations = 4"
+} | cmp - "$common/stat.dat" || fail "stat.dat differs: $(cat -A "$common/stat.dat")"
+echo PASS

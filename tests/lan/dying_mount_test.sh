@@ -1,0 +1,61 @@
+# A station whose sshfs mount dies during a coordinated NIC test: its load
+# reports the failed read, the other three finish and are collected, exactly
+# their records; once the host mounts the server again and the station is
+# started from it, the next test collects all four.
+source "$(dirname "$0")/lib.sh"
+make_lan 4
+install_binary
+write_parameters 1 5 20
+stations=(001 002 003 004)
+for n in 1 2 3 4; do start_station_on "$n" "${stations[n - 1]}"; done
+for id in "${stations[@]}"; do
+  use_station "$id"
+  expect_start_screen
+done
+
+use_station 001
+leave_wait_mode
+keys M-p n
+expect_at 34 7 "Test Comment"
+keys -l "host 3 loses the server"
+keys Enter Enter
+use_station 003
+expect_at 39 19 "NIC Throughput Test"
+sleep 2
+kill_host_mount 3
+expect_at 9 9 "NIC read failed"
+
+# The others' test completes without station 003, which the coordinator
+# names as expected without a record.
+poll_seconds=150
+use_station 001
+expect_at 9 9 "Warning: no result from 1 of 4 expected stations:"
+expect_at 9 10 "003"
+keys Enter
+collected() { [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] && [ -s "$common/raw.dat" ]; }
+wait_until "the coordinator has collected the others' results" collected
+expect_at 61 19 "Done"
+records() { sed -n "$1p" "$common/raw.dat" | cut -f1 | tr '\n' ' '; }
+[ "$(wc -l <"$common/raw.dat")" = 23 ] || fail "not exactly three records: $(cat -A "$common/raw.dat")"
+[ "$(records '21,$')" = "001 002 004 " ] || fail "records of the first test: $(records '21,$')"
+[ ! -e "$common/yxzvq003.x\$x" ] || fail "station 003 wrote a result without its server"
+
+# Host 3 mounts the server again. Station 003 still stands in the mount that
+# died, so its operator starts it again from the new one.
+remount_host 3
+use_station 003
+kill -TERM "$(station_pid)"
+tmux -S "$socket" kill-session -t station-003
+start_station_on 3 003
+expect_start_screen
+
+write_parameters 0 5 20
+use_station 001
+keys M-p n
+expect_at 34 7 "Test Comment"
+keys -l "host 3 is back"
+keys Enter Enter
+all_four() { [ ! -e "$common/fileopt.sem" ] && [ "$(wc -l <"$common/raw.dat")" = 47 ]; }
+wait_until "the next test is collected with four records" all_four
+[ "$(records '44,$')" = "001 002 003 004 " ] || fail "records of the next test: $(records '44,$')"
+echo PASS
