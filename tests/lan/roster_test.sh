@@ -26,8 +26,12 @@ use_station A01
 leave_wait_mode
 [ ! -e "$common/.tessaron-present.A01" ] || fail "the coordinator's presence file stays after it left wait mode"
 
-# E05's file server goes away just before the test; its presence file, stamped moments ago, is fresh.
+# E05's file server goes away just before the test: the station says its
+# common path cannot be reached; its presence file, stamped moments ago, is fresh.
 kill_host_mount 5
+use_station E05
+expect_at 9 9 "Common path $(host_mount 5)"
+expect_at 9 10 "cannot be read"
 use_station A01
 keys M-p n
 expect_at 34 7 "Test Comment"
