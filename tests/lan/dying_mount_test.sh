@@ -1,7 +1,7 @@
 # A station whose sshfs mount dies during a coordinated NIC test: its load
 # reports the failed read, the other three finish and are collected, exactly
-# their records; once the host mounts the server again and the station is
-# started from it, the next test collects all four.
+# their records; once the host mounts the server again, the next test
+# collects all four.
 source "$(dirname "$0")/lib.sh"
 make_lan 4
 install_binary
@@ -40,14 +40,13 @@ records() { sed -n "$1p" "$common/raw.dat" | cut -f1 | tr '\n' ' '; }
 [ "$(records '21,$')" = "001 002 004 " ] || fail "records of the first test: $(records '21,$')"
 [ ! -e "$common/yxzvq003.x\$x" ] || fail "station 003 wrote a result without its server"
 
-# Host 3 mounts the server again. Station 003 still stands in the mount that
-# died, so its operator starts it again from the new one.
+# Host 3 mounts the server anew. Station 003 finds it by the path it started
+# in once its operator has read the load's message, and waits for the next test.
 remount_host 3
 use_station 003
-kill -TERM "$(station_pid)"
-tmux -S "$socket" kill-session -t station-003
-start_station_on 3 003
-expect_start_screen
+keys Enter
+expect_at 61 19 "Waiting..."
+wait_until "station 003's presence file is back" test -e "$common/.tessaron-present.003"
 
 write_parameters 0 5 20
 use_station 001

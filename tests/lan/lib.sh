@@ -212,8 +212,13 @@ remount_host() {
   mount_host "$n"
 }
 
-# make_lan n: the switch, the server and n station hosts.
+# make_lan n: the switch, the server and n station hosts. The hosts' folder
+# is a shared mount, as a systemd host's root is: a mount made there later
+# reaches the stations already running, each in the mount namespace that
+# ip netns exec gave it.
 make_lan() {
+  mount --bind "$work/hosts" "$work/hosts"
+  mount --make-shared "$work/hosts"
   make_switch
   start_server
   local n

@@ -1,7 +1,8 @@
 # Five stations, each on its own host over sshfs. The coordinator expects
 # every station waiting in wait mode and says how many; after the collection
 # it names the stations without a record: one whose mount died before the
-# test, one killed with SIGKILL during it. Stations of a group a batch
+# test, one killed with SIGKILL during it; the first rejoins once its host
+# mounts the server again. Stations of a group a batch
 # statement does not name, and a station that left wait mode by a key, are
 # not expected, and no warning appears.
 source "$(dirname "$0")/lib.sh"
@@ -74,6 +75,14 @@ for id in D04 E05; do
   [ ! -e "$common/.tessaron-present.$id" ] || fail "the stale presence file of $id stays"
 done
 
+# Host 5 mounts the server anew where the dead mount was: E05 finds it by
+# the path it started in and waits for the next test again.
+remount_host 5
+use_station E05
+path_message_gone() { ! screen | grep -qF "cannot be read"; }
+wait_until "E05's common-path message is gone" path_message_gone
+wait_until "the presence file of E05 is back" present E05
+
 # B02 leaves wait mode by a key: the next test does not expect it.
 use_station B02
 keys Space
@@ -85,15 +94,18 @@ keys M-p n
 expect_at 34 7 "Test Comment"
 keys -l "without B02"
 keys Enter Enter
-third_collected() { [ ! -e "$common/fileopt.sem" ] && [ "$(wc -l <"$common/raw.dat")" = 67 ]; }
+third_collected() { [ ! -e "$common/fileopt.sem" ] && [ "$(wc -l <"$common/raw.dat")" -ge 67 ]; }
 wait_until "the third test is collected" third_collected
-[ "$(records '66,$')" = "A01 C03 " ] || fail "records of the third test: $(records '66,$')"
+[ "$(wc -l <"$common/raw.dat")" = 68 ] || fail "not three records in the third test: $(cat -A "$common/raw.dat")"
+[ "$(records '66,$')" = "A01 C03 E05 " ] || fail "records of the third test: $(records '66,$')"
 expect_at 61 19 "Done"
 if screen | grep -q "Warning: no result"; then fail "a warning for a station that left wait mode: $(screen)"; fi
 
-# Stop Loads ends the waiting station; its presence file goes with it.
+# Stop Loads ends the waiting stations; their presence files go with them.
 keys M-p s
-use_station C03
-expect_exit 255
-[ ! -e "$common/.tessaron-present.C03" ] || fail "C03's presence file outlived it"
+for id in C03 E05; do
+  use_station "$id"
+  expect_exit 255
+  [ ! -e "$common/.tessaron-present.$id" ] || fail "$id's presence file outlived it"
+done
 echo PASS
