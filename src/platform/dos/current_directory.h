@@ -10,10 +10,9 @@ namespace dos {
 const std::string& start_directory();
 
 // Changes back into the directory the program started in when the current
-// directory has been removed and that path names a directory again, or when
-// after a mount was made or ended that path names another directory than the
-// current one. False while the current directory is removed and its path is
-// not back.
+// directory has been removed or its network mount has died, and that path
+// names a directory again on the kind of file system started on. False
+// while the current directory is gone and its path is not back.
 bool rejoin_start_directory();
 
 }  // namespace dos
