@@ -13,10 +13,13 @@
 
 namespace sdl {
 
+struct Library;
+
 class VideoWindow {
  public:
   // None when there is no window system (no DISPLAY or WAYLAND_DISPLAY),
-  // SDL's video refuses, or the window cannot be made; SDL says nothing.
+  // SDL's library is not there, its video refuses, or the window cannot be
+  // made; SDL says nothing.
   static std::unique_ptr<VideoWindow> open();
   ~VideoWindow();
   VideoWindow(const VideoWindow&) = delete;
@@ -36,15 +39,16 @@ class VideoWindow {
   void wait(int32_t timeout_ms, bool (*woken)());
 
  private:
-  VideoWindow(SDL_Window* window, SDL_Surface* indexed);
+  VideoWindow(const Library& sdl, SDL_Window* window, SDL_Surface* indexed);
 
+  const Library& sdl_;
   SDL_Window* window_;
   SDL_Surface* indexed_;  // the surface's colour numbers, for SDL to convert
   gfx::PixelSurface surface_;
 };
 
 // Start-up step 11's registration of the graphics driver: SDL's video part.
-// Negative when SDL refuses it.
+// Negative when SDL refuses it or its library is not there.
 int register_video_driver();
 
 }  // namespace sdl
