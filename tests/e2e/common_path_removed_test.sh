@@ -10,9 +10,7 @@ cp "$common/qxlparms.cfg" "$work/nic.cfg"
 start_station 001
 start_station C00
 leave_wait_mode
-keys M-p n
-expect_at 34 7 "Test Comment"
-keys Enter Enter
+start_coordinated_test n
 header_written() { [ -s "$common/raw.dat" ] && [ ! -e "$common/nttest.sem" ]; }
 wait_until "the coordinator collects" header_written
 rm -rf "$common"
@@ -34,9 +32,7 @@ printf '%s\r\n' "User Name" "LAN Name" 64 4096 1 1 1 4096 0 3 20 . raw.dat batch
   "QX Dezo(tm) Tessaron(tm) Version 2.10" >"$common/qxlparms.cfg"
 expect_at 37 7 "Waiting"
 use_station C00
-keys M-p i
-expect_at 34 7 "Test Comment"
-keys Enter Enter
+start_coordinated_test i
 wait_until "station 001 waits for the decision" test -e "$common/STS001.SEM"
 rm -rf "$common"
 use_station 001
@@ -55,9 +51,7 @@ cp "$work/nic.cfg" "$common/qxlparms.cfg"
 use_station 001
 expect_at 37 7 "Waiting"
 use_station C00
-keys M-p n
-expect_at 34 7 "Test Comment"
-keys Enter Enter
+start_coordinated_test n
 collected() { [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] && [ -s "$common/raw.dat" ]; }
 wait_until "the coordinator has collected the results" collected
 expect_at 61 19 "Done"

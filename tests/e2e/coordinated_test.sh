@@ -7,10 +7,7 @@ write_parameters 0 3 20
 waiting=(B07 a01 010)
 coordinator=A02
 for id in "${waiting[@]}" "$coordinator"; do start_station "$id"; done
-for id in "${waiting[@]}" "$coordinator"; do
-  use_station "$id"
-  expect_start_screen
-done
+expect_start_screens "${waiting[@]}" "$coordinator"
 
 use_station "$coordinator"
 leave_wait_mode
@@ -61,15 +58,7 @@ for id in "${waiting[@]}"; do
 done
 
 use_station "$coordinator"
-total=$(f32_sum "${throughputs[@]}")
-keys M-f s
-expect_at 32 7 "Final Statistics"
-expect_at 9 8 "Throughput =  $total bits/sec "
-expect_at 9 9 "Test Stations = 4 "
-{
-  sed -n 2,19p "$raw"
-  printf '%s\r\n' "Total Throughput = $total" "Number of Work Stations = 4"
-} | cmp - "$common/stat.dat" || fail "stat.dat differs: $(cat -A "$common/stat.dat")"
+expect_final_statistics "$(f32_sum "${throughputs[@]}")" 4 "$raw"
 keys Enter
 expect_at 32 7 "                "
 

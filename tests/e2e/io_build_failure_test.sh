@@ -17,16 +17,11 @@ coordinator=A02
 start_station 010
 start_station a01 MAINGRP "$full"
 start_station "$coordinator"
-for id in 010 a01 "$coordinator"; do
-  use_station "$id"
-  expect_start_screen
-done
+expect_start_screens 010 a01 "$coordinator"
 
 use_station "$coordinator"
 leave_wait_mode
-keys M-p i
-expect_at 34 7 "Test Comment"
-keys Enter Enter
+start_coordinated_test i
 
 use_station a01
 expect_at 9 9 "Test File initialization failed"

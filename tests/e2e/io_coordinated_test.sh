@@ -10,17 +10,11 @@ printf '%s\r\n' "User Name" "LAN Name" 64 4096 1 0 3 4096 0 3 20 . raw.dat batch
 waiting=(B07 a01 010)
 coordinator=A02
 for id in "${waiting[@]}" "$coordinator"; do start_station "$id"; done
-for id in "${waiting[@]}" "$coordinator"; do
-  use_station "$id"
-  expect_start_screen
-done
+expect_start_screens "${waiting[@]}" "$coordinator"
 
 use_station "$coordinator"
 leave_wait_mode
-keys M-p i
-expect_at 34 7 "Test Comment"
-keys -l "I/O on four stations"
-keys Enter Enter
+start_coordinated_test i "I/O on four stations"
 
 count() { find "$common" -maxdepth 1 -iname "$1" | wc -l; }
 all_built() { [ "$(count 'sts*.sem')" = 4 ] && [ "$(count 'iot*.x$x')" = 4 ]; }

@@ -13,16 +13,11 @@ io_parameters() {
 io_parameters 64
 coordinator=C03
 for id in 001 002 "$coordinator"; do start_station "$id"; done
-for id in 001 002 "$coordinator"; do
-  use_station "$id"
-  expect_start_screen
-done
+expect_start_screens 001 002 "$coordinator"
 
 use_station "$coordinator"
 leave_wait_mode
-keys M-p i
-expect_at 34 7 "Test Comment"
-keys Enter Enter
+start_coordinated_test i
 wait_until "the go" test -e "$common/iot_yes.sem"
 sleep 5
 use_station 002
@@ -53,9 +48,7 @@ start_station 002
 expect_start_screen
 pid=$(station_pid)
 use_station "$coordinator"
-keys M-p i
-expect_at 34 7 "Test Comment"
-keys Enter Enter
+start_coordinated_test i
 for _ in $(seq 6000); do
   [ -e "$common/STB002.SEM" ] && break
   sleep 0.01

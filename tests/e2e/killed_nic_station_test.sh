@@ -6,16 +6,11 @@ poll_seconds=120  # the test runs a minute
 write_parameters 1 3 20
 coordinator=C03
 for id in 001 002 "$coordinator"; do start_station "$id"; done
-for id in 001 002 "$coordinator"; do
-  use_station "$id"
-  expect_start_screen
-done
+expect_start_screens 001 002 "$coordinator"
 
 use_station "$coordinator"
 leave_wait_mode
-keys M-p n
-expect_at 34 7 "Test Comment"
-keys Enter Enter
+start_coordinated_test n
 use_station 002
 expect_at 61 19 "Running"
 sleep 5

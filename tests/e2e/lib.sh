@@ -220,6 +220,15 @@ expect_start_screen() {
   expect_at 37 7 "Waiting"
 }
 
+# expect_start_screens id...: each station named shows the start screen.
+expect_start_screens() {
+  local id
+  for id in "$@"; do
+    use_station "$id"
+    expect_start_screen
+  done
+}
+
 # The main screen of a station out of wait mode.
 expect_interactive_screen() {
   expect_at "$title_column" 0 "QX Dezo(tm) Tessaron(tm) Version 2.10"
@@ -239,6 +248,31 @@ leave_wait_mode() {
 fail() {
   echo "FAIL: $*" >&2
   exit 1
+}
+
+# start_coordinated_test item [comment]: the current station, out of wait
+# mode, starts the test of the Performance menu's item (n NIC, i I/O) with
+# the comment typed, or with none.
+start_coordinated_test() {
+  keys M-p "$1"
+  expect_at 34 7 "Test Comment"
+  if [ $# -gt 1 ]; then keys -l "$2"; fi
+  keys Enter Enter
+}
+
+# expect_final_statistics total stations raw: the current station's
+# Statistics item shows the total throughput and the number of stations, and
+# stat.dat holds the raw data file's header block followed by both.
+expect_final_statistics() {
+  local total=$1 stations=$2 raw=$3
+  keys M-f s
+  expect_at 32 7 "Final Statistics"
+  expect_at 9 8 "Throughput =  $total bits/sec "
+  expect_at 9 9 "Test Stations = $stations "
+  {
+    sed -n 2,19p "$raw"
+    printf '%s\r\n' "Total Throughput = $total" "Number of Work Stations = $stations"
+  } | cmp - "$common/stat.dat" || fail "stat.dat differs: $(cat -A "$common/stat.dat")"
 }
 
 # The stations compute in 32-bit floats, each result rounded once when stored.

@@ -45,10 +45,7 @@ expect_at 20 8 "                                         "
 [ "$(sed -n 16p "$common/qxlparms.cfg")" = $'QX Dezo(tm) Tessaron(tm) Version 2.10\r' ] || fail "not the full form"
 
 # The waiting station takes the next test with the new block size.
-keys M-p n
-expect_at 34 7 "Test Comment"
-keys -l "new block size"
-keys Enter Enter
+start_coordinated_test n "new block size"
 wait_until "the coordinator has collected the results" collected "$common"
 use_station 002
 wait_until "station 002 shows its result" shows "512 Byte Transfers"
@@ -97,9 +94,7 @@ rm "$common/raw.dat"
 start_station 003
 expect_start_screen
 use_station 001
-keys M-p n
-expect_at 34 7 "Test Comment"
-keys Enter Enter
+start_coordinated_test n
 wait_until "the coordinator has collected the results" collected "$new"
 sed -n '21,$p' "$common/raw.dat" | cut -f1 | paste -sd' ' | grep -qx '001 003' ||
   fail "the stations that took the test: $(sed -n '21,$p' "$common/raw.dat" | cut -f1)"

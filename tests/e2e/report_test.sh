@@ -12,10 +12,7 @@ start_station 001
 leave_wait_mode
 
 coordinate() {  # coordinate menu_key comment: one coordinated test, until the locks are released
-  keys M-p "$1"
-  expect_at 34 7 "Test Comment"
-  keys -l "$2"
-  keys Enter Enter
+  start_coordinated_test "$1" "$2"
   sleep 1
   # The I/O test counts the stations' files every 20 s, twice at least.
   local poll_seconds=120

@@ -14,10 +14,7 @@ for signal in TERM HUP ABRT SEGV; do
   keys C-c
   expect_start_screen
   leave_wait_mode
-  keys M-p n
-  expect_at 34 7 "Test Comment"
-  keys -l "killed mid-test"
-  keys Enter Enter
+  start_coordinated_test n "killed mid-test"
   wait_until "the coordinator runs its own load" test -e "$common/nttest.sem"
   expect_at 39 19 "NIC Throughput Test"
   [ -e "$common/fileopt.sem" ] && [ -e "$common/evalopt.sem" ] || fail "SIG$signal: the locks are not held"

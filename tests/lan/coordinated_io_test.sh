@@ -13,15 +13,8 @@ printf '%s\r\n' "User Name" "LAN Name" 64 4096 1 0 3 4096 0 3 20 . raw.dat batch
   "QX Dezo(tm) Tessaron(tm) Version 2.10" >"$common/qxlparms.cfg"
 waiting=(B07 a01 010)
 coordinator=A02
-host=1
-for id in "${waiting[@]}" "$coordinator"; do
-  start_station_on "$host" "$id"
-  host=$((host + 1))
-done
-for id in "${waiting[@]}" "$coordinator"; do
-  use_station "$id"
-  expect_start_screen
-done
+start_stations_on_hosts "${waiting[@]}" "$coordinator"
+expect_start_screens "${waiting[@]}" "$coordinator"
 
 use_station "$coordinator"
 leave_wait_mode
@@ -80,13 +73,5 @@ for id in "${waiting[@]}"; do
 done
 
 use_station "$coordinator"
-total=$(f32_sum "${throughputs[@]}")
-keys M-f s
-expect_at 32 7 "Final Statistics"
-expect_at 9 8 "Throughput =  $total bits/sec "
-expect_at 9 9 "Test Stations = 4 "
-{
-  sed -n 2,19p "$raw"
-  printf '%s\r\n' "Total Throughput = $total" "Number of Work Stations = 4"
-} | cmp - "$common/stat.dat" || fail "stat.dat differs: $(cat -A "$common/stat.dat")"
+expect_final_statistics "$(f32_sum "${throughputs[@]}")" 4 "$raw"
 echo PASS

@@ -12,9 +12,7 @@ start_station_on 2 B02
 expect_start_screen
 use_station A01
 leave_wait_mode
-keys M-p n
-expect_at 34 7 "Test Comment"
-keys Enter Enter
+start_coordinated_test n
 use_station B02
 expect_at 39 19 "NIC Throughput Test"
 use_station A01

@@ -7,18 +7,12 @@ make_lan 4
 install_binary
 write_parameters 1 5 20
 stations=(001 002 003 004)
-for n in 1 2 3 4; do start_station_on "$n" "${stations[n - 1]}"; done
-for id in "${stations[@]}"; do
-  use_station "$id"
-  expect_start_screen
-done
+start_stations_on_hosts "${stations[@]}"
+expect_start_screens "${stations[@]}"
 
 use_station 001
 leave_wait_mode
-keys M-p n
-expect_at 34 7 "Test Comment"
-keys -l "host 3 loses the server"
-keys Enter Enter
+start_coordinated_test n "host 3 loses the server"
 use_station 003
 expect_at 39 19 "NIC Throughput Test"
 sleep 2
@@ -50,10 +44,7 @@ wait_until "station 003's presence file is back" test -e "$common/.tessaron-pres
 
 write_parameters 0 5 20
 use_station 001
-keys M-p n
-expect_at 34 7 "Test Comment"
-keys -l "host 3 is back"
-keys Enter Enter
+start_coordinated_test n "host 3 is back"
 all_four() { [ ! -e "$common/fileopt.sem" ] && [ "$(wc -l <"$common/raw.dat")" = 47 ]; }
 wait_until "the next test is collected with four records" all_four
 [ "$(records '44,$')" = "001 002 003 004 " ] || fail "records of the next test: $(records '44,$')"

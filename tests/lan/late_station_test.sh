@@ -14,10 +14,7 @@ expect_start_screen
 
 use_station A01
 leave_wait_mode
-keys M-p n
-expect_at 34 7 "Test Comment"
-keys -l "first"
-keys Enter Enter
+start_coordinated_test n "first"
 use_station B02
 expect_at 39 19 "NIC Throughput Test"
 
@@ -49,10 +46,7 @@ expect_at 9 10 "                                               "
 # The next test has all three.
 write_parameters 0 5 20
 use_station A01
-keys M-p n
-expect_at 34 7 "Test Comment"
-keys -l "second"
-keys Enter Enter
+start_coordinated_test n "second"
 second_collected() { [ ! -e "$common/fileopt.sem" ] && [ "$(wc -l <"$common/raw.dat")" = 45 ]; }
 wait_until "the second test is collected with three records" second_collected
 [ "$(records '43,$')" = "A01 B02 C03 " ] || fail "records of the second test: $(records '43,$')"

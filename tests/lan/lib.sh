@@ -225,6 +225,15 @@ make_lan() {
   for n in $(seq "$1"); do add_host "$n"; done
 }
 
+# start_stations_on_hosts id...: each station on a host of its own, from host 1.
+start_stations_on_hosts() {
+  local host=1 id
+  for id in "$@"; do
+    start_station_on "$host" "$id"
+    host=$((host + 1))
+  done
+}
+
 # Every station runs the program the server holds, as on a real LAN.
 install_binary() { cp "$binary" "$shared/tessaron"; }
 

@@ -34,10 +34,7 @@ use_station E05
 expect_at 9 9 "Common path $(host_mount 5)"
 expect_at 9 10 "cannot be read"
 use_station A01
-keys M-p n
-expect_at 34 7 "Test Comment"
-keys -l "roster"
-keys Enter Enter
+start_coordinated_test n "roster"
 expect_at 9 14 "Stations expected: 5"
 use_station D04
 expect_at 39 19 "NIC Throughput Test"
@@ -90,10 +87,7 @@ expect_at 24 19 "Interactive"
 wait_until "B02's presence file is gone" test ! -e "$common/.tessaron-present.B02"
 write_parameters 0 5 20
 use_station A01
-keys M-p n
-expect_at 34 7 "Test Comment"
-keys -l "without B02"
-keys Enter Enter
+start_coordinated_test n "without B02"
 third_collected() { [ ! -e "$common/fileopt.sem" ] && [ "$(wc -l <"$common/raw.dat")" -ge 67 ]; }
 wait_until "the third test is collected" third_collected
 [ "$(wc -l <"$common/raw.dat")" = 68 ] || fail "not three records in the third test: $(cat -A "$common/raw.dat")"
