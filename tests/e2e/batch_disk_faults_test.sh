@@ -29,7 +29,7 @@ fill_disk() { dd if=/dev/zero of="$common/filler" bs=4096 2>/dev/null || true; }
 expect_kept() {
   cmp "$common/qxlparms.cfg" "$work/original.cfg" || fail "$1: qxlparms.cfg is not the original: $(cat -A "$common/qxlparms.cfg")"
   [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] || fail "$1: a lock is left"
-  leftover=$(ls -A "$common" | grep -vxE 'qxlparms\.cfg|NIC\.CFG|batch\.dat|filler|qrzhxkm\.bkp|\.tessaron-clock\.[0-9]+' || true)
+  leftover=$(ls -A "$common" | grep -vxE 'qxlparms\.cfg|NIC\.CFG|batch\.dat|filler|qrzhxkm\.bkp|\.tessaron-clock\.[^.]+\.[0-9]+' || true)
   [ -z "$leftover" ] || fail "$1: files left in the common path: $leftover"
 }
 

@@ -1,6 +1,6 @@
 # Ctrl-C only repaints. A station that ends by a signal, handled (TERM, HUP)
 # or a crash (ABRT, SEGV), restores the terminal and gives back the locks and
-# the selection it created, in the middle of a coordinated NIC test; another
+# the selection it created and its clock file, in the middle of a coordinated NIC test; another
 # station's lock stays.
 source "$(dirname "$0")/lib.sh"
 ulimit -c 0
@@ -31,6 +31,7 @@ for signal in TERM HUP ABRT SEGV; do
   for held in fileopt.sem evalopt.sem nttest.sem; do
     [ ! -e "$common/$held" ] || fail "SIG$signal left $held behind"
   done
+  if compgen -G "$common/.tessaron-clock.*" >/dev/null; then fail "SIG$signal left its clock file behind"; fi
   [ -e "$common/statopt.sem" ] || fail "SIG$signal removed another station's lock"
   rm -f "$common/statopt.sem" "$common"/yxzvq*
   tmux -S "$socket" kill-server

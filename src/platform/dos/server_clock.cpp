@@ -4,35 +4,63 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cctype>
 #include <cerrno>
-#include <set>
+#include <map>
 #include <string>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/held_files.h"
 
 namespace dos {
 
 namespace {
 
-// A dot-file, so no DOS search pattern lists it; one per process, so two
-// stations never stamp the same file.
-std::string clock_file_name() { return ".tessaron-clock." + std::to_string(::getpid()); }
+// The host's name as it may stand in a file name: stations on different
+// hosts may run under the same process id.
+std::string host_name_part() {
+  std::array<char, 256> name{};
+  if (::gethostname(name.data(), name.size() - 1) != 0 || name[0] == '\0') return "host";
+  std::string part;
+  for (const char* c = name.data(); *c != '\0'; ++c) {
+    const bool plain = std::isalnum(static_cast<unsigned char>(*c)) != 0 || *c == '-';
+    part += plain ? *c : '_';
+  }
+  return part;
+}
 
-// The clock files this process made, removed when it ends normally.
+// The clock files this process made, removed when it ends normally; each is
+// held from its creation, so that a fatal error or a signal removes it too.
 class ClockFiles {
  public:
   ~ClockFiles() {
-    for (const std::string& path : paths_) ::unlink(path.c_str());
+    for (const auto& [path, last] : files_) ::unlink(path.c_str());
   }
-  void add(const std::string& path) { paths_.insert(path); }
+  // The file at path was stamped and is now as `now` says.
+  void stamped(const std::string& path, std::string_view dos_path, const struct stat& now) {
+    const auto known = files_.find(path);
+    if (known != files_.end() && known->second.st_dev == now.st_dev && known->second.st_ino == now.st_ino) {
+      held_file_changed(known->second, now);
+    } else {
+      hold_file(dos_path);
+    }
+    files_[path] = now;
+  }
 
  private:
-  std::set<std::string> paths_;
+  std::map<std::string, struct stat> files_;
 };
 
 ClockFiles clock_files;
 
 }  // namespace
+
+std::string clock_file_name() {
+  // The process id is read each time: a forked process is another station.
+  static const std::string host = host_name_part();
+  return ".tessaron-clock." + host + "." + std::to_string(::getpid());
+}
 
 std::optional<std::timespec> server_now(std::string_view dos_directory) {
   const auto dir = host_path(dos_directory);
@@ -44,12 +72,14 @@ std::optional<std::timespec> server_now(std::string_view dos_directory) {
   do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return std::nullopt;
-  clock_files.add(path);
   // A null time asks the file system for "now": on NFS and SMB the server's.
   struct stat info {};
   const bool stamped = ::futimens(fd, nullptr) == 0 && ::fstat(fd, &info) == 0;
   ::close(fd);
   if (!stamped) return std::nullopt;
+  std::string dos_path(dos_directory);
+  if (!dos_path.empty() && dos_path.back() != '\\' && dos_path.back() != '/') dos_path += '\\';
+  clock_files.stamped(path, dos_path + clock_file_name(), info);
   return info.st_mtim;
 }
 
