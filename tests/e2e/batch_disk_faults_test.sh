@@ -5,7 +5,7 @@
 # no write leaves a temporary file, and both locks are free.
 source "$(dirname "$0")/lib.sh"
 mount -t tmpfs -o size=256k tmpfs "$common" || fail "cannot mount a small tmpfs (needs root)"
-trap 'tmux -S "$socket" kill-server 2>/dev/null || true; umount -l "$common"; cleanup' EXIT
+trap 'end_stations; umount -l "$common"; cleanup' EXIT
 write_parameters 0 3 20
 cp "$common/qxlparms.cfg" "$work/original.cfg"
 printf '%s\r\n' "Statement" "LAN Name" 512 1 1 1 1 4096 0 3 20 . raw.dat batch.dat stat.dat \

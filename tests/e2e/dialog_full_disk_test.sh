@@ -3,7 +3,7 @@
 # parameter file is the one it was, with no temporary file and no lock left.
 source "$(dirname "$0")/lib.sh"
 mount -t tmpfs -o size=64k tmpfs "$common" || fail "cannot mount a small tmpfs (needs root)"
-trap 'tmux -S "$socket" kill-server 2>/dev/null || true; umount -l "$common"; cleanup' EXIT
+trap 'end_stations; umount -l "$common"; cleanup' EXIT
 write_parameters 0 3 20
 cp "$common/qxlparms.cfg" "$work/original.cfg"
 start_station 001

@@ -7,7 +7,7 @@ poll_seconds=60  # the coordinator looks for failure reports every 20 s
 full="$work/full"
 mkdir -p "$full"
 mount -t tmpfs -o size=64k tmpfs "$full" || fail "cannot mount a small tmpfs (needs root)"
-trap 'tmux -S "$socket" kill-server 2>/dev/null || true; umount -l "$full"; cleanup' EXIT
+trap 'end_stations; umount -l "$full"; cleanup' EXIT
 # The common path by its full name, so that the station in $full finds it.
 printf '%s\r\n' "User Name" "LAN Name" 64 4096 1 1 1 4096 0 3 20 "$common" raw.dat batch.dat stat.dat \
   "QX Dezo(tm) Tessaron(tm) Version 2.10" | tee "$common/qxlparms.cfg" >"$full/qxlparms.cfg"

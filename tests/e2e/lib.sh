@@ -32,8 +32,22 @@ else
   menu_column=1 menu_shift=0 title_column=22
 fi
 
-cleanup() {
+# Ends every station's session and waits (10 s at most) until the programs
+# have ended: one still ending may write in the common path while it goes.
+end_stations() {
+  local programs pane i
+  programs=$(for pane in $(tmux -S "$socket" list-panes -a -F '#{pane_pid}' 2>/dev/null); do
+    pgrep -P "$pane" -x tessaron || true
+  done)
   tmux -S "$socket" kill-server 2>/dev/null || true
+  for i in $(seq 100); do
+    [ -n "$programs" ] && kill -0 $programs 2>/dev/null || return 0
+    sleep 0.1
+  done
+}
+
+cleanup() {
+  end_stations
   local server
   for server in "$work"/station-*/xvfb.pid; do
     [ -s "$server" ] && kill "$(cat "$server")" 2>/dev/null || true
