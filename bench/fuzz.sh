@@ -16,6 +16,9 @@ if [ "${1:-}" = --check ]; then check=1; shift; fi
 seconds=${1:-600}
 shift || true
 build=${FUZZ_BUILD:-$root/build/fuzz}/fuzz
+# The targets that read files write each input's files to a scratch folder
+# of the temporary directory: in memory they run about twice as fast.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 jobs=${FUZZ_JOBS:-6}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
