@@ -72,8 +72,12 @@ void note_running_selections() {
   found_live = dos::read_clock();
 }
 
-int16_t poll_next_test_selection() {
-  if (!running_selections.empty() && elapsed_ms(found_live, dos::read_clock()) >= lock_lifetime_s * 1000) {
+SelectionPoll poll_next_test_selection() {
+  if (running_selections.empty()) return poll_test_selection();
+  // Nothing of a running test is judged while the common path cannot be read.
+  const dos::DirectoryState path = dos::directory_state(common_path_join(""));
+  if (path != dos::DirectoryState::readable) return {0, path};
+  if (elapsed_ms(found_live, dos::read_clock()) >= lock_lifetime_s * 1000) {
     // A coordinator that died during the test stops stamping: its files are
     // cleared as start-up would have cleared them.
     found_live = dos::read_clock();
@@ -88,7 +92,7 @@ int16_t poll_next_test_selection() {
       return std::none_of(present.begin(), present.end(),
                           [&name](const std::string& p) { return dos::same_name(p, name); });
     });
-    if (!running_selections.empty()) return 0;
+    if (!running_selections.empty()) return {0, path};
   }
   return poll_test_selection();
 }

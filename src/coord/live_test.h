@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "station/semaphores.h"
+
 // A lock stamped longer ago than this, by the server's clock, was left by a
 // station that died. Well above the stamp period: the coordinator's own
 // load stamps only between its batches of reads.
@@ -32,7 +34,8 @@ bool test_locks_live();
 extern std::vector<std::string> running_selections;
 void note_running_selections();
 
-// poll_test_selection, or 0 while a running test's files are still there.
-// Each lock lifetime it looks at the locks again: once neither is fresh, it
-// clears the common path as start-up would have.
-int16_t poll_next_test_selection();
+// poll_test_selection, or code 0 while a running test's files are still
+// there or the common path cannot be read. Each lock lifetime it looks at the
+// locks again: once neither is fresh, it clears the common path as start-up
+// would have.
+SelectionPoll poll_next_test_selection();

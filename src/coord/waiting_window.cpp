@@ -73,7 +73,9 @@ int16_t wait_for_test_selection() {
   std::string path_problem;
   bool passing_running_test = !running_selections.empty();
   while (selected_test == 0) {
-    const std::string problem = common_path_problem();
+    // One search says both whether the common path is there and which test is selected.
+    const SelectionPoll poll = poll_next_test_selection();
+    const std::string problem = common_path_problem(poll.path);
     if (problem != path_problem) {
       path_problem = problem;
       show_common_path_state(problem);
@@ -81,7 +83,7 @@ int16_t wait_for_test_selection() {
     }
     if (problem.empty()) {
       keep_presence();
-      selected_test = poll_next_test_selection();
+      selected_test = poll.code;
     }
     if (passing_running_test && running_selections.empty()) {
       passing_running_test = false;

@@ -85,8 +85,9 @@ void clear_semaphores() {
     delete_common_files(pattern);
 }
 
-std::string common_path_problem() {
-  const dos::DirectoryState state = dos::directory_state(common_path_join(""));
+std::string common_path_problem() { return common_path_problem(dos::directory_state(common_path_join(""))); }
+
+std::string common_path_problem(dos::DirectoryState state) {
   if (state == dos::DirectoryState::readable) return {};
   std::string named = test_parameters.common_path;
   if (named == "." && !dos::start_directory().empty()) named = dos::start_directory();
@@ -110,13 +111,17 @@ const char* selection_file(int16_t code) {
 
 int post_test_selection(int16_t code) { return sem_create(selection_file(code)); }
 
-int16_t poll_test_selection() {
-  const std::vector<std::string> found = find_common_files(selection_pattern);
-  if (found.empty()) return 0;
+SelectionPoll poll_test_selection() {
+  const dos::Listing found = dos::list_entries(common_path_join(selection_pattern));
+  SelectionPoll poll{0, found.state};
+  if (found.entries.empty()) return poll;
   for (const Selection& selection : selections) {
-    if (dos::same_name(found.front(), selection.name)) return selection.code;
+    if (dos::same_name(found.entries.front().name, selection.name)) {
+      poll.code = selection.code;
+      break;
+    }
   }
-  return 0;
+  return poll;
 }
 
 int wait_io_decision() {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/search.h"
+
 // Test codes, shared with the loads.
 inline constexpr int16_t test_nic = 1;
 inline constexpr int16_t test_io = 2;
@@ -28,11 +30,19 @@ void delete_common_files(std::string_view pattern);
 // Empty while the common path can be searched; otherwise the message that
 // names it and says what is wrong.
 std::string common_path_problem();
+// The same for the state a search of the common path found.
+std::string common_path_problem(dos::DirectoryState state);
 
 // The semaphore file that selects the test of this code (1, 2, 3, 5).
 const char* selection_file(int16_t code);
 int post_test_selection(int16_t code);
-int16_t poll_test_selection();
+// One search of the common path for a test selection: the code of the
+// first one listed (0 for none) and the common path's state as found.
+struct SelectionPoll {
+  int16_t code = 0;
+  dos::DirectoryState path = dos::DirectoryState::missing;
+};
+SelectionPoll poll_test_selection();
 int wait_io_decision();
 int wait_until_gone(std::string_view name);
 int group_not_selected();

@@ -150,12 +150,12 @@ TEST_F(LockStamps, WaitModePassesTheRunningTestsFilesByUntilTheyAreGone) {
   note_running_selections();
   EXPECT_EQ(running_selections, (std::vector<std::string>{"iot_yes.sem", "nttest.sem"}));
   fs::remove(lan->file("notest.sem"));
-  EXPECT_EQ(poll_next_test_selection(), 0);
+  EXPECT_EQ(poll_next_test_selection().code, 0);
   fs::remove(lan->file("nttest.sem"));
   put("cbtest.sem");
-  EXPECT_EQ(poll_next_test_selection(), 0) << "the go signal of the running test is still there";
+  EXPECT_EQ(poll_next_test_selection().code, 0) << "the go signal of the running test is still there";
   fs::remove(lan->file("iot_yes.sem"));
-  EXPECT_EQ(poll_next_test_selection(), 3);
+  EXPECT_EQ(poll_next_test_selection().code, 3);
   EXPECT_TRUE(running_selections.empty());
 }
 
@@ -163,16 +163,16 @@ TEST_F(LockStamps, FilesOfACoordinatorThatDiedAreClearedOnceItsLocksAreStale) {
   for (const char* name : {"nttest.sem", "fileopt.sem", "evalopt.sem"}) put(name);
   note_running_selections();
   clock.sleep_ms(lock_lifetime_s * 1000);
-  EXPECT_EQ(poll_next_test_selection(), 0);
+  EXPECT_EQ(poll_next_test_selection().code, 0);
   EXPECT_TRUE(exists("nttest.sem")) << "cleared while the locks were fresh";
 
   make_old("fileopt.sem", 120);
   make_old("evalopt.sem", 120);
   clock.sleep_ms(lock_lifetime_s * 1000 - 1);
-  EXPECT_EQ(poll_next_test_selection(), 0);
+  EXPECT_EQ(poll_next_test_selection().code, 0);
   EXPECT_TRUE(exists("nttest.sem")) << "looked again before a lifetime had passed";
   clock.sleep_ms(1);
-  EXPECT_EQ(poll_next_test_selection(), 0);
+  EXPECT_EQ(poll_next_test_selection().code, 0);
   for (const char* name : {"nttest.sem", "fileopt.sem", "evalopt.sem"}) EXPECT_FALSE(exists(name)) << name;
   EXPECT_TRUE(running_selections.empty());
 }

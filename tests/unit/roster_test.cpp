@@ -161,7 +161,7 @@ TEST_F(Roster, PresenceFilesAreNoneOfTheCoordinationOrCaptureFiles) {
   for (const char* id : {"001", "002", "B01", "st1", "iot"}) present(id, "MAINGRP");
   for (std::size_t i = 0; i < patterns.size(); ++i)
     EXPECT_EQ(count_common_files(patterns[i]), before[i]) << patterns[i];
-  EXPECT_EQ(poll_test_selection(), 0);
+  EXPECT_EQ(poll_test_selection().code, 0);
   EXPECT_EQ(group_not_selected(), 0);
   clear_semaphores();
   for (const char* pattern : {station_stage_pattern, io_test_file_pattern, capture_file_pattern})

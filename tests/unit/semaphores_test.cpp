@@ -159,20 +159,35 @@ TEST_F(Semaphores, PostTestSelection) {
 }
 
 TEST_F(Semaphores, PollTestSelection) {
-  EXPECT_EQ(poll_test_selection(), 0);
+  EXPECT_EQ(poll_test_selection().code, 0);
   const struct {
     const char* name;
     int16_t code;
   } cases[] = {{"NTTEST.SEM", 1}, {"iotest.sem", 2}, {"CbTest.sem", 3}, {"notest.sem", 5}, {"xxtest.sem", 0}};
   for (const auto& c : cases) {
     put(c.name);
-    EXPECT_EQ(poll_test_selection(), c.code) << c.name;
+    EXPECT_EQ(poll_test_selection().code, c.code) << c.name;
     std::filesystem::remove(dir.file("bench/" + std::string(c.name)));
   }
   // Only the first match counts.
   put("nttest.sem");
   put("aatest.sem");
-  EXPECT_EQ(poll_test_selection(), 0);
+  EXPECT_EQ(poll_test_selection().code, 0);
+}
+
+// The poll's one search also tells the state of the common path, and the
+// message for it is the one the path's own check gives.
+TEST_F(Semaphores, PollTestSelectionTellsTheCommonPathsState) {
+  EXPECT_EQ(poll_test_selection().path, dos::DirectoryState::readable);
+  std::filesystem::remove_all(dir.file("bench"));
+  for (const bool as_file : {false, true}) {
+    if (as_file) dir.write("bench", "");
+    const SelectionPoll poll = poll_test_selection();
+    EXPECT_EQ(poll.code, 0);
+    EXPECT_EQ(poll.path, dos::DirectoryState::missing) << (as_file ? "a file in its place" : "removed");
+    EXPECT_EQ(common_path_problem(poll.path), common_path_problem());
+    EXPECT_NE(common_path_problem(), "");
+  }
 }
 
 TEST_F(Semaphores, GroupNotSelected) {

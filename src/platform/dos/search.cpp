@@ -105,20 +105,29 @@ bool same_name(std::string_view a, std::string_view b) {
 }
 
 std::vector<FoundFile> find_entries(std::string_view dos_pattern, SearchKind kind) {
+  return list_entries(dos_pattern, kind).entries;
+}
+
+Listing list_entries(std::string_view dos_pattern, SearchKind kind) {
   const std::size_t cut = dos_pattern.find_last_of("\\/:");
   const std::string_view dir_part = cut == std::string_view::npos ? std::string_view{} : dos_pattern.substr(0, cut + 1);
   const std::string_view name_pattern = dos_pattern.substr(dir_part.size());
 
-  std::vector<FoundFile> entries;
+  Listing listing;
   const auto dir = host_path(dir_part);
-  if (!dir) return entries;
+  if (!dir) return listing;
   const int dir_fd = open_directory(*dir);
-  if (dir_fd < 0) return entries;
+  if (dir_fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) listing.state = DirectoryState::unreadable;
+    return listing;
+  }
   struct stat info {};
+  const bool answered = ::fstat(dir_fd, &info) == 0;
   // A removed directory lists nothing, whatever was read from it before.
-  if (::fstat(dir_fd, &info) != 0 || info.st_nlink == 0) {
+  if (!answered || info.st_nlink == 0) {
+    if (!answered) listing.state = DirectoryState::unreadable;
     ::close(dir_fd);
-    return entries;
+    return listing;
   }
   const DirectoryStamp stamp{info.st_dev, info.st_ino, info.st_mtim};
   std::string key = directory_or_dot(*dir);
@@ -137,12 +146,16 @@ std::vector<FoundFile> find_entries(std::string_view dos_pattern, SearchKind kin
     names = read ? &*read : nullptr;
   }
   ::close(dir_fd);
-  if (names == nullptr) return entries;
+  if (names == nullptr) {
+    listing.state = DirectoryState::unreadable;
+    return listing;
+  }
 
+  listing.state = DirectoryState::readable;
   const std::string prefix = dir->empty() ? std::string() : dir->back() == '/' ? *dir : *dir + '/';
-  entries.reserve(names->size());
-  for (const std::string& name : *names) entries.push_back(FoundFile{name, prefix + name});
-  return entries;
+  listing.entries.reserve(names->size());
+  for (const std::string& name : *names) listing.entries.push_back(FoundFile{name, prefix + name});
+  return listing;
 }
 
 std::vector<std::string> find_files(std::string_view dos_pattern, SearchKind kind) {

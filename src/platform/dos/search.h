@@ -28,6 +28,8 @@ struct FoundFile {
   std::string host_path;
 };
 
+enum class DirectoryState { readable, missing, unreadable };
+
 // The entries in the pattern's directory whose names match its last
 // component, in listed_before order. Plain regular files only (no symbolic
 // links), never hidden dot-files, unless directories are asked for. Empty
@@ -35,10 +37,17 @@ struct FoundFile {
 // only when it may have changed since the last search.
 std::vector<FoundFile> find_entries(std::string_view dos_pattern, SearchKind kind = SearchKind::plain_files);
 
+// find_entries with the state of the pattern's directory as the search found
+// it, as directory_state names it: readable when it was listed. One search
+// answers both where a caller needs both, at half the file server's requests.
+struct Listing {
+  DirectoryState state = DirectoryState::missing;
+  std::vector<FoundFile> entries;
+};
+Listing list_entries(std::string_view dos_pattern, SearchKind kind = SearchKind::plain_files);
+
 // The names of find_entries.
 std::vector<std::string> find_files(std::string_view dos_pattern, SearchKind kind = SearchKind::plain_files);
-
-enum class DirectoryState { readable, missing, unreadable };
 
 // Whether a directory can be searched: missing when it, or a directory on
 // its path, is not there or has been removed; unreadable when it is there
