@@ -10,8 +10,4 @@ seconds=10
 start_station
 leave_wait_mode
 report_cpu_share "idle processor share, pixel display" "$seconds"
-rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$(station_pid)/status")
-awk -v rss="$rss_kb" 'BEGIN {
-  mib = rss / 1024
-  printf "resident memory, pixel display: %.1f MiB (terminal target < 16 MiB, ratio %.3f)\n", mib, mib / 16
-}'
+report_resident_memory "resident memory, pixel display (terminal target)" 16

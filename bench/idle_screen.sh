@@ -12,8 +12,4 @@ seconds=10
 start_station
 leave_wait_mode
 report_cpu_share "idle processor share" "$seconds"
-rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$(station_pid)/status")
-awk -v rss="$rss_kb" 'BEGIN {
-  mib = rss / 1024
-  printf "resident memory: %.1f MiB (target < 16 MiB, ratio %.3f)\n", mib, mib / 16
-}'
+report_resident_memory "resident memory" 16

@@ -24,3 +24,14 @@ report_cpu_share() {
     printf "%s: %.3f %% of one processor over %d s (%d ticks; target < 1 %%, ratio %.3f)\n", what, cpu, s, used, cpu / 1
   }'
 }
+
+# report_resident_memory what target: the current station's resident memory
+# now, with the target in MiB and the ratio to it.
+report_resident_memory() {
+  local rss_kb
+  rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$(station_pid)/status")
+  awk -v what="$1" -v target="$2" -v rss="$rss_kb" 'BEGIN {
+    mib = rss / 1024
+    printf "%s: %.1f MiB (target < %d MiB, ratio %.3f)\n", what, mib, target, mib / target
+  }'
+}

@@ -52,7 +52,6 @@ use_station 001
 expect_at 37 7 "Waiting"
 use_station C00
 start_coordinated_test n
-collected() { [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] && [ -s "$common/raw.dat" ]; }
 wait_until "the coordinator has collected the results" collected
 expect_at 61 19 "Done"
 [ "$(sed -n '21,$p' "$common/raw.dat" | cut -f1 | tr '\n' ' ')" = "001 C00 " ] || fail "records: $(cat -A "$common/raw.dat")"

@@ -26,7 +26,6 @@ for id in "${waiting[@]}"; do
 done
 [ ! -e "$common/iot_yes.sem" ] || fail "the go came before two balanced counts"
 
-collected() { [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] && [ -s "$common/raw.dat" ]; }
 wait_until "the coordinator has collected the results" collected
 expect_at 31 7 "4096 Byte I/O Moves"
 expect_at 39 19 "I/O Throughput Test"
@@ -38,13 +37,8 @@ raw="$common/raw.dat"
 [ "$(wc -l <"$raw")" = 24 ] || fail "raw.dat holds $(wc -l <"$raw") lines, not 20 + 4: $(cat -A "$raw")"
 sed -n 19p "$raw" | grep -qx $'Test Type  :\t I/O Throughput\r' || fail "not an I/O section: $(sed -n 19p "$raw" | cat -A)"
 sed -n 18p "$raw" | grep -qx $'Comment    :\t I/O on four stations \r' || fail "comment: $(sed -n 18p "$raw" | cat -A)"
-sed -n '21,$p' "$raw" | cut -f1 | diff - <(printf '%s\n' 010 a01 A02 B07) >&2 || fail "records not in station-ID order"
-while IFS=$'\t' read -r id throughput writes reads seconds per_write per_read; do
-  [ "$writes" -gt 0 ] && [ "$reads" = $((3 * writes)) ] || fail "station $id: $writes writes and $reads reads"
-  [ "$per_write $per_read" = $'0.00000 0.00000\r' ] || fail "station $id gave per-operation times"
-  expected=$(f32 'b, n, s = map(float, sys.argv[1:]); print("%.0f" % f(b * n / s))' 32768 $((writes + reads)) "$seconds")
-  [ "$throughput" = "$expected" ] || fail "station $id: throughput $throughput, not $expected"
-done < <(sed -n '21,$p' "$raw")
+expect_record_ids "$raw" 010 a01 A02 B07
+check_io_records "$raw"
 
 for id in "${waiting[@]}"; do
   use_station "$id"

@@ -29,14 +29,13 @@ use_station "$coordinator"
 expect_at 9 9 "Warning: no result from 1 of 3 expected stations:"
 expect_at 9 10 "002"
 keys Enter
-collected() { [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] && [ -s "$common/raw.dat" ]; }
 wait_until "the coordinator has collected the results" collected
 expect_at 61 19 "Done"
 raw="$common/raw.dat"
 [ "$(wc -l <"$raw")" = 22 ] || fail "raw.dat holds $(wc -l <"$raw") lines, not 20 + 2: $(cat -A "$raw")"
 [ "$(sed -n '1p;20p' "$raw" | tr -d '\r' | tr '\n' ' ')" = "@@@ @@@ " ] || fail "no header block: $(cat -A "$raw")"
 sed -n 19p "$raw" | grep -qx $'Test Type  :\t I/O Throughput\r' || fail "not an I/O section: $(sed -n 19p "$raw" | cat -A)"
-[ "$(sed -n '21,$p' "$raw" | cut -f1 | tr '\n' ' ')" = "001 $coordinator " ] || fail "records: $(sed -n '21,$p' "$raw")"
+expect_record_ids "$raw" 001 "$coordinator"
 [ "$(sed -n '21,$p' "$raw" | grep -cP '^\w{3}\t\d+\t\d+\t\d+\t\d+\t0\.00000\t0\.00000\r$')" = 2 ] ||
   fail "malformed records: $(cat -A "$raw")"
 

@@ -264,6 +264,62 @@ fail() {
   exit 1
 }
 
+# collected [dir]: the coordinator has released its locks in dir (the
+# common path unless given) and written raw.dat.
+collected() {
+  local dir=${1:-$common}
+  [ ! -e "$dir/fileopt.sem" ] && [ ! -e "$dir/evalopt.sem" ] && [ -s "$common/raw.dat" ]
+}
+
+# expect_raw_header raw type comment file_kb io_block sequential ratio variance:
+# raw.dat's first block is the header of a test with those settings (the
+# others as write_parameters leaves them), any date.
+expect_raw_header() {
+  local raw=$1 type=$2 comment=$3 file_kb=$4 io_block=$5 sequential=$6 ratio=$7 variance=$8
+  printf '%s\r\n' "@@@" "DATE" "User Name  :	 User Name " "LAN Tested :	 LAN Name " "Test File  :	 $file_kb kb" \
+    "IO Blocks  :	 $io_block b" "Do Writes  :	 Y " "Sequential :	 $sequential " "R/W Ratio  :	 $ratio " \
+    "NT Blocks  :	 4096 b" "Test Length:	 0 minutes" "Variance   :	 $variance seconds" "Blank Int. :	 20 minutes" \
+    "Common Path:	 . " "Data File  :	 raw.dat " "Batch File :	 batch.dat " "Stats File :	 stat.dat " \
+    "Comment    :	 $comment " "Test Type  :	 $type" "@@@" >"$work/header.expected"
+  diff <(sed -n 1,20p "$raw" | sed '2s/.*/DATE\r/') "$work/header.expected" >&2 || fail "the raw data header differs"
+}
+
+# expect_record_ids raw id...: the records after the first header, in this order.
+expect_record_ids() {
+  local raw=$1
+  shift
+  sed -n '21,$p' "$raw" | cut -f1 | diff - <(printf '%s\n' "$@") >&2 || fail "records not in station-ID order"
+}
+
+# check_nic_records raw: each record after the header read one batch of 400
+# blocks of 4096 bytes and computed its throughput so; sets throughputs.
+check_nic_records() {
+  local raw=$1 id throughput reads seconds
+  throughputs=()
+  while IFS=$'\t' read -r id throughput _ reads seconds _; do
+    [ "$reads" = 400 ] || fail "station $id read $reads blocks, not one batch of 400"
+    [ "$throughput" = "$(nic_throughput 4096 "$reads" "$seconds")" ] || fail "station $id: throughput $throughput"
+    throughputs+=("$throughput")
+  done < <(sed -n '21,$p' "$raw")
+  grep -cP '^\w{3}\t\d+\t0\t400\t\d+\t0\.00000\t\d\.\d{5}\r$' "$raw" | grep -qx "$(sed -n '21,$p' "$raw" | wc -l)" ||
+    fail "malformed records: $(cat -A "$raw")"
+}
+
+# check_io_records raw: each record after the header moved 4096-byte blocks,
+# three reads a write, without per-operation times, and computed its
+# throughput so; sets throughputs.
+check_io_records() {
+  local raw=$1 id throughput writes reads seconds per_write per_read expected
+  throughputs=()
+  while IFS=$'\t' read -r id throughput writes reads seconds per_write per_read; do
+    [ "$writes" -gt 0 ] && [ "$reads" = $((3 * writes)) ] || fail "station $id: $writes writes and $reads reads"
+    [ "$per_write $per_read" = $'0.00000 0.00000\r' ] || fail "station $id gave per-operation times"
+    expected=$(f32 'b, n, s = map(float, sys.argv[1:]); print("%.0f" % f(b * n / s))' 32768 $((writes + reads)) "$seconds")
+    [ "$throughput" = "$expected" ] || fail "station $id: throughput $throughput, not $expected"
+    throughputs+=("$throughput")
+  done < <(sed -n '21,$p' "$raw")
+}
+
 # start_coordinated_test item [comment]: the current station, out of wait
 # mode, starts the test of the Performance menu's item (n NIC, i I/O) with
 # the comment typed, or with none.

@@ -6,8 +6,6 @@
 source "$(dirname "$0")/lib.sh"
 shows() { screen | grep -qF "$1"; }
 hidden() { ! shows "$1"; }
-# collected directory: the coordinator has released its locks there and written raw.dat.
-collected() { [ ! -e "$1/evalopt.sem" ] && [ ! -e "$1/fileopt.sem" ] && [ -s "$common/raw.dat" ]; }
 write_parameters 0 3 20
 start_station 002
 expect_start_screen

@@ -38,7 +38,6 @@ for id in "${waiting[@]}" "$coordinator"; do
 done
 [ ! -e "$common/iot_yes.sem" ] || fail "the go came before two balanced counts"
 
-collected() { [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] && [ -s "$common/raw.dat" ]; }
 wait_until "the coordinator has collected the results" collected
 expect_at 31 7 "4096 Byte I/O Moves"
 expect_at 39 19 "I/O Throughput Test"
@@ -49,21 +48,9 @@ leftover=$(find "$common" -maxdepth 1 \( -iname 'st*.sem' -o -iname 'iot_*.sem' 
 
 raw="$common/raw.dat"
 [ "$(wc -l <"$raw")" = 24 ] || fail "raw.dat holds $(wc -l <"$raw") lines, not 20 + 4: $(cat -A "$raw")"
-printf '%s\r\n' "@@@" "DATE" "User Name  :	 User Name " "LAN Tested :	 LAN Name " "Test File  :	 64 kb" \
-  "IO Blocks  :	 4096 b" "Do Writes  :	 Y " "Sequential :	 N " "R/W Ratio  :	 3 " "NT Blocks  :	 4096 b" \
-  "Test Length:	 0 minutes" "Variance   :	 3 seconds" "Blank Int. :	 20 minutes" "Common Path:	 . " \
-  "Data File  :	 raw.dat " "Batch File :	 batch.dat " "Stats File :	 stat.dat " "Comment    :	 $comment " \
-  "Test Type  :	 I/O Throughput" "@@@" >"$work/header.expected"
-diff <(sed -n 1,20p "$raw" | sed '2s/.*/DATE\r/') "$work/header.expected" >&2 || fail "the raw data header differs"
-sed -n '21,$p' "$raw" | cut -f1 | diff - <(printf '%s\n' 010 a01 A02 B07) >&2 || fail "records not in station-ID order"
-throughputs=()
-while IFS=$'\t' read -r id throughput writes reads seconds per_write per_read; do
-  [ "$writes" -gt 0 ] && [ "$reads" = $((3 * writes)) ] || fail "station $id: $writes writes and $reads reads"
-  [ "$per_write $per_read" = $'0.00000 0.00000\r' ] || fail "station $id gave per-operation times"
-  expected=$(f32 'b, n, s = map(float, sys.argv[1:]); print("%.0f" % f(b * n / s))' 32768 $((writes + reads)) "$seconds")
-  [ "$throughput" = "$expected" ] || fail "station $id: throughput $throughput, not $expected"
-  throughputs+=("$throughput")
-done < <(sed -n '21,$p' "$raw")
+expect_raw_header "$raw" "I/O Throughput" "$comment" 64 4096 N 3 3
+expect_record_ids "$raw" 010 a01 A02 B07
+check_io_records "$raw"
 grep -cP '^\w{3}\t\d+\t\d+\t\d+\t\d+\t0\.00000\t0\.00000\r$' "$raw" | grep -qx 4 || fail "malformed records: $(cat -A "$raw")"
 
 for id in "${waiting[@]}"; do

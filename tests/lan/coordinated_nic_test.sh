@@ -21,7 +21,6 @@ keys -l "$comment"
 expect_at 19 9 "$comment"
 keys Enter Enter
 
-collected() { [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] && [ -s "$common/raw.dat" ]; }
 wait_until "the coordinator has collected the results" collected
 expect_at 31 7 "4096 Byte Transfers"
 expect_at 61 19 "Done"
@@ -30,21 +29,9 @@ leftover=$(find "$common" -iname 'yxzvq*' -o -iname '*.sem')
 
 raw="$common/raw.dat"
 [ "$(wc -l <"$raw")" = 24 ] || fail "raw.dat holds $(wc -l <"$raw") lines, not 20 + 4: $(cat -A "$raw")"
-printf '%s\r\n' "@@@" "DATE" "User Name  :	 User Name " "LAN Tested :	 LAN Name " "Test File  :	 512 kb" \
-  "IO Blocks  :	 1 b" "Do Writes  :	 Y " "Sequential :	 Y " "R/W Ratio  :	 1 " "NT Blocks  :	 4096 b" \
-  "Test Length:	 0 minutes" "Variance   :	 5 seconds" "Blank Int. :	 20 minutes" "Common Path:	 . " \
-  "Data File  :	 raw.dat " "Batch File :	 batch.dat " "Stats File :	 stat.dat " "Comment    :	 $comment " \
-  "Test Type  :	 NIC Throughput" "@@@" >"$work/header.expected"
-diff <(sed -n 1,20p "$raw" | sed '2s/.*/DATE\r/') "$work/header.expected" >&2 || fail "the raw data header differs"
-sed -n '21,$p' "$raw" | cut -f1 >"$work/ids"
-printf '%s\n' 010 a01 A02 B07 | diff "$work/ids" - >&2 || fail "records not in station-ID order"
-throughputs=()
-while IFS=$'\t' read -r id throughput _ reads seconds _; do
-  [ "$reads" = 400 ] || fail "station $id read $reads blocks, not one batch of 400"
-  [ "$throughput" = "$(nic_throughput 4096 "$reads" "$seconds")" ] || fail "station $id: throughput $throughput"
-  throughputs+=("$throughput")
-done < <(sed -n '21,$p' "$raw")
-grep -cP '^\w{3}\t\d+\t0\t400\t\d+\t0\.00000\t\d\.\d{5}\r$' "$raw" | grep -qx 4 || fail "malformed records: $(cat -A "$raw")"
+expect_raw_header "$raw" "NIC Throughput" "$comment" 512 1 Y 1 5
+expect_record_ids "$raw" 010 a01 A02 B07
+check_nic_records "$raw"
 
 # Every station read the file on the server, not a copy in its own memory:
 # a result measured through the cache says so in its window.

@@ -26,7 +26,6 @@ use_station 001
 expect_at 9 9 "Warning: no result from 1 of 4 expected stations:"
 expect_at 9 10 "003"
 keys Enter
-collected() { [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] && [ -s "$common/raw.dat" ]; }
 wait_until "the coordinator has collected the others' results" collected
 expect_at 61 19 "Done"
 records() { sed -n "$1p" "$common/raw.dat" | cut -f1 | tr '\n' ' '; }
