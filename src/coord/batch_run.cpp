@@ -38,7 +38,14 @@ int16_t test_code_of(std::string_view word) {
   return 0;
 }
 
-void batch_error(const char* format, int statement) { show_error_message(dos::format(format, statement), 1, 0); }
+// A failure of the run is said, and the state field no longer shows the
+// "Done" of the comment dialog or of an earlier statement's test.
+void batch_failure(std::string_view message) {
+  show_error_message(message, 1, 0);
+  set_state_field("Aborted");
+}
+
+void batch_error(const char* format, int statement) { batch_failure(dos::format(format, statement)); }
 
 // Reads the group list up to its word ending in ";" and creates each group's
 // semaphore. False when the list could not be read or a group could not be
@@ -91,7 +98,7 @@ void run_statements(std::FILE* batch) {
     set_state_field(" ");
     const int16_t code = test_code_of(word);
     if (code == 0) {
-      show_error_message(dos::format("Unrecognised Test Type %3s, \n\rat line %d", word.c_str(), statement), 1, 0);
+      batch_failure(dos::format("Unrecognised Test Type %3s, \n\rat line %d", word.c_str(), statement));
       return;
     }
 
@@ -131,7 +138,7 @@ void run_statements(std::FILE* batch) {
 void run_opened_batch_file() {
   dos::FilePtr batch = dos::open_file(test_parameters.batch_file, "r");
   if (!batch) {
-    show_error_message("\nError opening Batch file", 1, 0);
+    batch_failure("\nError opening Batch file");
     return;
   }
   batch_running = 1;
@@ -140,14 +147,14 @@ void run_opened_batch_file() {
     // Without a backup the shared parameters could not be put back: no statement runs.
     test_parameters = before;
     batch_running = 0;
-    show_error_message("Error saving backup of parameter file,/r/nOriginal parameters may not be preserved", 1, 0);
+    batch_failure("Error saving backup of parameter file,/r/nOriginal parameters may not be preserved");
     return;
   }
   run_statements(batch.get());
   dos::close_file(batch);
   batch_running = 0;
   if (restore_parameters_backup() == -1)
-    show_error_message("Error restoring original parameter file\r\nCheck parameters.", 1, 0);
+    batch_failure("Error restoring original parameter file\r\nCheck parameters.");
   set_mode_field("Interactive");
 }
 

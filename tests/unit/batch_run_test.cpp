@@ -211,8 +211,8 @@ TEST_F(BatchRun, AStatementForAllStationsAsksForTheCommentAndIsTheLastOne) {
   expect_cleaned_up_and_restored();
 }
 
-// Every error ends the run at its statement, skips that statement's test and
-// still restores the shared parameters.
+// Every error ends the run at its statement, skips that statement's test,
+// shows "Aborted" and still restores the shared parameters.
 TEST_F(BatchRun, ErrorsStopTheRunAtTheirStatementAndRestore) {
   const struct {
     const char* batch;
@@ -256,6 +256,7 @@ TEST_F(BatchRun, ErrorsStopTheRunAtTheirStatementAndRestore) {
     EXPECT_EQ(lines_of(acknowledged[0].second), lines_of(c.message));
     EXPECT_EQ(seen.size(), c.tests_run);
     EXPECT_EQ(header_lines("Comment").size(), c.tests_run);
+    EXPECT_EQ(text_at(61, 19, 7), "Aborted") << "a run that stopped on an error is no Done";
     expect_cleaned_up_and_restored();
   }
 }
@@ -265,6 +266,7 @@ TEST_F(BatchRun, AMissingBatchFileTakesNoBackup) {
   coordinator_menu_action(command_batch);
   ASSERT_EQ(acknowledged.size(), 1u);
   EXPECT_EQ(acknowledged[0].second, as_shown("\nError opening Batch file"));
+  EXPECT_EQ(text_at(61, 19, 7), "Aborted");
   expect_cleaned_up_and_restored();
 }
 
