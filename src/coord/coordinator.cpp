@@ -22,7 +22,9 @@
 #include "station/common_files.h"
 #include "station/locks.h"
 #include "station/parameter_file.h"
+#include "station/parameter_record.h"
 #include "station/program_state.h"
+#include "station/result_file_names.h"
 #include "station/run_description.h"
 #include "station/semaphores.h"
 #include "station/timing.h"
@@ -69,7 +71,7 @@ void clean_up_io_files() {
 // This station's own files of an I/O test that will not run.
 void drop_own_io_files() {
   for (const int16_t kind : {station_begun, station_built, station_failed}) sem_delete(station_sem_name(kind));
-  dos::remove_file(io_test_file_name());
+  remove_io_test_file();
 }
 
 // The coordinator's own part of an I/O test with its two-phase start; empty
@@ -190,6 +192,14 @@ void stop_loads() {
 
 void run_coordinated_test(int16_t code) {
   close_message_window();
+  // The name comes from the shared parameter file, which any user may have
+  // written: refused before anything is posted.
+  if (const std::string problem = result_file_problem("Data File", test_parameters.raw_data_file); !problem.empty()) {
+    show_error_message("\n" + problem + "\n", 1, 0);
+    set_state_field("Aborted");
+    batch_running = 0;
+    return;
+  }
   const int32_t length = test_length_ms();
   const bool not_selected = group_not_selected() == 1;
   if (batch_running != 1 && ask_test_comment("Test Comment") != 1) return;
@@ -217,7 +227,7 @@ void run_coordinated_test(int16_t code) {
     set_state_field("Polling");
     if (collect_capture_files() == 0) {
       dos::bell();
-      show_error_message("\nWarning: Not all Test Station statistics gathered\n", 1, 0);
+      show_error_message("\nWarning: Not all Test Station statistics gathered\n" + captures_left_lines(), 1, 0);
     }
     if (roster) warn_of_missing_stations(*roster);
   }

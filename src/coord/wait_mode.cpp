@@ -53,7 +53,7 @@ void run_selection(int16_t code, int32_t length, int16_t& last_result) {
         wait_until_gone(io_go_name);
       } else {
         // No go: the test file would only hold space on the server until the next test.
-        dos::remove_file(io_test_file_name());
+        remove_io_test_file();
       }
       break;
     case test_cpu:

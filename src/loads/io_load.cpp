@@ -1,6 +1,7 @@
 #include "loads/io_load.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "loads/capture.h"
@@ -27,13 +28,17 @@ constexpr uint32_t largest_file_kb = 2097151;
 // system takes one large write far sooner than many small ones.
 constexpr uint32_t build_run_kb = 64;
 
+// The test file this station built, from its build until it is removed: the
+// main test opens that file only, and nothing else at its name is deleted.
+std::optional<dos::BuiltFile> built_file;
+
 void make_station_sem(int16_t kind) { sem_create(station_sem_name(kind)); }
 
 // A failed build: the coordinator learns of it from STF; the half-built file goes.
-void abandon_build(dos::BlockFile& file, const std::string& name) {
+void abandon_build(dos::BlockFile& file) {
   make_station_sem(station_failed);
   file.close();
-  dos::remove_file(name);
+  remove_io_test_file();
   show_error_message("\nTest File initialization failed\n", 1, 0);
 }
 
@@ -66,9 +71,9 @@ std::string start_message(const Pattern& pattern, bool v205) {
 }
 
 // Ends the main test after a failed transfer: the file closed and deleted, then the message.
-int16_t abort_main_test(dos::BlockFile& file, const std::string& name, const std::string& message) {
+int16_t abort_main_test(dos::BlockFile& file, const std::string& message) {
   file.close();
-  dos::remove_file(name);
+  remove_io_test_file();
   show_error_message(message, 1, 0);
   set_state_field("Aborted");
   return 1;
@@ -96,11 +101,15 @@ void make_io_test_file() {
     show_error_message("\nI/O Throughput Test test setup failed in malloc\n", 1, 1);
   }
   std::ranges::fill(buffer.bytes(), std::byte{0});
+  built_file.reset();
   dos::BlockFile file(name);
   if (!file.is_open()) {
+    // Whatever another user put at the name stays, and cannot end this station.
     make_station_sem(station_failed);
-    show_error_message("\nI/O Throughput test setup failed in open #1\n", 1, 1);
+    show_error_message("\nTest File initialization failed\n", 1, 0);
+    return;
   }
+  built_file.emplace(file);
   set_test_field("I/O Throughput Test");
   set_state_field("Making Test File");
   test_parameters.io_file_size_kb = std::min(test_parameters.io_file_size_kb, largest_file_kb);
@@ -109,15 +118,20 @@ void make_io_test_file() {
   for (uint32_t left = test_parameters.io_file_size_kb; left > 0;) {
     const uint32_t run_kb = std::min(left, build_run_kb);
     const auto run = buffer.bytes().first(run_kb * 1024);
-    if (file.write_at(run, offset) != static_cast<ssize_t>(run.size())) return abandon_build(file, name);
+    if (file.write_at(run, offset) != static_cast<ssize_t>(run.size())) return abandon_build(file);
     offset += run.size();
     left -= run_kb;
     dos::stamp_held_files();
   }
   // A server that is out of space may say so only now.
-  if (!file.sync() || !file.close()) return abandon_build(file, name);
+  if (!file.sync() || !file.close()) return abandon_build(file);
   make_station_sem(station_built);
   show_status_message("Test File Done\n\rWaiting for all stations to complete\n\rbefore starting main test", 0);
+}
+
+void remove_io_test_file() {
+  if (built_file) dos::remove_if_same(io_test_file_name(), built_file->identity());
+  built_file.reset();
 }
 
 int16_t run_io_test(int32_t length) {
@@ -148,8 +162,11 @@ int16_t run_io_test(int32_t length) {
   uint64_t probe_offset = 1;
   if (pattern.sequential && !v205)
     probe_offset = largest >= static_cast<int32_t>(pattern.block_size) ? pattern.block_size : 0;
-  dos::BlockFile file(name, {pattern.block_size, probe_offset, pattern.writes});
-  if (!file.is_open()) show_error_message("\nI/O Throughput test setup failed in open #2\n", 1, 1);
+  std::optional<dos::BlockFile> opened;
+  if (built_file)
+    opened.emplace(name, dos::BlockPattern{pattern.block_size, probe_offset, pattern.writes}, built_file->identity());
+  if (!opened || !opened->is_open()) show_error_message("\nI/O Throughput test setup failed in open #2\n", 1, 1);
+  dos::BlockFile& file = *opened;
 
   if (v205) show_status_message("\nStarting I/O Throughput Test (v2.05)...", 0);
   show_status_message(start_message(pattern, v205), 0);
@@ -179,14 +196,14 @@ int16_t run_io_test(int32_t length) {
     if (pattern.writes) {
       if (!pattern.sequential) offset = random_offset();
       if (file.write_at(block, offset) != static_cast<ssize_t>(pattern.block_size))
-        return abort_main_test(file, name, write_failed(pattern));
+        return abort_main_test(file, write_failed(pattern));
       moved();
     }
     for (uint32_t i = 0; i < pattern.reads; ++i) {
       if (!pattern.sequential) offset = random_offset();
       if (file.read_at(block, offset) != static_cast<ssize_t>(pattern.block_size))
         return abort_main_test(
-            file, name, dos::format("\n%lu byte block Read failed\n", static_cast<unsigned long>(pattern.block_size)));
+            file, dos::format("\n%lu byte block Read failed\n", static_cast<unsigned long>(pattern.block_size)));
       moved();
     }
     if (pattern.one_byte_advance) {
@@ -209,9 +226,9 @@ int16_t run_io_test(int32_t length) {
   }
 
   // Written blocks count only once they are on the server, inside the time measured.
-  if (done && pattern.writes && !file.sync()) return abort_main_test(file, name, write_failed(pattern));
+  if (done && pattern.writes && !file.sync()) return abort_main_test(file, write_failed(pattern));
   file.close();
-  dos::remove_file(name);
+  remove_io_test_file();
   if (!done) {
     show_error_message("\nI/O Throughput Test Aborted...\n", 0, 0);
     set_state_field("Aborted");

@@ -18,6 +18,10 @@ std::string station_sem_name(int16_t kind);
 // Builds the test file; tells the outcome by STS or STF in the common path.
 void make_io_test_file();
 
+// Deletes the test file this station built, if it is still at its name;
+// nothing else that stands there.
+void remove_io_test_file();
+
 // 0 when the test ran its full length and was captured; 1 when stopped by Esc
 // or failed; load_not_captured when it ran its length but its record was not written.
 int16_t run_io_test(int32_t length);

@@ -1,7 +1,8 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,28 +19,70 @@
 #include "station/timing.h"
 
 std::vector<std::string> collected_station_ids;
+std::vector<LeftCapture> captures_left;
 
 namespace {
 
 void fatal(const std::string& text) { show_error_message(text, 1, 1); }
 
-// A capture file's lines, unchanged, its last line ended so that the next
-// record starts a line of its own. Empty when it cannot be read.
-std::optional<std::string> read_capture(const dos::FoundFile& found) {
-  dos::FilePtr capture = dos::open_found(found, "r");
-  if (!capture) return std::nullopt;
+bool earlier(const std::timespec& a, const std::timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+enum class CaptureOutcome { read, unreadable, older_than_test, too_large };
+
+struct CaptureRead {
+  CaptureOutcome outcome = CaptureOutcome::unreadable;
   std::string text;
+};
+
+// A capture file's lines, unchanged, its last line ended so that the next
+// record starts a line of its own. Its times are the file server's, as is
+// the selection's, so the stations' clocks do not matter.
+CaptureRead read_capture(const dos::FoundFile& found) {
+  struct stat status {};
+  dos::FilePtr capture = dos::open_found(found, "r", &status);
+  if (!capture) return {};
+  if (earlier(status.st_mtim, selection_posted_at)) return {CaptureOutcome::older_than_test, {}};
+  if (static_cast<std::size_t>(status.st_size) > capture_size_limit) return {CaptureOutcome::too_large, {}};
+  CaptureRead read{CaptureOutcome::read, {}};
   std::array<char, 4096> chunk{};
-  while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), capture.get())) text.append(chunk.data(), got);
-  if (std::ferror(capture.get()) != 0) return std::nullopt;
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  return text;
+  // The file may grow while it is read: no more than the limit is taken.
+  while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), capture.get())) {
+    read.text.append(chunk.data(), got);
+    if (read.text.size() > capture_size_limit) return {CaptureOutcome::too_large, {}};
+  }
+  if (std::ferror(capture.get()) != 0) return {};
+  if (!read.text.empty() && read.text.back() != '\n') read.text += '\n';
+  return read;
+}
+
+// The names on one line of the warning, which is 63 characters wide.
+constexpr std::size_t names_per_line = 3;
+
+std::string left_line(const char* heading, LeftReason reason) {
+  std::vector<std::string> names;
+  for (const LeftCapture& left : captures_left)
+    if (left.reason == reason) names.push_back(left.file_name);
+  if (names.empty()) return {};
+  std::string line = heading;
+  // When they do not all fit, the last place says how many more there are.
+  const std::size_t shown = names.size() <= names_per_line ? names.size() : names_per_line - 1;
+  for (std::size_t i = 0; i < shown; ++i) line += " " + names[i];
+  if (shown < names.size()) line += dos::format(" and %lu more", static_cast<unsigned long>(names.size() - shown));
+  return line + "\n";
 }
 
 }  // namespace
 
+std::string captures_left_lines() {
+  return left_line("Older than this test:", LeftReason::older_than_test) +
+         left_line("Larger than 64 KiB:", LeftReason::too_large);
+}
+
 int16_t collect_capture_files() {
   collected_station_ids.clear();
+  captures_left.clear();
   wait_ms(static_cast<int32_t>(test_parameters.variance_sec) * 1000);
   const int count = count_common_files(capture_file_pattern);
   if (count == 0) {
@@ -63,10 +106,15 @@ int16_t collect_capture_files() {
   if (!raw) fatal(dos::format("\nSummary data file %s Open Failure\n", raw_name.c_str()));
   for (const dos::FoundFile& found : captures) {
     const std::string path = common_path_join(found.name);
-    const std::optional<std::string> record = read_capture(found);
-    if (!record) fatal(dos::format("\nTest data file %s Open Failure\n", path.c_str()));
+    const CaptureRead capture = read_capture(found);
+    switch (capture.outcome) {
+      case CaptureOutcome::unreadable: fatal(dos::format("\nTest data file %s Open Failure\n", path.c_str())); break;
+      case CaptureOutcome::older_than_test: captures_left.push_back({found.name, LeftReason::older_than_test}); continue;
+      case CaptureOutcome::too_large: captures_left.push_back({found.name, LeftReason::too_large}); continue;
+      case CaptureOutcome::read: break;
+    }
     // A record that did not reach the raw data file is not deleted.
-    append_to_raw_data(raw, *record);
+    append_to_raw_data(raw, capture.text);
     collected_station_ids.push_back(found.name.substr(5, 3));
     if (!dos::remove_found(found)) fatal(dos::format("\nTest data file %s Delete Failure\n", path.c_str()));
   }

@@ -2,6 +2,7 @@
 // The raw data file: a header block per coordinated test, then every
 // station's capture record in station-ID order.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,3 +15,20 @@ int16_t collect_capture_files();
 
 // The station IDs of the records the last collection moved into the raw data file.
 extern std::vector<std::string> collected_station_ids;
+
+// A capture file the last collection left where it was: one written before
+// the test's selection (an earlier test's record, or one planted), or one
+// too large to be a record. Its station's next record replaces it.
+enum class LeftReason { older_than_test, too_large };
+struct LeftCapture {
+  std::string file_name;  // as the search listed it
+  LeftReason reason;
+};
+extern std::vector<LeftCapture> captures_left;
+
+// A capture record is a few lines; a file larger than this is not copied.
+inline constexpr std::size_t capture_size_limit = 64 * 1024;
+
+// Lines naming the capture files the last collection left, with why, for the
+// warning after it; empty when it left none.
+std::string captures_left_lines();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
@@ -11,6 +12,7 @@
 #include "station/locks.h"
 #include "station/parameter_file.h"
 #include "station/parameter_record.h"
+#include "station/result_file_names.h"
 #include "station/semaphores.h"
 
 float latest_sum = 0.0f;
@@ -63,6 +65,15 @@ int16_t produce_statistics() {
   if (read_parameter_file() == -1) {
     show_error_message("\nWarning: Problems with Parameter file\nCheck your Common Path", 1, 1);
   }
+  // Both names come from the shared parameter file: refused before any lock is taken.
+  for (const auto& [label, name] : {std::pair{"Data File", &test_parameters.raw_data_file},
+                                    std::pair{"Stats File", &test_parameters.stats_file}}) {
+    if (const std::string problem = result_file_problem(label, *name); !problem.empty()) {
+      show_error_message("\n" + problem + "\n", 1, 0);
+      set_state_field("Aborted");
+      return -1;
+    }
+  }
   if (!hold_lock(Lock::statistics)) {
     show_error_message("\nSTAT option used at other work station\n", 1, 0);
     set_state_field("Aborted");
@@ -73,7 +84,7 @@ int16_t produce_statistics() {
     return -1;
   }
   // A directory or a FIFO holds no raw data; opening it must not wait either.
-  dos::FilePtr raw = dos::open_file(test_parameters.raw_data_file, "r");
+  dos::FilePtr raw = dos::open_own_file(test_parameters.raw_data_file, "r");
   if (!raw) {
     abort_statistics("\nNo raw data found for statistics\n", true);
     return -1;
@@ -84,8 +95,18 @@ int16_t produce_statistics() {
     abort_statistics("\nStatistics file opening failed\n", true);
     return -1;
   }
+  const float earlier_sum = latest_sum;
+  const int16_t earlier_count = latest_count;
   StatisticsWriter writer(stats.stream());
   walk_raw_sections(raw.get(), writer);
+  // A read that failed ends the walk as the end of the file would: what was
+  // written covers part of the file only, and the old statistics stay.
+  if (std::ferror(raw.get()) != 0) {
+    latest_sum = earlier_sum;
+    latest_count = earlier_count;
+    abort_statistics(dos::format("\nRead of raw data file %s failed\n", test_parameters.raw_data_file.c_str()), true);
+    return -1;
+  }
   dos::close_file(raw);
   if (stats.commit() != 0) {
     abort_statistics(dos::format("\nWrite of statistics file %s failed\n", test_parameters.stats_file.c_str()), true);

@@ -11,12 +11,14 @@
 #include "platform/dos/held_files.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/search.h"
+#include "platform/dos/server_clock.h"
 #include "station/common_files.h"
 #include "station/parameter_record.h"
 #include "station/station_identity.h"
 #include "station/timing.h"
 
 int16_t batch_running = 0;
+std::timespec selection_posted_at{};
 
 namespace {
 
@@ -65,9 +67,9 @@ std::string common_path_join(std::string_view name) {
 
 int sem_exists(std::string_view name) { return dos::file_exists(common_path_join(name)) ? 1 : 0; }
 
-int sem_create(std::string_view name) {
+int sem_create(std::string_view name, std::timespec* stamp) {
   const std::string path = common_path_join(name);
-  if (!dos::create_new(path)) return 0;
+  if (!dos::create_new(path, stamp)) return 0;
   if (held_until_end(name)) dos::hold_file(path);
   return 1;
 }
@@ -109,7 +111,11 @@ const char* selection_file(int16_t code) {
   return named->name;
 }
 
-int post_test_selection(int16_t code) { return sem_create(selection_file(code)); }
+int post_test_selection(int16_t code) {
+  if (sem_create(selection_file(code), &selection_posted_at) == 1) return 1;
+  selection_posted_at = dos::server_now(test_parameters.common_path).value_or(std::timespec{});
+  return 0;
+}
 
 SelectionPoll poll_test_selection() {
   const dos::Listing found = dos::list_entries(common_path_join(selection_pattern));

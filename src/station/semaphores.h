@@ -2,6 +2,7 @@
 // Names in the common path and the semaphore files that coordinate stations.
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,8 @@ extern int16_t batch_running;
 std::string common_path_join(std::string_view name);
 
 int sem_exists(std::string_view name);
-int sem_create(std::string_view name);
+// Given stamp, it receives the new file's time by the file server's clock.
+int sem_create(std::string_view name, std::timespec* stamp = nullptr);
 int sem_delete(std::string_view name);
 void clear_semaphores();
 int count_common_files(std::string_view pattern);
@@ -36,6 +38,10 @@ std::string common_path_problem(dos::DirectoryState state);
 // The semaphore file that selects the test of this code (1, 2, 3, 5).
 const char* selection_file(int16_t code);
 int post_test_selection(int16_t code);
+// The file server's time on the test selection this station last posted,
+// read from the file it created; when it could not create one (one was there
+// already), the server's time then. Zero when neither could be read.
+extern std::timespec selection_posted_at;
 // One search of the common path for a test selection: the code of the
 // first one listed (0 for none) and the common path's state as found.
 struct SelectionPoll {

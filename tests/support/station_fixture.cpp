@@ -1,5 +1,7 @@
 #include "support/station_fixture.h"
 
+#include <chrono>
+
 #include "platform/ui/keys.h"
 #include "station/parameter_file.h"
 #include "station/program_state.h"
@@ -31,11 +33,13 @@ void StationFixture::SetUp() {
   };
 }
 
-void StationFixture::write_parameter_file(int test_length_min, int variance_sec, int blank_interval_min) const {
+void StationFixture::write_parameter_file(int test_length_min, int variance_sec, int blank_interval_min,
+                                          const std::string& raw_data_file, const std::string& stats_file) const {
   const auto line = [](auto value) { return std::to_string(value) + "\r\n"; };
   write_file("qxlparms.cfg", "User Name\r\nLAN Name\r\n512\r\n1\r\n1\r\n1\r\n1\r\n4096\r\n" + line(test_length_min) +
-                                 line(variance_sec) + line(blank_interval_min) + directory() +
-                                 "\r\nraw.dat\r\nbatch.dat\r\nstat.dat\r\nQX Dezo(tm) Tessaron(tm) Version 2.10\r\n");
+                                 line(variance_sec) + line(blank_interval_min) + directory() + "\r\n" +
+                                 raw_data_file + "\r\nbatch.dat\r\n" + stats_file +
+                                 "\r\nQX Dezo(tm) Tessaron(tm) Version 2.10\r\n");
 }
 
 std::string StationFixture::message_text() const {
@@ -59,4 +63,11 @@ std::string StationFixture::as_shown(std::string_view text) {
 void StationFixture::use_load_file(std::size_t bytes) const {
   write_file("load.bin", std::string(bytes, 'x'));
   program_path = directory() + "/load.bin";
+}
+
+void StationFixture::write_capture(const std::string& station_id, std::string_view record) const {
+  const std::string name = "yxzvq" + station_id + ".x$x";
+  write_file(name, record);
+  const auto path = temp_dir().file(name);
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::minutes(1));
 }

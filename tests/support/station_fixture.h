@@ -30,7 +30,13 @@ class StationFixture : public ScreenFixture {
   std::deque<std::function<void()>> answers;
 
   // Rewrites the parameter file with these settings (the rest as the defaults).
-  void write_parameter_file(int test_length_min, int variance_sec, int blank_interval_min) const;
+  void write_parameter_file(int test_length_min, int variance_sec, int blank_interval_min,
+                            const std::string& raw_data_file = "raw.dat",
+                            const std::string& stats_file = "stat.dat") const;
+
+  // A capture record of another station as one written during the test
+  // about to start: stamped later than its selection will be.
+  void write_capture(const std::string& station_id, std::string_view record) const;
 
   bool exists(const std::string& name) const { return temp_dir().has(name); }
   std::string bytes_of(const std::string& name) const { return temp_dir().read(name); }

@@ -17,6 +17,7 @@ void reset_station_records(const std::string& common_path) {
   parameter_file_name = "qxlparms.cfg";
   backup_file_name = "qrzhxkm.bkp";
   batch_running = 0;
+  selection_posted_at = {};
   clear_on_exit = 0;
   io_test_v205 = 0;
   selected_test = 0;

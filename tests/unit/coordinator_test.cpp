@@ -154,8 +154,9 @@ TEST_F(Coordinator, StopLoadsThenWaitModeEndsThisStationAndClearsTheCommonPath) 
 }
 
 TEST_F(Coordinator, AFatalCollectionEndsTheProgramWithoutLeavingItsLocksBehind) {
-  std::filesystem::create_directory(directory() + "/raw.dat");
   write_file("statopt.sem", "");  // another station's statistics run
+  // Put there while the test runs, after the check that would refuse it.
+  answers.push_back([this] { std::filesystem::create_directory(directory() + "/raw.dat"); });
   answer_comment("doomed");
   EXPECT_EXIT(coordinator_menu_action(test_nic), testing::ExitedWithCode(255), "");
   EXPECT_TRUE(locks_free());
@@ -184,8 +185,8 @@ TEST_F(Coordinator, OwnRecordThatCannotBeWrittenStillCollectsTheOthers) {
   SKIP_UNLESS_MOUNTED(disk);
   write_parameter_file(0, 0, 20);
   use_load_file(4096);
-  write_file("yxzvq002.x$x", "002\t200\r\n");
-  write_file("yxzvq003.x$x", "003\t300\r\n");
+  write_capture("002", "002\t200\r\n");
+  write_capture("003", "003\t300\r\n");
   write_file("raw.dat", std::string(testing_support::SmallDisk::leaving_room(1000) - 2, 'e') + "\r\n");
   disk.fill();
   batch_running = 1;

@@ -168,3 +168,45 @@ TEST_F(DosFiles, ReplacementFileIsHiddenUntilCommitted) {
   dos::ReplacementFile nowhere("F:\\missing\\x.cfg", true);
   EXPECT_FALSE(nowhere);
 }
+
+// The new file takes the permission bits of the regular file it replaces,
+// never the set-ID or sticky bits, and never a link's target's mode: a link
+// to a set-user-ID program must not make the new file one.
+TEST_F(DosFiles, ReplacementFileTakesPlainPermissionBitsOfTheFileItselfOnly) {
+  TempDir outside;
+  outside.write("program", "#!/bin/sh\n");
+  ASSERT_EQ(::chmod(outside.file("program").c_str(), 04755), 0);
+  const mode_t mask = ::umask(022);
+  const struct {
+    const char* what;
+    mode_t old_mode;  // 0: a link to the program instead
+    mode_t new_mode;
+  } cases[] = {
+      {"a plain file", 0640, 0640},
+      {"a set-user-ID file", 04755, 0755},
+      {"a set-group-ID, sticky file", 03770, 0770},
+      {"a link to a set-user-ID program", 0, 0644},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir.file("capture"));
+    if (c.old_mode == 0) {
+      std::filesystem::create_symlink(outside.file("program"), dir.file("capture"));
+    } else {
+      dir.write("capture", "old\r\n");
+      ASSERT_EQ(::chmod(dir.file("capture").c_str(), c.old_mode), 0);
+    }
+    dos::ReplacementFile replacement("F:\\capture", false);
+    ASSERT_TRUE(replacement);
+    EXPECT_EQ(replacement.commit(), 0);
+    struct stat info {};
+    ASSERT_EQ(::lstat(dir.file("capture").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, c.new_mode);
+  }
+  ::umask(mask);
+  struct stat program {};
+  ASSERT_EQ(::stat(outside.file("program").c_str(), &program), 0);
+  EXPECT_EQ(program.st_mode & 07777, 04755u);
+  EXPECT_EQ(outside.read("program"), "#!/bin/sh\n");
+}

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -11,7 +12,10 @@
 #include "station/parameter_record.h"
 #include "station/program_state.h"
 #include "support/fake_time.h"
+#include "support/other_user.h"
+#include "support/small_disk.h"
 #include "support/station_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -24,10 +28,16 @@ class IoLoad : public StationFixture {
     test_parameters.io_file_size_kb = file_kb;
     test_parameters.io_block_size = block;
   }
+  // The test file as built, then given these bytes in place, so that the
+  // main test opens the very file the build made.
+  void build_test_file(std::string_view bytes) {
+    make_io_test_file();
+    write_file("iot001.x$x", bytes);
+  }
   // A test file of 'x' bytes, and a second name for it that outlives the
   // test's deletion, so the blocks written can be seen afterwards.
   void use_marked_file(std::size_t bytes) {
-    write_file("iot001.x$x", std::string(bytes, 'x'));
+    build_test_file(std::string(bytes, 'x'));
     std::filesystem::create_hard_link(temp_dir().file("iot001.x$x"), temp_dir().file("kept.bin"));
   }
   // The offsets of the blocks written: the zero bytes of the kept file.
@@ -60,17 +70,102 @@ TEST_F(IoLoad, BuildingMakesTheFileAndReportsBuilt) {
   EXPECT_EQ(state_field(), "Making Test File");
 }
 
-TEST_F(IoLoad, BuildingOnAFileThatTakesNoWritesReportsFailedAndRemovesIt) {
-  ASSERT_EQ(::mkfifo(temp_dir().file("iot001.x$x").c_str(), 0666), 0);
+// The disk fills at the first blocks: the half-built file goes, and the size
+// was lowered before anything was written.
+TEST_F(IoLoad, ABuildThatRunsOutOfSpaceReportsFailedAndRemovesItsFile) {
+  testing_support::SmallDisk disk(directory());
+  SKIP_UNLESS_MOUNTED(disk);
   test_parameters.io_file_size_kb = 2097152;
   make_io_test_file();
-  EXPECT_EQ(test_parameters.io_file_size_kb, 2097151u) << "lowered before the first write";
+  EXPECT_EQ(test_parameters.io_file_size_kb, 2097151u);
   EXPECT_TRUE(exists("STB001.SEM"));
   EXPECT_TRUE(exists("STF001.SEM"));
   EXPECT_FALSE(exists("STS001.SEM"));
   EXPECT_FALSE(exists("iot001.x$x"));
   ASSERT_EQ(acknowledged.size(), 1u);
   EXPECT_EQ(acknowledged[0].second, as_shown("\nTest File initialization failed\n"));
+}
+
+// The current directory may be a common path every user can write. Only this
+// user's own regular file at the name is a leftover to replace; whatever
+// another user put there is neither written, followed nor removed, and the
+// build fails as a failed open does, without ending the station.
+TEST_F(IoLoad, TheBuildStartsAFreshFileAndLeavesWhatAnotherUserPutAtItsName) {
+  if (!testing_support::can_act_as_nobody()) GTEST_SKIP() << "not root: cannot plant files as another user";
+  testing_support::TempDir outside;
+  outside.write("mine", "this user's own file\n");
+  const std::string name = temp_dir().file("iot001.x$x");
+  const struct {
+    const char* what;
+    std::function<bool()> plant;
+  } planted[] = {
+      {"another user's link to this user's file", [&] { return testing_support::link_as_nobody(outside.file("mine"), name); }},
+      {"a link to no file", [&] { return testing_support::link_as_nobody(outside.file("new"), name); }},
+      {"another user's file", [&] { return testing_support::file_as_nobody(name, "theirs\n"); }},
+      {"a directory", [&] { return testing_support::directory_as_nobody(name); }},
+  };
+  use_pattern(1, 1, 0, 3, 4096);
+  for (const auto& c : planted) {
+    SCOPED_TRACE(c.what);
+    acknowledged.clear();
+    ASSERT_TRUE(c.plant());
+    struct stat before {};
+    ASSERT_EQ(::lstat(name.c_str(), &before), 0);
+    make_io_test_file();
+    EXPECT_TRUE(exists("STF001.SEM"));
+    EXPECT_FALSE(exists("STS001.SEM"));
+    ASSERT_EQ(acknowledged.size(), 1u);
+    EXPECT_EQ(acknowledged[0].second, as_shown("\nTest File initialization failed\n"));
+    remove_io_test_file();  // as after the no-go
+    struct stat after {};
+    ASSERT_EQ(::lstat(name.c_str(), &after), 0) << "what was planted stays";
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(outside.read("mine"), "this user's own file\n");
+    EXPECT_FALSE(outside.has("new"));
+    std::filesystem::remove(name);
+    for (const char* sem : {"STB001.SEM", "STF001.SEM"}) remove(sem);
+  }
+  write_file("iot001.x$x", "left by a station of this user that died\n");
+  make_io_test_file();
+  EXPECT_EQ(bytes_of("iot001.x$x"), std::string(3 * 1024, '\0'));
+  EXPECT_TRUE(exists("STS001.SEM"));
+}
+
+// Between the build and the go the file is deleted and something else put
+// at its name: the main test opens the file the build made or nothing.
+TEST_F(IoLoad, TheMainTestOpensOnlyTheFileTheBuildMade) {
+  if (!testing_support::can_act_as_nobody()) GTEST_SKIP() << "not root: cannot plant files as another user";
+  testing_support::TempDir outside;
+  outside.write("mine", "this user's own file\n");
+  const std::string name = temp_dir().file("iot001.x$x");
+  const struct {
+    const char* what;
+    std::function<bool()> plant;
+  } swapped[] = {
+      {"another user's link", [&] { return testing_support::link_as_nobody(outside.file("mine"), name); }},
+      {"another file of this user", [&] {
+         write_file("iot001.x$x", std::string(4096, 'x'));
+         return true;
+       }},
+  };
+  use_pattern(1, 1, 0, 4, 4096);
+  for (const auto& c : swapped) {
+    SCOPED_TRACE(c.what);
+    make_io_test_file();
+    std::filesystem::remove(name);
+    ASSERT_TRUE(c.plant());
+    answers.push_back([this] {
+      std::cerr << message_title() << ": " << message_text();
+      input().push_key(ui::key::enter);
+    });
+    EXPECT_EXIT(run_io_test(0), testing::ExitedWithCode(255),
+                "Fatal Error Message: \nI/O Throughput test setup failed in open #2");
+    answers.clear();
+    EXPECT_EQ(outside.read("mine"), "this user's own file\n");
+    std::filesystem::remove(name);
+  }
 }
 
 // Each reading of the fake clock moves it 1 ms, so a test of length L ends
@@ -122,7 +217,7 @@ TEST_F(IoLoad, SequentialBlocksStartAgainWhenTheNextWouldNotFit) {
   // Read only, a read past the last whole block would come up short.
   for (const uint32_t kb : {4u, 10u}) {
     use_pattern(1, 0, 0, kb, 4096);
-    write_file("iot001.x$x", std::string(kb * 1024, 'x'));
+    build_test_file(std::string(kb * 1024, 'x'));
     EXPECT_EQ(run_io_test(0), 0) << kb;
   }
 }
@@ -149,7 +244,7 @@ TEST_F(IoLoad, OptionOAdvancesOneByteAndExtendsAWrittenFile) {
 TEST_F(IoLoad, OptionOReadsShortAtTheEndOfAReadOnlyFile) {
   io_test_v205 = 1;
   use_pattern(1, 0, 0, 4, 4000);  // a whole block fits at offsets 0 to 96 only
-  write_file("iot001.x$x", std::string(4096, 'x'));
+  build_test_file(std::string(4096, 'x'));
   test_parameters.test_length_min = 1;
   EXPECT_EQ(run_io_test(60000), 1);
   ASSERT_EQ(acknowledged.size(), 1u);
@@ -183,7 +278,7 @@ TEST_F(IoLoad, StartMessageNamesThePatternAndEscStopsWithoutCapture) {
     io_test_v205 = static_cast<int16_t>(c.v205);
     use_pattern(c.sequential, c.do_writes, c.ratio, 4, 4096);
     test_parameters.test_length_min = 1;
-    write_file("iot001.x$x", std::string(4096, 'x'));
+    build_test_file(std::string(4096, 'x'));
     testing_support::FakeClock clock;
     std::string shown;
     clock.at_reading = [&] {

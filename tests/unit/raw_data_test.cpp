@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -10,6 +12,8 @@
 #include "results/raw_data.h"
 #include "station/parameter_record.h"
 #include "station/run_description.h"
+#include "station/semaphores.h"
+#include "support/other_user.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
 #include "support/temp_lan.h"
@@ -126,13 +130,61 @@ TEST_F(RawDataTest, ACommonPathGoneIsToldAsSuch) {
   EXPECT_EQ(bytes_of("raw.dat"), "header\r\n");
 }
 
-// Nothing but a regular file can be cut back; a FIFO would also block the open.
-TEST_F(RawDataTest, ARawDataFileThatIsNoRegularFileIsNotOpened) {
-  ASSERT_EQ(::mkfifo(lan->file("raw.dat").c_str(), 0600), 0);
+// A capture record is a few lines written during the test. A file older than
+// the test's selection (an earlier test's record, or one planted with an old
+// date) or larger than a record can be stays where it is, untouched, and is
+// named after every collection until its station's next record replaces it.
+TEST_F(RawDataTest, CapturesOlderThanTheSelectionOrTooLargeAreLeftAndNamed) {
   put("yxzvq001.x$x", "001\t100\r\n");
-  write_raw_data_header();  // left out, as when the file cannot be opened
-  EXPECT_EXIT(collect_capture_files(), testing::ExitedWithCode(255), "\nSummary data file raw.dat Open Failure\n");
-  EXPECT_TRUE(exists("yxzvq001.x$x"));
+  const std::string older = lan->file("yxzvq001.x$x");
+  const auto earlier_test = std::filesystem::last_write_time(older) - std::chrono::minutes(5);
+  std::filesystem::last_write_time(older, earlier_test);
+  ASSERT_EQ(post_test_selection(test_nic), 1);
+  const std::string large(capture_size_limit + 1, 'x');
+  const std::string largest = "004\t" + std::string(capture_size_limit - 6, '4') + "\r\n";
+  put("yxzvq002.x$x", large);
+  put("yxzvq003.x$x", "003\t300\r\n");
+  put("yxzvq004.x$x", largest);
+  for (int collection = 1; collection <= 2; ++collection) {
+    SCOPED_TRACE(collection);
+    EXPECT_EQ(collect_capture_files(), 0);
+    EXPECT_EQ(captures_left_lines(), "Older than this test: yxzvq001.x$x\nLarger than 64 KiB: yxzvq002.x$x\n");
+  }
+  EXPECT_EQ(bytes_of("raw.dat"), "003\t300\r\n" + largest);
+  EXPECT_EQ(bytes_of("yxzvq001.x$x"), "001\t100\r\n");
+  EXPECT_EQ(std::filesystem::last_write_time(older), earlier_test);
+  EXPECT_EQ(bytes_of("yxzvq002.x$x"), large);
+}
+
+// Nothing but a regular file can be cut back; a FIFO would also block the
+// open. Nor is raw data appended through another user's link, or to their file.
+TEST_F(RawDataTest, ARawDataFileThatIsNoRegularFileOfThisUserIsNotOpened) {
+  testing_support::TempDir outside;
+  outside.write("mine", "this user's own file\n");
+  const std::string raw = lan->file("raw.dat");
+  const struct {
+    const char* what;
+    std::function<bool()> plant;
+    bool by_other_user;
+  } cases[] = {
+      {"a FIFO", [&] { return ::mkfifo(raw.c_str(), 0600) == 0; }, false},
+      {"another user's link", [&] { return testing_support::link_as_nobody(outside.file("mine"), raw); }, true},
+      {"another user's file", [&] { return testing_support::file_as_nobody(raw, "theirs\n"); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.by_other_user && !testing_support::can_act_as_nobody()) continue;  // needs root
+    std::filesystem::remove(raw);
+    ASSERT_TRUE(c.plant());
+    put("yxzvq001.x$x", "001\t100\r\n");
+    write_raw_data_header();  // left out, as when the file cannot be opened
+    EXPECT_EXIT(collect_capture_files(), testing::ExitedWithCode(255), "\nSummary data file raw.dat Open Failure\n");
+    EXPECT_TRUE(exists("yxzvq001.x$x"));
+  }
+  EXPECT_EQ(outside.read("mine"), "this user's own file\n");
+  if (testing_support::can_act_as_nobody()) {
+    EXPECT_EQ(bytes_of("raw.dat"), "theirs\n");
+  }
 }
 
 // The file system holding raw.dat runs out part-way through an append.

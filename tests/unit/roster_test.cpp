@@ -120,7 +120,7 @@ TEST_F(Roster, TheWarningNamesTheMissingInOrderSeveralPerLine) {
 TEST_F(Roster, TheCoordinatorExpectsTheRosterAndWarnsOfStationsWithoutARecord) {
   present("002", "MAINGRP");
   present("003", "MAINGRP");
-  write_file("yxzvq002.x$x", "002\t1\t1\t1\r\n");
+  write_capture("002", "002\t1\t1\t1\r\n");
   std::string status_note;
   clock.at_reading = [&] {
     if (message_title() == "Status Message" && status_note.empty()) status_note = text_at(9, 14, 63);
@@ -142,8 +142,8 @@ TEST_F(Roster, TheCoordinatorExpectsTheRosterAndWarnsOfStationsWithoutARecord) {
 
   // Every station delivers: no warning, and the note is gone after the test.
   acknowledged.clear();
-  write_file("yxzvq002.x$x", "002\t1\t1\t1\r\n");
-  write_file("yxzvq003.x$x", "003\t1\t1\t1\r\n");
+  write_capture("002", "002\t1\t1\t1\r\n");
+  write_capture("003", "003\t1\t1\t1\r\n");
   answers.push_back([this] { input().push_key(ui::key::alt('o')); });
   coordinator_menu_action(test_nic);
   EXPECT_TRUE(acknowledged.empty()) << acknowledged[0].second;

@@ -2,13 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/ui/keys.h"
 #include "results/statistics.h"
+#include "support/other_user.h"
 #include "support/small_disk.h"
 #include "support/station_fixture.h"
+#include "support/temp_dir.h"
 #include "support/temp_lan.h"
 
 namespace {
@@ -100,17 +104,49 @@ class StatisticsFailure : public StationFixture {
   }
 };
 
-TEST_F(StatisticsFailure, RawDataThatIsNoRegularFileIsMissingRawData) {
+// Both names come from the parameter file that any user of the common path
+// may write: one that leads out of this directory or to a hidden file, or a
+// place that holds a link, no plain file or another user's file, is refused
+// before any lock is taken, and nothing is read through it.
+TEST_F(StatisticsFailure, NamesAndPlacesOfItsFilesAreRefusedFirst) {
+  const bool as_other_user = testing_support::can_act_as_nobody();
+  testing_support::TempDir outside;
+  outside.write("secret", header + "001\t100\r\n");
   write_file("stat.dat", "old statistics\r\n");
-  std::filesystem::create_directory(temp_dir().file("raw.dat"));
-  produce_statistics();
-  expect_aborted_with("\nNo raw data found for statistics\n");
-
-  acknowledged.clear();
-  std::filesystem::remove(temp_dir().file("raw.dat"));
-  ASSERT_EQ(::mkfifo(temp_dir().file("raw.dat").c_str(), 0600), 0);
-  produce_statistics();  // a FIFO without a writer would block an open for reading
-  expect_aborted_with("\nNo raw data found for statistics\n");
+  const std::string raw = temp_dir().file("raw.dat");
+  const std::string plain = "only a plain name in this directory, without drive,\npath or leading dot\n";
+  const std::string place = "its place holds a link, no plain file, or a file\nof another user\n";
+  const struct {
+    std::string raw_name, stats_name;
+    std::function<bool()> plant;  // what stands at raw.dat
+    std::string message;
+    bool by_other_user = false;
+  } cases[] = {
+      {"..\\raw.dat", "stat.dat", {}, "\nData File ..\\raw.dat refused:\n" + plain},
+      {"raw.dat", "C:ws.id", {}, "\nStats File C:ws.id refused:\n" + plain},
+      {"raw.dat", ".profile", {}, "\nStats File .profile refused:\n" + plain},
+      {"/etc/x", "stat.dat", {}, "\nData File /etc/x refused:\n" + plain},
+      {"raw.dat", "stat.dat", [&] { return std::filesystem::create_directory(raw); },
+       "\nData File raw.dat refused:\n" + place},
+      {"raw.dat", "stat.dat", [&] { return ::mkfifo(raw.c_str(), 0600) == 0; }, "\nData File raw.dat refused:\n" + place},
+      {"raw.dat", "stat.dat", [&] { return testing_support::link_as_nobody(outside.file("secret"), raw); },
+       "\nData File raw.dat refused:\n" + place, true},
+      {"raw.dat", "stat.dat", [&] { return testing_support::file_as_nobody(raw, header); },
+       "\nData File raw.dat refused:\n" + place, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    if (c.by_other_user && !as_other_user) continue;  // needs root, as the cases above do not
+    acknowledged.clear();
+    std::filesystem::remove_all(raw);
+    if (c.plant) {
+      ASSERT_TRUE(c.plant());
+    }
+    write_parameter_file(0, 0, 20, c.raw_name, c.stats_name);
+    produce_statistics();
+    expect_aborted_with(c.message);
+  }
+  EXPECT_EQ(outside.read("secret"), header + "001\t100\r\n");
 }
 
 TEST_F(StatisticsFailure, AFullDiskKeepsTheOldStatisticsFile) {

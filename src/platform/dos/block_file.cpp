@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dos/drives.h"
@@ -9,16 +10,18 @@
 
 namespace dos {
 
+// The name may stand in a directory every user can write: whatever another
+// user put there is never opened, followed or removed.
 BlockFile::BlockFile(std::string_view dos_path) {
+  if (occupant_of(dos_path) == Occupant::own_file) remove_file(dos_path);
   const auto path = host_path(dos_path);
-  if (path) fd_ = ::open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (path) fd_ = ::open(path->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
-BlockFile::BlockFile(std::string_view dos_path, const BlockPattern& pattern) {
-  const auto path = host_path(dos_path);
-  if (path)
-    fd_ = open_for_load(*path, O_RDWR | O_CREAT, pattern.block_size, static_cast<off_t>(pattern.probe_offset),
-                        pattern.writes, direct_);
+BlockFile::BlockFile(std::string_view dos_path, const BlockPattern& pattern, const FileIdentity& built) {
+  if (const auto path = host_path(dos_path))
+    fd_ = open_for_load(*path, O_RDWR | O_NOFOLLOW, pattern.block_size, static_cast<off_t>(pattern.probe_offset),
+                      pattern.writes, direct_, &built);
 }
 
 BlockFile::~BlockFile() { close(); }
@@ -50,6 +53,18 @@ bool BlockFile::close() {
   const int closed = ::close(fd_);
   fd_ = -1;
   return closed == 0;
+}
+
+BuiltFile::BuiltFile(const BlockFile& file) : fd_(file.fd_ < 0 ? -1 : ::fcntl(file.fd_, F_DUPFD_CLOEXEC, 0)) {}
+
+BuiltFile::~BuiltFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FileIdentity BuiltFile::identity() const {
+  struct stat info {};
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return {};
+  return {info.st_dev, info.st_ino};
 }
 
 }  // namespace dos

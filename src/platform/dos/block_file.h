@@ -9,6 +9,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+#include "platform/dos/files.h"
+
 namespace dos {
 
 // How the main test will move blocks, for the probe that picks direct I/O.
@@ -20,11 +22,15 @@ struct BlockPattern {
 
 class BlockFile {
  public:
-  // Opened for reading and writing, created if missing, never truncated,
-  // through the cache (building the file). Check with is_open().
+  // Building: a fresh file for reading and writing, made here, through the
+  // cache. An old regular file of this user at the name is this station's
+  // own leftover and goes first; anything else there (a link, a directory,
+  // another user's file) stays, and the open fails. Check with is_open().
   explicit BlockFile(std::string_view dos_path);
-  // The same, direct where the file system takes the pattern's transfers.
-  BlockFile(std::string_view dos_path, const BlockPattern& pattern);
+  // The main test: the file the build made, never through a link, never
+  // truncated, direct where the file system takes the pattern's transfers.
+  // Fails when the name leads to any other file.
+  BlockFile(std::string_view dos_path, const BlockPattern& pattern, const FileIdentity& built);
   ~BlockFile();
   BlockFile(const BlockFile&) = delete;
   BlockFile& operator=(const BlockFile&) = delete;
@@ -43,8 +49,25 @@ class BlockFile {
   bool close();
 
  private:
+  friend class BuiltFile;
   int fd_ = -1;
   bool direct_ = false;
+};
+
+// The file a build made, kept open after the build closed it: while it is
+// held, no file made since can have its inode, so an open of its name tells
+// whether the name still leads to it.
+class BuiltFile {
+ public:
+  explicit BuiltFile(const BlockFile& file);
+  ~BuiltFile();
+  BuiltFile(const BuiltFile&) = delete;
+  BuiltFile& operator=(const BuiltFile&) = delete;
+
+  FileIdentity identity() const;
+
+ private:
+  int fd_ = -1;
 };
 
 }  // namespace dos

@@ -43,13 +43,17 @@ int open_host(const std::string& path, int flags) {
   return fd;
 }
 
+// What a reader may open: any regular file, or only one of this user's.
+enum class Owner { anyone, this_user };
+
 // Files read here come from outside: a FIFO or device must not hold the
 // station inside open(), and only a regular file holds what a reader expects.
-int open_for_reading(const std::string& path, int extra_flags) {
+int open_for_reading(const std::string& path, int extra_flags, Owner owner) {
   const int fd = open_host(path, O_RDONLY | O_NONBLOCK | extra_flags);
   if (fd < 0) return fd;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (owner == Owner::this_user && info.st_uid != ::geteuid()) ||
+      ::fcntl(fd, F_SETFL, 0) != 0) {
     ::close(fd);
     errno = EINVAL;
     return -1;
@@ -68,21 +72,28 @@ std::string base_name_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A replacement keeps the permissions of the file it replaces; a new file
+// A replacement keeps the permission bits of the regular file it replaces,
+// never a link's target's, and never a set-ID or sticky bit; a new file
 // gets what open() would have given it.
 mode_t replacement_mode(const std::string& target) {
   struct stat info {};
-  if (::stat(target.c_str(), &info) == 0) return info.st_mode & 07777;
+  if (::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 0777;
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
 }
 
-FilePtr open_host_file(const std::string& path, const char* mode, int extra_flags = 0) {
+FilePtr open_host_file(const std::string& path, const char* mode, int extra_flags = 0, Owner owner = Owner::anyone,
+                       struct stat* status = nullptr) {
   const auto how = parse_mode(mode == nullptr ? std::string_view{} : std::string_view(mode));
-  if (!how) return nullptr;
-  const int fd = how->reading ? open_for_reading(path, extra_flags) : open_host(path, how->flags | extra_flags);
+  if (!how || (owner == Owner::this_user && !how->reading)) return nullptr;
+  const int fd =
+      how->reading ? open_for_reading(path, extra_flags, owner) : open_host(path, how->flags | extra_flags);
   if (fd < 0) return nullptr;
+  if (status != nullptr && ::fstat(fd, status) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
   if (how->text) return text_stream(fd, how->reading);
   FilePtr stream(::fdopen(fd, mode));
   if (!stream) ::close(fd);
@@ -97,8 +108,28 @@ FilePtr open_file(std::string_view dos_path, const char* mode) {
 }
 
 // A search lists no links: one put in the entry's place since is not followed.
-FilePtr open_found(const FoundFile& file, const char* mode) {
-  return open_host_file(file.host_path, mode, O_NOFOLLOW);
+FilePtr open_found(const FoundFile& file, const char* mode, struct stat* status) {
+  return open_host_file(file.host_path, mode, O_NOFOLLOW, Owner::anyone, status);
+}
+
+FilePtr open_own_file(std::string_view dos_path, const char* mode) {
+  const auto path = host_path(dos_path);
+  return path ? open_host_file(*path, mode, O_NOFOLLOW, Owner::this_user) : nullptr;
+}
+
+Occupant occupant_of(std::string_view dos_path) {
+  const auto path = host_path(dos_path);
+  if (!path) return Occupant::other;
+  struct stat info {};
+  if (::lstat(path->c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? Occupant::none : Occupant::other;
+  return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() ? Occupant::own_file : Occupant::other;
+}
+
+bool remove_if_same(std::string_view dos_path, const FileIdentity& identity) {
+  const auto path = host_path(dos_path);
+  struct stat info {};
+  if (!path || ::lstat(path->c_str(), &info) != 0 || FileIdentity{info.st_dev, info.st_ino} != identity) return false;
+  return ::unlink(path->c_str()) == 0;
 }
 
 int close_file(FilePtr& file) {
@@ -106,11 +137,13 @@ int close_file(FilePtr& file) {
   return stream == nullptr ? EOF : std::fclose(stream);
 }
 
-bool create_new(std::string_view dos_path) {
+bool create_new(std::string_view dos_path, std::timespec* stamp) {
   const auto path = host_path(dos_path);
   if (!path) return false;
   const int fd = open_host(*path, O_RDWR | O_CREAT | O_EXCL);
   if (fd < 0) return false;
+  struct stat info {};
+  if (stamp != nullptr) *stamp = ::fstat(fd, &info) == 0 ? info.st_mtim : std::timespec{};
   ::close(fd);
   return true;
 }

@@ -2,7 +2,11 @@
 // Files as the DOS run-time gave them: text mode with CR LF line ends,
 // create-if-absent, existence by opening, and whole-file replacement.
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,14 +27,38 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 FilePtr open_file(std::string_view dos_path, const char* mode);
 
 // The same for an entry a search listed, by the name it was listed under.
-FilePtr open_found(const FoundFile& file, const char* mode);
+// Given status, it receives the status of the file opened.
+FilePtr open_found(const FoundFile& file, const char* mode, struct stat* status = nullptr);
+
+// Reading ("r" or "rb") as open_file does, but only a regular file of this
+// process's user, never through a link: in a directory every user can
+// write, a name another user chose may lead anywhere.
+FilePtr open_own_file(std::string_view dos_path, const char* mode);
+
+// What stands at a name, the name itself (a link is not followed): nothing,
+// a regular file of this process's user, or anything else (a link, a
+// directory, a FIFO, another user's file, or what cannot be looked at).
+enum class Occupant { none, own_file, other };
+Occupant occupant_of(std::string_view dos_path);
+
+// Which file a name led to, as its status gives it.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// Deletes the file at the name only while it is still that file; false otherwise.
+bool remove_if_same(std::string_view dos_path, const FileIdentity& identity);
 
 // Closes the stream and reports what fclose reported: 0, or EOF on failure.
 int close_file(FilePtr& file);
 
 // One indivisible create-if-absent (O_CREAT | O_EXCL). False on any failure,
-// which callers treat as "the file exists".
-bool create_new(std::string_view dos_path);
+// which callers treat as "the file exists". Given stamp, it receives the
+// new file's modification time, which a file server sets by its own clock
+// (zero when it cannot be read).
+bool create_new(std::string_view dos_path, std::timespec* stamp = nullptr);
 
 // Whether the file is there, found by opening it: opening asks the file
 // server, a stat could be answered from a stale attribute cache. Only "no
@@ -45,7 +73,9 @@ bool remove_found(const FoundFile& file);
 // A whole-file rewrite that readers on other stations see as the old file or
 // the new one, never half of one: written under a hidden temporary name in
 // the same directory, renamed over the target by commit(). Dropped without a
-// commit, the temporary file is removed.
+// commit, the temporary file is removed. The rename replaces a link at the
+// target, never what it leads to; the new file keeps the permission bits of
+// a regular file it replaces, but no set-user-ID, set-group-ID or sticky bit.
 class ReplacementFile {
  public:
   ReplacementFile(std::string_view dos_path, bool text);

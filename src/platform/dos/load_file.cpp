@@ -12,8 +12,19 @@
 namespace dos {
 
 namespace {
+
 constexpr std::size_t direct_alignment = 4096;
+
+int open_expected(const std::string& host, int flags, const FileIdentity* expected) {
+  const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0 || expected == nullptr) return fd;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && FileIdentity{info.st_dev, info.st_ino} == *expected) return fd;
+  ::close(fd);
+  return -1;
 }
+
+}  // namespace
 
 AlignedBuffer::AlignedBuffer(std::size_t size) : size_(size) {
   const std::size_t rounded = (size + direct_alignment - 1) / direct_alignment * direct_alignment;
@@ -23,9 +34,9 @@ AlignedBuffer::AlignedBuffer(std::size_t size) : size_(size) {
 void AlignedBuffer::Free::operator()(std::byte* p) const noexcept { std::free(p); }
 
 int open_for_load(const std::string& host, int flags, std::size_t block_size, off_t probe_offset, bool probe_write,
-                  bool& direct) {
+                  bool& direct, const FileIdentity* expected) {
   direct = false;
-  int fd = ::open(host.c_str(), flags | O_DIRECT | O_CLOEXEC, 0666);
+  int fd = open_expected(host, flags | O_DIRECT, expected);
   if (fd >= 0) {
     // The file system may accept O_DIRECT yet refuse this size or offset: try one transfer.
     AlignedBuffer probe(block_size);
@@ -37,7 +48,7 @@ int open_for_load(const std::string& host, int flags, std::size_t block_size, of
     }
     ::close(fd);
   }
-  fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
+  fd = open_expected(host, flags, expected);
   if (fd >= 0) ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
   return fd;
 }

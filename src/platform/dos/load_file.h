@@ -10,6 +10,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+#include "platform/dos/files.h"
+
 namespace dos {
 
 // A heap block aligned for direct I/O; empty when the allocation failed.
@@ -31,9 +33,11 @@ class AlignedBuffer {
 // file with O_DIRECT added to flags where the file system takes a direct
 // transfer of block_size bytes at probe_offset (a read, written back when
 // probe_write is set), otherwise without it and with the file's cached pages
-// dropped. -1 when the file cannot be opened; direct tells which way it went.
+// dropped. -1 when the file cannot be opened, or when expected is given and
+// the file opened is another (then before any transfer); direct tells which
+// way it went.
 int open_for_load(const std::string& host, int flags, std::size_t block_size, off_t probe_offset, bool probe_write,
-                  bool& direct);
+                  bool& direct, const FileIdentity* expected = nullptr);
 
 class LoadFile {
  public:

@@ -14,16 +14,16 @@ namespace dos {
 
 namespace {
 
-// A descriptor of a regular file, or -1 (and nothing left open).
-int open_regular(std::string_view dos_path, int flags) {
+// A descriptor of a regular file of this user, or -1 (and nothing left open).
+int open_own_regular(std::string_view dos_path, int flags) {
   const auto path = host_path(dos_path);
   if (!path) return -1;
   int fd;
-  do fd = ::open(path->c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  do fd = ::open(path->c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
     ::close(fd);
     return -1;
   }
@@ -33,7 +33,7 @@ int open_regular(std::string_view dos_path, int flags) {
 }  // namespace
 
 RecordAppendFile::RecordAppendFile(std::string_view dos_path)
-    : fd_(open_regular(dos_path, O_WRONLY | O_CREAT | O_APPEND)) {}
+    : fd_(open_own_regular(dos_path, O_WRONLY | O_CREAT | O_APPEND)) {}
 
 RecordAppendFile::~RecordAppendFile() {
   if (fd_ >= 0) ::close(fd_);

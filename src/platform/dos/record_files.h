@@ -12,7 +12,8 @@ class RecordAppendFile {
  public:
   // Opens for appending in text mode, creating the file. Only a regular file
   // can be cut back, so anything else (a directory, a FIFO) fails, and the
-  // open never waits for a FIFO's reader.
+  // open never waits for a FIFO's reader. Nor does it follow a link or append
+  // to another user's file: the name may stand in a directory anyone writes.
   explicit RecordAppendFile(std::string_view dos_path);
   ~RecordAppendFile();
   RecordAppendFile(const RecordAppendFile&) = delete;
