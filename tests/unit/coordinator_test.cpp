@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -15,8 +16,10 @@
 #include "station/run_description.h"
 #include "station/semaphores.h"
 #include "support/fake_time.h"
+#include "support/other_user.h"
 #include "support/small_disk.h"
 #include "support/station_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -177,6 +180,44 @@ TEST_F(Coordinator, CollectionWithoutCapturesSaysSoAndALateCaptureJoinsTheNextSe
   ASSERT_EQ(lines.size(), 41u);
   EXPECT_EQ(lines[39], "@@@\r");
   EXPECT_EQ(lines[40], "002\t100\r");
+}
+
+// A record older than the test's selection is an earlier test's, or one
+// planted with an old date: it stays for its station's next record to
+// replace, and the warning after the collection names it.
+TEST_F(Coordinator, AnEarlierTestsRecordIsLeftAndNamedInTheWarning) {
+  write_file("yxzvq002.x$x", "002\t100\r\n");
+  const std::string older = directory() + "/yxzvq002.x$x";
+  std::filesystem::last_write_time(older, std::filesystem::last_write_time(older) - std::chrono::minutes(5));
+  answer_comment("second");
+  coordinator_menu_action(test_nic);
+  ASSERT_EQ(acknowledged.size(), 1u);
+  EXPECT_EQ(acknowledged[0].second,
+            as_shown("\nWarning: Not all Test Station statistics gathered\nOlder than this test: yxzvq002.x$x\n"));
+  const std::vector<std::string> lines = raw_lines();
+  ASSERT_EQ(lines.size(), 21u);
+  EXPECT_EQ(lines[20].substr(0, 4), "001\t");
+  EXPECT_EQ(bytes_of("yxzvq002.x$x"), "002\t100\r\n");
+}
+
+// The raw data file's name comes from a parameter file any user may write,
+// and its place may be another user's link: judged before anything is
+// posted, with no comment asked, and what the link leads to stays as it was.
+TEST_F(Coordinator, ARawDataFileThatIsAnotherUsersLinkIsRefusedBeforeTheTest) {
+  if (!testing_support::can_act_as_nobody()) GTEST_SKIP() << "not root: cannot plant files as another user";
+  testing_support::TempDir outside;
+  outside.write("mine", "this user's own file\n");
+  ASSERT_TRUE(testing_support::link_as_nobody(outside.file("mine"), directory() + "/raw.dat"));
+  coordinator_menu_action(test_nic);
+  ASSERT_EQ(acknowledged.size(), 1u);
+  EXPECT_EQ(acknowledged[0], std::make_pair(std::string("Error Message"),
+                                            as_shown("\nData File raw.dat refused:\nits place holds a link, no plain "
+                                                     "file, or a file\nof another user\n")));
+  EXPECT_EQ(text_at(61, 19, 7), "Aborted");
+  EXPECT_TRUE(locks_free());
+  EXPECT_FALSE(exists("yxzvq001.x$x"));
+  EXPECT_TRUE(std::filesystem::is_symlink(directory() + "/raw.dat"));
+  EXPECT_EQ(outside.read("mine"), "this user's own file\n");
 }
 
 // raw.dat still has room in its last page; nothing else has.

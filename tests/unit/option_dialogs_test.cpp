@@ -468,6 +468,35 @@ TEST_F(OptionDialogs, FileNamesAreOneWordEach) {
   EXPECT_EQ(bytes_of("qxlparms.cfg"), full_file(directory(), 1, "new.dat\r\nnew.dat\r\nnew.dat"));
 }
 
+// The coordinator writes the data and statistics files in its current
+// directory, and refuses a name that reaches elsewhere or a hidden one; the
+// dialog refuses it first. The batch file is only read, and may lie anywhere.
+TEST_F(OptionDialogs, DataAndStatsFileNamesStayInTheCurrentDirectory) {
+  for (const auto& [item, label] : {std::pair{dos::KeyCode{'d'}, "Data File"}, std::pair{dos::KeyCode{'t'}, "Stats File"}}) {
+    SCOPED_TRACE(label);
+    press({key::alt('f'), item});
+    ui::StringField* field = current_field();
+    ASSERT_NE(field, nullptr);
+    const std::string before = field->text();
+    for (const std::string bad : {"..\\raw.dat", "C:ws.id", ".profile", "/tmp/x", "a..b"}) {
+      acknowledged.clear();
+      type(bad);
+      press({key::alt('o')});
+      EXPECT_EQ(messages(), std::vector<std::string>{std::string(label) + " " + bad +
+                                                     " refused:\nonly a plain name in this directory, without "
+                                                     "drive,\npath or leading dot\nPlease re-enter."});
+      EXPECT_EQ(field->text(), before);
+      EXPECT_EQ(current_field(), field);
+    }
+    press({key::escape});
+  }
+  press({key::alt('f'), 'b'});
+  type("..\\batch.dat");
+  press({key::alt('o')});
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_EQ(test_parameters.batch_file, "..\\batch.dat");
+}
+
 TEST_F(OptionDialogs, TheRatioFieldIsReachableOnlyWhenRandomAndWriting) {
   struct RadioCase {
     uint16_t sequential;

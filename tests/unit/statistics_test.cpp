@@ -10,6 +10,7 @@
 #include "platform/ui/keys.h"
 #include "results/statistics.h"
 #include "support/other_user.h"
+#include "support/read_error_fs.h"
 #include "support/small_disk.h"
 #include "support/station_fixture.h"
 #include "support/temp_dir.h"
@@ -147,6 +148,22 @@ TEST_F(StatisticsFailure, NamesAndPlacesOfItsFilesAreRefusedFirst) {
     expect_aborted_with(c.message);
   }
   EXPECT_EQ(outside.read("secret"), header + "001\t100\r\n");
+}
+
+// The file server fails a read part-way through raw.dat: what was read is
+// no statistics of the file. The old statistics file stays, the error is
+// shown, and the latest totals are those before the run.
+TEST_F(StatisticsFailure, ARawDataFileWhoseReadFailsKeepsTheOldStatistics) {
+  write_file("stat.dat", "old statistics\r\n");
+  write_file("raw.dat", "");
+  testing_support::ReadErrorFile failing(header + "001\t100\r\n" + header, temp_dir().file("raw.dat"));
+  SKIP_UNLESS_READ_ERROR_MOUNTED(failing);
+  latest_sum = 7.0f;
+  latest_count = 1;
+  produce_statistics();
+  expect_aborted_with("\nRead of raw data file raw.dat failed\n");
+  EXPECT_EQ(latest_sum, 7.0f);
+  EXPECT_EQ(latest_count, 1);
 }
 
 TEST_F(StatisticsFailure, AFullDiskKeepsTheOldStatisticsFile) {
