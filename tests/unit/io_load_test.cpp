@@ -86,19 +86,30 @@ TEST_F(IoLoad, ABuildThatRunsOutOfSpaceReportsFailedAndRemovesItsFile) {
   EXPECT_EQ(acknowledged[0].second, as_shown("\nTest File initialization failed\n"));
 }
 
-// The current directory may be a common path every user can write. Only this
-// user's own regular file at the name is a leftover to replace; whatever
-// another user put there is neither written, followed nor removed, and the
-// build fails as a failed open does, without ending the station.
-TEST_F(IoLoad, TheBuildStartsAFreshFileAndLeavesWhatAnotherUserPutAtItsName) {
-  if (!testing_support::can_act_as_nobody()) GTEST_SKIP() << "not root: cannot plant files as another user";
-  testing_support::TempDir outside;
-  outside.write("mine", "this user's own file\n");
-  const std::string name = temp_dir().file("iot001.x$x");
-  const struct {
+// The current directory is a common path every user can write, with a file
+// of this station's user outside it that another user's link may lead to.
+class IoLoadAmongOtherUsers : public IoLoad {
+ protected:
+  void SetUp() override {
+    IoLoad::SetUp();
+    if (!testing_support::can_act_as_nobody()) GTEST_SKIP() << "not root: cannot plant files as another user";
+    outside.write("mine", mine);
+    name = temp_dir().file("iot001.x$x");
+  }
+  struct Planting {
     const char* what;
     std::function<bool()> plant;
-  } planted[] = {
+  };
+  const std::string mine = "this user's own file\n";
+  std::string name;
+  testing_support::TempDir outside;
+};
+
+// Only this user's own regular file at the name is a leftover to replace;
+// whatever another user put there is neither written, followed nor removed,
+// and the build fails as a failed open does, without ending the station.
+TEST_F(IoLoadAmongOtherUsers, TheBuildStartsAFreshFileAndLeavesWhatAnotherUserPutAtItsName) {
+  const Planting planted[] = {
       {"another user's link to this user's file", [&] { return testing_support::link_as_nobody(outside.file("mine"), name); }},
       {"a link to no file", [&] { return testing_support::link_as_nobody(outside.file("new"), name); }},
       {"another user's file", [&] { return testing_support::file_as_nobody(name, "theirs\n"); }},
@@ -122,7 +133,7 @@ TEST_F(IoLoad, TheBuildStartsAFreshFileAndLeavesWhatAnotherUserPutAtItsName) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_EQ(after.st_size, before.st_size);
-    EXPECT_EQ(outside.read("mine"), "this user's own file\n");
+    EXPECT_EQ(outside.read("mine"), mine);
     EXPECT_FALSE(outside.has("new"));
     std::filesystem::remove(name);
     for (const char* sem : {"STB001.SEM", "STF001.SEM"}) remove(sem);
@@ -135,15 +146,8 @@ TEST_F(IoLoad, TheBuildStartsAFreshFileAndLeavesWhatAnotherUserPutAtItsName) {
 
 // Between the build and the go the file is deleted and something else put
 // at its name: the main test opens the file the build made or nothing.
-TEST_F(IoLoad, TheMainTestOpensOnlyTheFileTheBuildMade) {
-  if (!testing_support::can_act_as_nobody()) GTEST_SKIP() << "not root: cannot plant files as another user";
-  testing_support::TempDir outside;
-  outside.write("mine", "this user's own file\n");
-  const std::string name = temp_dir().file("iot001.x$x");
-  const struct {
-    const char* what;
-    std::function<bool()> plant;
-  } swapped[] = {
+TEST_F(IoLoadAmongOtherUsers, TheMainTestOpensOnlyTheFileTheBuildMade) {
+  const Planting swapped[] = {
       {"another user's link", [&] { return testing_support::link_as_nobody(outside.file("mine"), name); }},
       {"another file of this user", [&] {
          write_file("iot001.x$x", std::string(4096, 'x'));
@@ -163,7 +167,7 @@ TEST_F(IoLoad, TheMainTestOpensOnlyTheFileTheBuildMade) {
     EXPECT_EXIT(run_io_test(0), testing::ExitedWithCode(255),
                 "Fatal Error Message: \nI/O Throughput test setup failed in open #2");
     answers.clear();
-    EXPECT_EQ(outside.read("mine"), "this user's own file\n");
+    EXPECT_EQ(outside.read("mine"), mine);
     std::filesystem::remove(name);
   }
 }
