@@ -181,19 +181,26 @@ TEST_F(DosFiles, ReplacementFileTakesPlainPermissionBitsOfTheFileItselfOnly) {
     const char* what;
     mode_t old_mode;  // 0: a link to the program instead
     mode_t new_mode;
+    bool other_user = false;
   } cases[] = {
       {"a plain file", 0640, 0640},
       {"a set-user-ID file", 04755, 0755},
       {"a set-group-ID, sticky file", 03770, 0770},
       {"a link to a set-user-ID program", 0, 0644},
+      {"another user's file open to everyone", 0666, 0644, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.other_user && !testing_support::can_act_as_nobody()) continue;  // needs root
     std::filesystem::remove(dir.file("capture"));
     if (c.old_mode == 0) {
       std::filesystem::create_symlink(outside.file("program"), dir.file("capture"));
     } else {
-      dir.write("capture", "old\r\n");
+      if (c.other_user) {
+        ASSERT_TRUE(testing_support::file_as_nobody(dir.file("capture"), "old\r\n"));
+      } else {
+        dir.write("capture", "old\r\n");
+      }
       ASSERT_EQ(::chmod(dir.file("capture").c_str(), c.old_mode), 0);
     }
     dos::ReplacementFile replacement("F:\\capture", false);

@@ -72,12 +72,13 @@ std::string base_name_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A replacement keeps the permission bits of the regular file it replaces,
-// never a link's target's, and never a set-ID or sticky bit; a new file
-// gets what open() would have given it.
+// A replacement keeps the permission bits of this user's regular file that
+// it replaces, never a link's target's or another user's, and never a set-ID
+// or sticky bit; a new file gets what open() would have given it.
 mode_t replacement_mode(const std::string& target) {
   struct stat info {};
-  if (::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 0777;
+  if (::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+    return info.st_mode & 0777;
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;

@@ -75,7 +75,8 @@ bool remove_found(const FoundFile& file);
 // the same directory, renamed over the target by commit(). Dropped without a
 // commit, the temporary file is removed. The rename replaces a link at the
 // target, never what it leads to; the new file keeps the permission bits of
-// a regular file it replaces, but no set-user-ID, set-group-ID or sticky bit.
+// a regular file of this user that it replaces, but no set-user-ID,
+// set-group-ID or sticky bit.
 class ReplacementFile {
  public:
   ReplacementFile(std::string_view dos_path, bool text);
