@@ -45,7 +45,8 @@ class Component : public Watched {
   virtual EventCode select(const Event& event);
   // Stops being current: fields call their function with -13; -1 rejects.
   virtual EventCode leave(const Event& event) { return event.type; }
-  // Moving here calls no leave function (a Cancel button).
+  // Choosing it (its hot key, Esc, a click released on it) asks the current
+  // component nothing (a Cancel button); moving the focus onto it still does.
   virtual bool skips_leave() const { return false; }
   // Becomes the window's current component.
   virtual void become_current() {}

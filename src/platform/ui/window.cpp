@@ -64,8 +64,7 @@ Event Event::for_window(EventCode type, const Window& window) { return Event{typ
 
 bool Window::make_current(Component* component) {
   if (component == current_) return true;
-  const bool asks = current_ != nullptr && !(component != nullptr && component->skips_leave());
-  if (asks && current_->leave(Event::of(event_leave)) == -1) return false;
+  if (current_ != nullptr && current_->leave(Event::of(event_leave)) == -1) return false;
   current_ = component;
   if (component != nullptr) component->become_current();
   return true;
@@ -209,7 +208,10 @@ EventCode Window::handle_key(dos::KeyCode key, WindowManager&) {
   if (key::is_alt(key)) {
     const char c = key::alt_char(key);
     Component* target = with_hot_key(c);
-    if (target == nullptr || !make_current(target)) return event_key;
+    if (target == nullptr) return event_key;
+    // Chosen without the focus moving: the current field is not checked.
+    if (target->skips_leave()) return target->select(event);
+    if (!make_current(target)) return event_key;
     if (auto* group = dynamic_cast<GroupBox*>(target)) return group->choose(*group->with_hot_key(c), event);
     return target->pressable() ? target->select(event) : event_key;
   }
@@ -237,7 +239,8 @@ EventCode Window::handle_pointer(const Event& event, WindowManager& manager) {
     return event.type;
   }
   if (event.type != event_mouse_press || c == nullptr || !c->enabled()) return event.type;
-  if (c->can_be_current() && !make_current(c)) return event.type;
+  // Whether a press on Cancel chooses it or moves the focus onto it is known at the release.
+  if (c->can_be_current() && !c->skips_leave() && !make_current(c)) return event.type;
   c->pointer(event, cell_in(*c, event.position));
   if (screen_region(*c).contains(event.position)) manager.capture(c);
   return event.type;

@@ -64,8 +64,7 @@ class Window : public Watched {
   // The first button with this role, if any.
   PushButton* button_with_role(PushButton::Role role) const;
   // Makes a component current; the one left gets its leave code first. A
-  // leave that answers -1 keeps the focus where it is: false then. Moving to
-  // a component that skips leaves (Cancel) asks nothing.
+  // leave that answers -1 keeps the focus where it is: false then.
   bool make_current(Component* component);
   // The positioned event: as make_current, and a component that kept the
   // focus after a rejected leave becomes current anew (a field marks its text).

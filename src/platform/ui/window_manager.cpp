@@ -241,6 +241,8 @@ EventCode WindowManager::handle_pointer(const Event& event) {
     Window& window = *pressed->window();
     pressed->pointer(event, window.cell_in(*pressed, event.position));
     if (pressed->pressable() && window.screen_region(*pressed).contains(event.position)) return pressed->select(event);
+    // Released elsewhere: Cancel was not chosen, the focus moves onto it.
+    if (pressed->skips_leave() && pressed->can_be_current()) window.make_current(pressed);
     return event.type;
   }
   Window* target = window_at(event.position);
