@@ -27,6 +27,8 @@ class Component : public Watched {
   virtual ~Component() = default;
 
   Region region() const { return region_; }
+  // The cells it draws: its region, and for some kinds a line beyond it.
+  virtual Region drawn_region() const { return region_; }
   // Keeps a region for a later event -10, which takes it up.
   void store_region(Region region) { stored_region_ = region; }
   // -10 takes up the stored region; other events go to the component's own use.

@@ -145,8 +145,8 @@ void Window::draw(Display& display, bool front) const {
   const Region clip = component_clip();
   for (const auto& c : components_) {
     if (is_frame(*c)) continue;
-    Region r = scaled(c->region(), cell_).moved(origin.column, origin.row);
-    Canvas part(display, {r.left, r.top}, r.clipped(clip), c->region().width());
+    Region r = scaled(c->drawn_region(), cell_).moved(origin.column, origin.row);
+    Canvas part(display, {r.left, r.top}, r.clipped(clip), c->drawn_region().width());
     c->draw(part, c.get() == current_);
   }
 }
