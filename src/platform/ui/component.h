@@ -22,11 +22,13 @@ using ComponentFunction = std::function<EventCode(Component&, const Event&, Even
 
 class Component : public Watched {
  public:
-  // The region is in cells, relative to the window's client area.
-  explicit Component(Region region);
+  // The region is relative to the window's client area, in cells unless
+  // the units say pixels.
+  explicit Component(Region region, Units units = Units::cells);
   virtual ~Component() = default;
 
   Region region() const { return region_; }
+  Units units() const { return units_; }
   // The cells it draws: its region, and for some kinds a line beyond it.
   virtual Region drawn_region() const { return region_; }
   // Keeps a region for a later event -10, which takes it up.
@@ -77,6 +79,7 @@ class Component : public Watched {
  private:
   friend class Window;
   Region region_;
+  Units units_;
   Region stored_region_;
   ColourTable colours_;
   bool enabled_ = true;

@@ -249,8 +249,7 @@ EventCode WindowManager::handle_pointer(const Event& event) {
   Window* modal = modal_window();
   if (target == nullptr || (modal != nullptr && target != modal)) return event.type;
   if (event.type == event_mouse_press && target->menu_bar() != nullptr) {
-    const Point origin = target->client_origin();
-    if (event.position.row >= origin.row - target->cell().height && event.position.row < origin.row) {
+    if (target->menu_row().contains(event.position)) {
       int index = target->menu_item_at(event.position);
       if (index >= 0) open_menu(*target, index);
       return event.type;
@@ -263,8 +262,7 @@ EventCode WindowManager::handle_pointer(const Event& event) {
 void WindowManager::open_menu(Window& owner, int index) {
   close_menu();
   MenuBar& bar = *owner.menu_bar();
-  const Point origin = owner.client_origin();
-  Point corner{origin.column + bar.column_of(static_cast<std::size_t>(index)) * owner.cell().width, origin.row};
+  const Point corner = owner.pop_up_corner(bar.column_of(static_cast<std::size_t>(index)));
   auto pop_up = std::make_unique<PopUpWindow>(corner, owner.cell(), *bar.items()[static_cast<std::size_t>(index)]);
   pop_up->place(display_);
   pop_up_ = pop_up.get();
