@@ -1,7 +1,10 @@
+#include "app/command_line.h"
 #include "app/startup.h"
 #include "platform/dos/program_image.h"
 
 int main(int argc, char** argv) {
+  const CommandLine command = read_command_line(argc, argv);
+  if (command.request != Request::run) return answer_request(command.request, stdout);
   dos::run_program_from_memory(argv);
-  return run_program(argc, argv);
+  return run_program(command);
 }

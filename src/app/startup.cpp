@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 
-#include "app/command_line.h"
 #include "app/screen_build.h"
 #include "coord/live_test.h"
 #include "platform/dos/ending_signals.h"
@@ -23,7 +23,7 @@
 #include "station/semaphores.h"
 #include "station/station_identity.h"
 
-int run_program(int argc, char** argv) {
+int run_program(const CommandLine& command) {
   // Only the character handling follows the user: numbers in records and
   // windows read the same on every station of the LAN.
   std::setlocale(LC_CTYPE, "");
@@ -32,7 +32,7 @@ int run_program(int argc, char** argv) {
   parameter_file_name = parameter_file_default;
   backup_file_name = backup_file_default;
   program_path = dos::executable_path();
-  io_test_v205 = io_option_given(argc, argv);
+  io_test_v205 = command.io_test_v205;
   ui::install_screen_shot_signal();
   // Without a pixel window the kit answers neither EGA nor VGA and the splash is skipped.
   const std::unique_ptr<gfx::PixelKit> pixel_kit = open_pixel_kit();
@@ -41,8 +41,9 @@ int run_program(int argc, char** argv) {
 
   read_station_identity(station_identity);
   build_group_sem_name(station_identity);
-  if (read_parameter_file() == -1) {
+  if (std::string why; read_parameter_file(why) == -1) {
     std::fputs("Parameter file opening failed\n", stderr);
+    std::fprintf(stderr, "%s\n", why.c_str());
     std::exit(255);
   }
   // Before the common path is cleared: a station that cannot show its

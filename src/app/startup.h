@@ -1,4 +1,6 @@
 #pragma once
 // The main routine: start-up, the main loop and the orderly end.
 
-int run_program(int argc, char** argv);
+#include "app/command_line.h"
+
+int run_program(const CommandLine& command);

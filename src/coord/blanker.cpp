@@ -50,12 +50,9 @@ void move_blanker() {
     const int top = std::rand() % 20;
     blanker_button->store_region(ui::Region{left, top, left + 10, top + 1});
   } else {
-    // Pixels, as the place is drawn; the icon sits in the cell they fall in.
     const int left = std::rand() % 550;
     const int top = std::rand() % 400;
-    const ui::Size cell = display->cell_size();
-    blanker_button->store_region(ui::Region::at(left / cell.width, top / cell.height, blanker_button->region().width(),
-                                                blanker_button->region().height()));
+    blanker_button->store_region(ui::Region::at(left, top, titled_icon_width, titled_icon_height));
   }
   blanker_button->event(ui::Event::of(ui::event_new_region));
   blanker_window->add(*blanker_button);

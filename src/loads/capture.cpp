@@ -17,7 +17,8 @@ namespace {
 // Formed in double, rounded once when stored.
 float stored(double value) { return static_cast<float>(value); }
 
-const char* const cache_note = "\nRead through this station's file cache, not the LAN";
+// Marks a result measured without direct I/O, whichever way the load moved its blocks.
+const char* const cache_note = "\nMeasured through this station's file cache";
 
 void write_transfer_fields(std::FILE* out, float t, float w, float r, float s, float per_write, float per_read) {
   std::fprintf(out, "%.0f\t", static_cast<double>(t));

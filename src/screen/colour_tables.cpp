@@ -16,6 +16,7 @@ constexpr ColourTable normal_table() {
   t.title = both({blue, white});
   t.title_inactive = {{yellow, dark_grey}, {yellow, light_blue}};
   t.border = {{white, light_grey}, {light_grey, light_grey}};
+  t.border_front = {t.border.text, {light_blue, light_blue}};
   t.button = both({white, dark_grey});
   t.button_current = both({light_grey, white});
   t.button_hot_key = both({yellow, dark_grey});
@@ -33,7 +34,7 @@ constexpr ColourTable startup_table() {
   ColourTable t = normal_table();
   t.title = both({white, blue});
   t.title_inactive = both({white, blue});
-  t.border = {t.border.text, {blue, blue}};
+  t.border = t.border_front = {t.border.text, {blue, blue}};
   return t;
 }
 
@@ -41,7 +42,7 @@ constexpr ColourTable error_table() {
   ColourTable t = normal_table();
   t.title = {{light_red, dark_grey}, {white, red}};
   t.title_inactive = {{yellow, white}, {white, red}};
-  t.border = {{light_red, light_grey}, {light_red, light_red}};
+  t.border = t.border_front = {{light_red, light_grey}, {light_red, light_red}};
   return t;
 }
 
@@ -51,7 +52,7 @@ constexpr ColourTable report_table() {
   t.field = both({white, light_grey});
   t.title = {{white, dark_grey}, {red, light_grey}};
   t.title_inactive = {{yellow, white}, {dark_grey, yellow}};
-  t.border = both({yellow, light_grey});
+  t.border = t.border_front = both({yellow, light_grey});
   return t;
 }
 
@@ -67,7 +68,7 @@ constexpr ColourTable blanker_table() {
   ColourTable t = normal_table();
   const ColourPair dark{{black, black}, {white, black}};
   t.normal = t.current = t.field = t.field_current = t.menu = t.inactive = dark;
-  t.title = t.title_inactive = t.border = dark;
+  t.title = t.title_inactive = t.border = t.border_front = dark;
   return t;
 }
 }  // namespace

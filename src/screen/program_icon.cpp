@@ -1,6 +1,5 @@
 #include "screen/program_icon.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -73,11 +72,12 @@ constexpr ui::IconImage checked = image_of(rows);
 
 const ui::IconImage program_icon = checked;
 
-// 4 x 2 cells of the pixel display hold its 32 x 32 pixels; a title takes the row below.
+// In pixels: the picture alone, or with a title below it in the region the
+// blanker moves it by.
 std::unique_ptr<ui::Icon> make_program_icon(std::string title) {
-  const ui::Region region = title.empty() ? ui::Region::at(0, 0, 4, 2)
-                                          : ui::Region::at(0, 0, std::max(4, static_cast<int>(title.size())), 3);
-  auto icon = std::make_unique<ui::Icon>(region, program_icon, std::move(title));
+  const ui::Region region = title.empty() ? ui::Region::at(0, 0, ui::icon_size, ui::icon_size)
+                                          : ui::Region::at(0, 0, titled_icon_width, titled_icon_height);
+  auto icon = std::make_unique<ui::Icon>(region, program_icon, std::move(title), ui::Units::pixels);
   icon->function = icon_selected;
   return icon;
 }

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "platform/dos/files.h"
+#include "platform/dos/host_failure.h"
 #include "platform/dos/search.h"
 #include "station/parameter_record.h"
 #include "station/program_state.h"
@@ -101,13 +103,29 @@ int write_parameters(std::FILE* stream, int new_path, int form) {
 }
 
 int read_parameter_file() {
+  std::string why;
+  return read_parameter_file(why);
+}
+
+int read_parameter_file(std::string& why) {
   for (int files = 0; files < max_files_followed; ++files) {
     const std::string previous = test_parameters.common_path;
-    dos::FilePtr stream = dos::open_file(common_path_join(parameter_file_name), "r");
-    if (!stream) return -1;
-    if (parse_parameters(stream.get()) != 0) return -1;
-    if (dos::close_file(stream) != 0) return -1;
+    const std::string path = common_path_join(parameter_file_name);
+    dos::FilePtr stream = dos::open_file(path, "r");
+    if (!stream) {
+      why = dos::open_failure(path, errno);
+      return -1;
+    }
+    if (parse_parameters(stream.get()) != 0) {
+      why = dos::host_failure(path, std::ferror(stream.get()) ? std::strerror(errno) : "not a whole parameter file");
+      return -1;
+    }
+    if (dos::close_file(stream) != 0) {
+      why = dos::host_failure(path, std::strerror(errno));
+      return -1;
+    }
     if (dos::same_name(test_parameters.common_path, previous)) return 0;
   }
+  why = dos::host_failure(common_path_join(parameter_file_name), "one of place-holders that name each other");
   return -1;
 }

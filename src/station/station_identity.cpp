@@ -1,12 +1,14 @@
 #include "station/station_identity.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 
 #include "platform/dos/files.h"
+#include "platform/dos/host_failure.h"
 #include "platform/dos/keyboard.h"
 #include "station/common_files.h"
 
@@ -78,7 +80,9 @@ bool cut_at_end_of_file(std::string& field) {
 
 std::optional<std::string> load_station_identity(StationIdentity& identity) {
   dos::FilePtr file = dos::open_file(station_identity_file, "r");
-  if (!file) return "Station ID Initialization failed\nYou need to create a machine id in c:\\ws.id\n";
+  if (!file)
+    return "Station ID Initialization failed\nYou need to create a machine id in c:\\ws.id\n" +
+           dos::open_failure(station_identity_file, errno) + "\n";
   identity.station_id = read_id_line(file.get());
   const bool id_ended = cut_at_end_of_file(identity.station_id);
 

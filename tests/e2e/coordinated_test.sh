@@ -22,8 +22,8 @@ keys Enter Enter
 # Done once the locks are released; the coordinator's own result stays shown.
 wait_until "the coordinator has collected the results" collected
 expect_at 31 7 "4096 Byte Transfers"
-expect_at 39 19 "NIC Throughput Test"
-expect_at 61 19 "Done"
+expect_at "$test_column" 19 "NIC Throughput Test"
+expect_at "$state_column" 19 "Done"
 leftover=$(find "$common" -iname 'yxzvq*' -o -iname '*.sem')
 [ -z "$leftover" ] || fail "files left in the common path: $leftover"
 
@@ -41,7 +41,7 @@ for id in "${waiting[@]}"; do
   use_station "$id"
   expect_at 31 7 "4096 Byte Transfers"
   expect_at 36 15 "    Ok    "
-  expect_at 61 19 "Waiting..."
+  expect_at "$state_column" 19 "Waiting..."
 done
 
 use_station "$coordinator"
@@ -50,8 +50,8 @@ keys Enter
 expect_at 32 7 "                "
 
 keys M-p s
-expect_at 39 19 "No Test Selected"
-expect_at 61 19 "Idle"
+expect_at "$test_column" 19 "No Test Selected"
+expect_at "$state_column" 19 "Idle"
 for id in "${waiting[@]}"; do
   use_station "$id"
   expect_exit 255

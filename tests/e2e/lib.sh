@@ -26,11 +26,14 @@ if [ "$e2e_display" = pixel ]; then
 fi
 # Where the main window's menu bar starts, and the columns a pull-down shifts
 # by: the pixel display places the main window at pixel 42, right of the icon.
+# There the status fields sit one cell inside their windows' borders.
 if [ "$e2e_display" = pixel ]; then
-  menu_column=5 menu_shift=4 title_column=23
+  menu_column=5 menu_shift=4 title_column=24 status_shift=1
 else
-  menu_column=1 menu_shift=0 title_column=22
+  menu_column=1 menu_shift=0 title_column=22 status_shift=0
 fi
+id_column=$((1 + status_shift)) mode_column=$((24 + status_shift))
+test_column=$((39 + status_shift)) state_column=$((61 + status_shift))
 
 # Ends every station's session and waits (10 s at most) until the programs
 # have ended: one still ending may write in the common path while it goes.
@@ -227,10 +230,10 @@ expect_exit() {
 expect_start_screen() {
   expect_at "$title_column" 0 "QX Dezo(tm) Tessaron(tm) Version 2.10"
   expect_at "$menu_column" 1 " File   Performance   Options   Help  "
-  expect_at 1 19 "ID: $current GROUP: MAINGRP"
-  expect_at 24 19 "Test Station"
-  expect_at 39 19 "No Test Selected"
-  expect_at 61 19 "Waiting..."
+  expect_at "$id_column" 19 "ID: $current GROUP: MAINGRP"
+  expect_at "$mode_column" 19 "Test Station"
+  expect_at "$test_column" 19 "No Test Selected"
+  expect_at "$state_column" 19 "Waiting..."
   expect_at 37 7 "Waiting"
 }
 
@@ -247,9 +250,9 @@ expect_start_screens() {
 expect_interactive_screen() {
   expect_at "$title_column" 0 "QX Dezo(tm) Tessaron(tm) Version 2.10"
   expect_at "$menu_column" 1 " File   Performance   Options   Help  "
-  expect_at 24 19 "Interactive"
-  expect_at 39 19 "No Test Selected"
-  expect_at 61 19 "Idle"
+  expect_at "$mode_column" 19 "Interactive"
+  expect_at "$test_column" 19 "No Test Selected"
+  expect_at "$state_column" 19 "Idle"
 }
 
 # Any key ends wait mode.

@@ -20,13 +20,21 @@ expect_start_screen
 elapsed_ms=$((($(date +%s%N) - started) / 1000000))
 [ "$elapsed_ms" -ge 5000 ] || fail "the main screen came $elapsed_ms ms after the start, before the splash's 5 s"
 
-# The icon window at pixel 5, 12 (its dark grey edge, the yellow T), the
-# main window from pixel 42, the status windows outlined in black.
-read -r corner t_bar left_of_icon <<<"$(pixels "$shot" 5,12 15,17 4,12)"
-[ "$corner $t_bar" = "8 14" ] || fail "no program icon at pixel 5, 12: $corner $t_bar"
-[ "$left_of_icon" != 8 ] || fail "the icon window starts left of pixel 5"
-read -r outline_top outline_left inside <<<"$(pixels "$shot" 20,361 8,370 20,370)"
-[ "$outline_top $outline_left" = "0 0" ] && [ "$inside" != 0 ] || fail "status window not bordered: $outline_top $outline_left $inside"
+# The blue background around the icon window at pixel 5, 12 (its dark grey
+# edge, the yellow T) and the main window at 42, 4 to 632, 42; the status
+# windows' border in the normal table's light grey (7), the text a cell inside.
+is_at() {  # what, then x,y=colour...
+  local what=$1 point got
+  shift
+  for point in "$@"; do
+    got=$(pixels "$shot" "${point%=*}")
+    [ "$got" = "${point#*=}" ] || fail "$what: colour $got at pixel ${point%=*}, not ${point#*=}"
+  done
+}
+is_at "the icon window" 2,2=1 4,12=1 5,12=8 15,17=14 37,20=1 20,44=1
+is_at "the main window" 41,30=1 42,30=7 632,30=7 633,30=1 42,42=7 42,43=1
+is_at "the ID window's border" 8,370=7 191,370=7 20,361=7 20,379=7
+expect_at 2 19 "ID: 001 GROUP: MAINGRP"
 keep waiting_message
 
 keys Space
@@ -38,6 +46,7 @@ keep menu
 keys Escape
 keys M-h r
 expect_at 37 4 "Read Me"
+is_at "the border of the viewer in front" 27,66=9
 keep viewer
 keys Enter
 expect_interactive_screen
@@ -53,6 +62,9 @@ blanked() { screen | grep -q Tessaron && ! grep -q Waiting "$shot.txt"; }
 wait_until "the blanker shows" blanked
 [ "$(grep -o '[^ ]' "$shot.txt" | tr -d '\n')" = Tessaron ] || fail "more than the blanker's title: $(cat "$shot.txt")"
 [ "$(colours)" -ge 5 ] || fail "no icon picture on the blanker"
+# The picture centred at the top of 56 x 48 pixels from 0, 0, the title
+# below it kept on the screen.
+is_at "the blanker's icon" 11,0=0 12,0=8 43,31=8 44,31=0 0,36=15
 keep blanker
 touch "$common/notest.sem"
 expect_exit 255

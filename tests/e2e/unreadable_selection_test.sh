@@ -3,8 +3,8 @@
 # file is gone, instead of running it again at every poll.
 source "$(dirname "$0")/lib.sh"
 if [ "$(id -u)" != 0 ]; then
-  echo "SKIP: not root, so no station can run as another user"
-  exit 0
+  echo "SKIP: not root, so no station can run as another user" >&2
+  exit 77
 fi
 write_parameters 0 3 20
 chmod 755 "$work"

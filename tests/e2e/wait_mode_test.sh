@@ -15,8 +15,8 @@ record_matches() {
 
 touch "$common/nttest.sem"
 expect_at 31 7 "4096 Byte Transfers"
-expect_at 39 19 "NIC Throughput Test"
-expect_at 61 19 "Done"
+expect_at "$test_column" 19 "NIC Throughput Test"
+expect_at "$state_column" 19 "Done"
 wait_until "the NIC record is written" record_matches '^001\t\d+\t0\t400\t\d+\t0\.00000\t\d\.\d{5}\r$'
 IFS=$'\t' read -r _ throughput _ reads seconds _ per_read <"$capture"
 per_read=${per_read%$'\r'}
@@ -33,22 +33,22 @@ expect_at 9 12 "Throughput = $throughput bits/sec "
 before=$(stat -c %y "$capture")
 sleep 1.5
 [ "$(stat -c %y "$capture")" = "$before" ] || fail "the NIC load ran again while nttest.sem existed"
-shows_at 31 7 "4096 Byte Transfers" && shows_at 61 19 "Done" && ! shows_at 36 15 "    Ok    " ||
+shows_at 31 7 "4096 Byte Transfers" && shows_at "$state_column" 19 "Done" && ! shows_at 36 15 "    Ok    " ||
   fail "the station left its result window before nttest.sem was gone: $(screen)"
 
 # Gone: it polls again under the result window, which gains an Ok button.
 rm "$common/nttest.sem"
 expect_at 36 15 "    Ok    "
-expect_at 39 19 "No Test Selected"
-expect_at 61 19 "Waiting..."
+expect_at "$test_column" 19 "No Test Selected"
+expect_at "$state_column" 19 "Waiting..."
 expect_at 31 7 "4096 Byte Transfers"
 expect_at 9 12 "Throughput = $throughput bits/sec "
 
 touch "$common/cbtest.sem"
 expect_at 36 7 "CPU Tasks"
 expect_at 9 9 "Total =   1 "
-expect_at 39 19 "CPU Bandwidth Test"
-expect_at 61 19 "Done"
+expect_at "$test_column" 19 "CPU Bandwidth Test"
+expect_at "$state_column" 19 "Done"
 wait_until "the CPU record replaces the NIC record" record_matches '^001\t\d+\t1\t\d+\r$'
 IFS=$'\t' read -r _ throughput _ seconds <"$capture"
 seconds=${seconds%$'\r'}
@@ -56,7 +56,7 @@ seconds=${seconds%$'\r'}
   fail "CPU throughput $throughput is not 1 / $seconds"
 rm "$common/cbtest.sem"
 expect_at 36 15 "    Ok    "
-expect_at 61 19 "Waiting..."
+expect_at "$state_column" 19 "Waiting..."
 
 # A key selects the Ok button of the adopted result window.
 keys x

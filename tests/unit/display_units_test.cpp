@@ -39,7 +39,7 @@ ui::IconImage test_image() {
 // Cells 8 x 19 pixels: the main window and the icon window where the pixel
 // display puts them, the status line in cells.
 TEST(DisplayUnits, WindowsGivenInPixelsStayExactAndCellsScaleByTheCellSize) {
-  ui::MemoryDisplay pixels(ui::PixelGrid{19});
+  ui::MemoryDisplay pixels(ui::PixelGrid{});
   Screen screen(pixels);
   const ui::IconImage image = test_image();
   auto icon_window = std::make_unique<ui::Window>(Region::at(5, 12, 32, 32), false, Units::pixels);
@@ -56,12 +56,12 @@ TEST(DisplayUnits, WindowsGivenInPixelsStayExactAndCellsScaleByTheCellSize) {
   EXPECT_EQ(surface.pixel(5, 12), image[0]);
   EXPECT_EQ(surface.pixel(36, 43), image[32 * 32 - 1]);
   EXPECT_EQ(surface.pixel(20, 30), image[18 * 32 + 15]);
-  EXPECT_EQ(surface.pixel(4, 12), 0) << "nothing left of the icon window";
-  EXPECT_EQ(surface.pixel(5, 44), 0) << "the icon's second row of cells is cut at the window's 32 pixels";
+  EXPECT_EQ(surface.pixel(4, 12), 1) << "the background left of the icon window";
+  EXPECT_EQ(surface.pixel(5, 44), 1) << "the icon's second row of cells is cut at the window's 32 pixels";
 }
 
 TEST(DisplayUnits, APressInPixelsFindsTheButtonOfACellWindow) {
-  ui::MemoryDisplay pixels(ui::PixelGrid{19});
+  ui::MemoryDisplay pixels(ui::PixelGrid{});
   Screen screen(pixels);
   // Frame at pixel (80, 95); inside the border the client area starts at (88, 114);
   // the button at cell (2, 1) covers pixels 104-183 across, 133-151 down.
@@ -112,12 +112,13 @@ TEST(ColourTables, PixelDisplaysDrawTheGraphicsPairs) {
       {"error border", error_colours.border, {{light_red, light_grey}, {light_red, light_red}}},
       {"report title", report_colours.title, {{white, dark_grey}, {red, light_grey}}},
       {"report title behind", report_colours.title_inactive, {{yellow, white}, {dark_grey, yellow}}},
+      {"normal border in front", normal_colours.border_front, {{white, light_grey}, {light_blue, light_blue}}},
       {"start-up border", startup_colours.border, {{white, light_grey}, {blue, blue}}},
       {"blanker", blanker_colours.normal, {{black, black}, {white, black}}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.pair, c.expected) << c.name;
 
-  ui::MemoryDisplay pixels(ui::PixelGrid{19});
+  ui::MemoryDisplay pixels(ui::PixelGrid{});
   Screen screen(pixels);
   ui::use_colour_table(error_colours);
   auto window = std::make_unique<ui::Window>(Region::at(8, 6, 65, 10), true);

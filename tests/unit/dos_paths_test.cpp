@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/dos/host_failure.h"
 #include "platform/dos/search.h"
 #include "support/temp_dir.h"
 
@@ -67,6 +69,22 @@ TEST(HostPath, AnUnmappedDriveFailsEveryOperation) {
 
 // Of several entries that differ in case only, a lookup takes the one a
 // search lists: never a dangling link, nor a directory where a file is.
+// The line a message before the screen adds: the host file, absolute, or
+// the setting that would map its drive.
+TEST(HostFailure, NamesTheHostFileOrTheSettingItLacks) {
+  TempDir dir;
+  DriveMapping f('F', dir.path());
+  ScopedEnv no_q("TESSARON_DRIVE_Q", nullptr);
+  std::filesystem::create_directory(dir.file("Sub"));
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  EXPECT_EQ(dos::open_failure(".\\qxlparms.cfg", ENOENT),
+            "tessaron: " + dir.path() + "/qxlparms.cfg: No such file or directory");
+  EXPECT_EQ(dos::open_failure("f:\\Sub", EINVAL), "tessaron: " + dir.path() + "/Sub: a directory, not a file");
+  EXPECT_EQ(dos::open_failure("q:\\ws.id", ENOENT), "tessaron: drive Q: names no folder: set TESSARON_DRIVE_Q");
+  std::filesystem::current_path(previous);
+}
+
 TEST(HostPath, ResolvesToTheEntryASearchLists) {
   TempDir dir;
   dir.write("Common/Lock.sem", "the file");

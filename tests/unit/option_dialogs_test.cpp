@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "params/option_validators.h"
 #include "station/parameter_file.h"
 #include "station/parameter_record.h"
+#include "platform/ui/button.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/string_field.h"
 #include "screen/messages.h"
@@ -174,6 +176,97 @@ TEST_F(OptionDialogs, OkWritesTheFullFormThatAnotherReaderSees) {
   EXPECT_EQ(test_parameters.test_length_min, 7);
   // No temporary file is left beside it.
   EXPECT_EQ(temp_dir().entries(), std::vector<std::string>{"qxlparms.cfg"});
+}
+
+// However Ok is reached, the entry typed last is checked and stored before
+// the file is written: moving onto Cancel is leaving the field; only
+// choosing Cancel skips the check.
+TEST_F(OptionDialogs, OkReachedByWayOfCancelChecksAndStoresTheTypedEntry) {
+  struct DialogCase {
+    const char* name;
+    std::vector<dos::KeyCode> open;
+    std::string valid, invalid;
+    std::string (*stored)();
+    std::string before;  // what is stored until a valid entry replaces it
+    std::string file_after_valid;
+    std::string message;
+  };
+  const std::vector<DialogCase> dialogs = {
+      {"General Test Options", {key::alt('o'), 'g'}, "5", "0",
+       [] { return std::to_string(test_parameters.test_length_min); }, "1", full_file(directory(), 5),
+       "The Test Length must be between 1 and 9999 minutes.\nPlease re-enter."},
+      {"Enter Filename", {key::alt('f'), 'd'}, "new.dat", "my file", [] { return test_parameters.raw_data_file; },
+       "raw.dat", full_file(directory(), 1, "new.dat\r\nbatch.dat\r\nstat.dat"),
+       "A file name may not be empty or contain spaces.\nPlease re-enter."},
+  };
+  using Role = ui::PushButton::Role;
+  const auto button = [this](Role role) { return dialog()->screen_region(*dialog()->button_with_role(role)); };
+  struct Way {
+    const char* name;
+    std::function<void()> run;
+  };
+  const std::vector<Way> ways = {
+      {"Shift-Tab onto Cancel, then Alt-O",
+       [&] {
+         press({key::back_tab});
+         press({key::alt('o')});
+       }},
+      {"a press on Cancel released beside it, then Alt-O",
+       [&] {
+         const ui::Region cancel = button(Role::cancel);
+         input().push_event(ui::Event::mouse(ui::event_mouse_press, cancel.left, cancel.top));
+         input().push_event(ui::Event::mouse(ui::event_mouse_release, cancel.left - 4, cancel.top));
+         pump();
+         ASSERT_NE(dialog(), nullptr) << "Cancel was not chosen";
+         press({key::alt('o')});
+       }},
+      {"Tab onto Ok, then Enter",
+       [&] {
+         ui::Component* ok = dialog()->button_with_role(Role::ok);
+         for (int i = 0; i < 8 && dialog()->current() != ok; ++i) press({key::tab});
+         press({key::enter});
+       }},
+  };
+  for (const DialogCase& d : dialogs)
+    for (const Way& way : ways)
+      for (const bool valid : {true, false}) {
+        SCOPED_TRACE(std::string(d.name) + ", " + way.name + (valid ? ", valid" : ", invalid"));
+        write_file("qxlparms.cfg", full_file(directory()));
+        acknowledged.clear();
+        for (dos::KeyCode k : d.open) keys({k});
+        pump();
+        ASSERT_NE(current_field(), nullptr);
+        type(valid ? d.valid : d.invalid);
+        way.run();
+        EXPECT_EQ(dialog(), nullptr);
+        EXPECT_EQ(d.stored(), valid ? d.valid : d.before);
+        EXPECT_EQ(bytes_of("qxlparms.cfg"), valid ? d.file_after_valid : full_file(directory()));
+        EXPECT_EQ(messages(), valid ? std::vector<std::string>{} : std::vector<std::string>{d.message});
+        EXPECT_FALSE(exists("fileopt.sem"));
+      }
+  // Choosing Cancel drops an invalid entry without a word.
+  const std::vector<Way> cancels = {
+      {"Alt-C", [&] { press({key::alt('c')}); }},
+      {"Esc", [&] { press({key::escape}); }},
+      {"a click on Cancel",
+       [&] {
+         const ui::Region cancel = button(Role::cancel);
+         click(cancel.left, cancel.top);
+         pump();
+       }},
+  };
+  for (const DialogCase& d : dialogs)
+    for (const Way& way : cancels) {
+      SCOPED_TRACE(std::string(d.name) + ", " + way.name);
+      acknowledged.clear();
+      for (dos::KeyCode k : d.open) keys({k});
+      pump();
+      type(d.invalid);
+      way.run();
+      EXPECT_EQ(dialog(), nullptr);
+      EXPECT_EQ(bytes_of("qxlparms.cfg"), full_file(directory()));
+      EXPECT_TRUE(acknowledged.empty());
+    }
 }
 
 TEST_F(OptionDialogs, CancelAndEscReadTheFileBackAndReleaseTheLock) {

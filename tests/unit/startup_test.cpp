@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -17,18 +18,32 @@ namespace {
 
 using testing_support::TempDir;
 
-TEST(CommandLine, OnlyTheFirstArgumentStartingWithSlashOSetsTheOption) {
+TEST(CommandLine, OnlyTheFirstArgumentIsExamined) {
   const struct {
     std::vector<const char*> args;
-    int16_t expected;
+    Request request;
+    int16_t io_test_v205;
   } cases[] = {
-      {{"tessaron"}, 0},          {{"tessaron", "/O"}, 1},        {{"tessaron", "/o"}, 1},
-      {{"tessaron", "/Oxyz"}, 1}, {{"tessaron", "/X"}, 0},        {{"tessaron", "O"}, 0},
-      {{"tessaron", "/"}, 0},     {{"tessaron", "/X", "/O"}, 0},  {{"tessaron", "/O", "/X"}, 1},
+      {{"tessaron"}, Request::run, 0},
+      {{"tessaron", "/O"}, Request::run, 1},
+      {{"tessaron", "/o"}, Request::run, 1},
+      {{"tessaron", "/Oxyz"}, Request::run, 1},
+      {{"tessaron", "/X"}, Request::run, 0},
+      {{"tessaron", "O"}, Request::run, 0},
+      {{"tessaron", "/"}, Request::run, 0},
+      {{"tessaron", "/X", "/O"}, Request::run, 0},
+      {{"tessaron", "/O", "/X"}, Request::run, 1},
+      {{"tessaron", "--help"}, Request::help, 0},
+      {{"tessaron", "--version", "/O"}, Request::version, 0},
+      {{"tessaron", "/O", "--help"}, Request::run, 1},
+      {{"tessaron", "--HELP"}, Request::run, 0},
+      {{"tessaron", "--help=all"}, Request::run, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(io_option_given(static_cast<int>(c.args.size()), c.args.data()), c.expected)
-        << (c.args.size() > 1 ? c.args[1] : "no argument");
+    const CommandLine line = read_command_line(static_cast<int>(c.args.size()), c.args.data());
+    const std::string shown = c.args.size() > 1 ? c.args[1] : "no argument";
+    EXPECT_EQ(line.request, c.request) << shown;
+    EXPECT_EQ(line.io_test_v205, c.io_test_v205) << shown;
   }
 }
 
@@ -44,25 +59,59 @@ class StartUp : public ::testing::Test {
     int exit_code;
     std::string out, err;
   };
-  Outcome run() const {
+  // With the arguments as the shell reads them, standard output to a file unless it says otherwise.
+  Outcome run(const std::string& arguments = "", const std::string& out = "") const {
     const char* binary = std::getenv("TESSARON_BINARY");
     if (binary == nullptr) return {-1, "", "TESSARON_BINARY is not set"};
     const std::string command = "cd '" + start.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY TESSARON_DRIVE_C='" +
-                                drive_c.path() + "' '" + binary +
-                                "' </dev/null >'" + logs.file("out") + "' 2>'" + logs.file("err") + "'";
+                                drive_c.path() + "' '" + binary + "' " + arguments + " </dev/null >'" +
+                                (out.empty() ? logs.file("out") : out) + "' 2>'" + logs.file("err") + "'";
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, logs.read("out"), logs.read("err")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out.empty() ? logs.read("out") : "", logs.read("err")};
   }
   TempDir start, drive_c, logs;
 };
 
+// Answered before anything else is read: no station identity is needed,
+// and no file where the station starts is touched.
+TEST_F(StartUp, HelpAndVersionAnswerAndEndWithZero) {
+  start.write("NTTEST.SEM", "");
+  Outcome outcome = run("--help");
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out.rfind("Usage: tessaron [/O]\n", 0), 0u) << outcome.out;
+  for (const std::string& told : {std::string("TESSARON_DRIVE_<X>"), std::string("TESSARON_DISPLAY"),
+                                  "Drive C is " + drive_c.path() + " here", drive_c.path() + "/ws.id",
+                                  std::string("README.TXT")})
+    EXPECT_NE(outcome.out.find(told), std::string::npos) << told;
+  EXPECT_EQ(outcome.out.find("Station ID"), std::string::npos);
+
+  outcome = run("--version extra");
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_EQ(outcome.out, "QX Dezo(tm) Tessaron(tm) Version 2.10\n");
+  EXPECT_EQ(outcome.err, "");
+
+  outcome = run("--help", "/dev/full");
+  EXPECT_EQ(outcome.exit_code, 1) << "an answer that could not be written";
+  EXPECT_EQ(outcome.err, "tessaron: the answer could not be written\n");
+  EXPECT_EQ(start.entries(), std::vector<std::string>{"NTTEST.SEM"});
+}
+
+const std::string no_identity = "Station ID Initialization failed\nYou need to create a machine id in c:\\ws.id\n";
+
+// The message of the Part, then the host file tried and the system's reason.
 TEST_F(StartUp, WithoutAStationIdentityItRingsAndEnds) {
   start.write("NTTEST.SEM", "");
-  const Outcome outcome = run();
+  Outcome outcome = run();
   EXPECT_EQ(outcome.exit_code, 255);
   EXPECT_EQ(outcome.out, "\a");
-  EXPECT_EQ(outcome.err, "Station ID Initialization failed\nYou need to create a machine id in c:\\ws.id\n");
+  EXPECT_EQ(outcome.err, no_identity + "tessaron: " + drive_c.path() + "/ws.id: No such file or directory\n");
   EXPECT_TRUE(start.has("NTTEST.SEM"));
+
+  ASSERT_EQ(::mkfifo(drive_c.file("ws.id").c_str(), 0600), 0);
+  outcome = run();
+  EXPECT_EQ(outcome.exit_code, 255);
+  EXPECT_EQ(outcome.err, no_identity + "tessaron: " + drive_c.path() + "/ws.id: not a regular file\n");
 }
 
 TEST_F(StartUp, ATitlePictureWhereStationsStartIsSkippedSilentlyOnTheTerminal) {
@@ -71,7 +120,7 @@ TEST_F(StartUp, ATitlePictureWhereStationsStartIsSkippedSilentlyOnTheTerminal) {
   Outcome outcome = run();
   EXPECT_EQ(outcome.exit_code, 255);
   EXPECT_EQ(outcome.out, "\a");
-  EXPECT_EQ(outcome.err, "Station ID Initialization failed\nYou need to create a machine id in c:\\ws.id\n");
+  EXPECT_EQ(outcome.err, no_identity + "tessaron: " + drive_c.path() + "/ws.id: No such file or directory\n");
 
   std::filesystem::remove(start.file("QX_TS210.PCX"));
   ASSERT_EQ(::mkfifo(start.file("QX_TS210.PCX").c_str(), 0600), 0);
@@ -82,10 +131,26 @@ TEST_F(StartUp, ATitlePictureWhereStationsStartIsSkippedSilentlyOnTheTerminal) {
 TEST_F(StartUp, WithoutAParameterFileItEndsAndDeletesNoSemaphore) {
   drive_c.write("ws.id", "001 MAINGRP\r\n");
   start.write("NTTEST.SEM", "");
-  const Outcome outcome = run();
-  EXPECT_EQ(outcome.exit_code, 255);
-  EXPECT_EQ(outcome.err, "Parameter file opening failed\n");
-  EXPECT_TRUE(start.has("NTTEST.SEM"));
+  const struct {
+    std::function<void()> make;
+    std::string reason;
+  } cases[] = {
+      {[] {}, "No such file or directory"},
+      {[&] { std::filesystem::create_directory(start.file("qxlparms.cfg")); }, "a directory, not a file"},
+      {[&] {
+         std::filesystem::remove(start.file("qxlparms.cfg"));
+         start.write("qxlparms.cfg", "User Name\r\nLAN Name\r\n512\r\n");
+       },
+       "not a whole parameter file"},
+  };
+  for (const auto& c : cases) {
+    c.make();
+    const Outcome outcome = run();
+    EXPECT_EQ(outcome.exit_code, 255);
+    EXPECT_EQ(outcome.err,
+              "Parameter file opening failed\ntessaron: " + start.path() + "/qxlparms.cfg: " + c.reason + "\n");
+    EXPECT_TRUE(start.has("NTTEST.SEM"));
+  }
 }
 
 // Started from cron or by ssh without a terminal: it must not break the test

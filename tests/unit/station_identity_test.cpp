@@ -61,7 +61,8 @@ TEST_F(Identity, Forms) {
 
 TEST_F(Identity, MissingFileEndsTheProgram) {
   EXPECT_EXIT(read_with_stdout_to_file(), testing::ExitedWithCode(255),
-              "^Station ID Initialization failed\nYou need to create a machine id in c:\\\\ws\\.id\n$");
+              "^Station ID Initialization failed\nYou need to create a machine id in c:\\\\ws\\.id\n"
+              "tessaron: .*/ws\\.id: No such file or directory\n$");
   EXPECT_EQ(dir.read("stdout"), "\a");
 }
 

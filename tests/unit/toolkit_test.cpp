@@ -123,6 +123,25 @@ TEST_F(Toolkit, RadioGroupIsOneStopAndArrowsMoveItsSelection) {
   EXPECT_EQ(display.text_at(25, 4, 12), "(*) Random  ");
 }
 
+// Two boxes one below the other: the first box's bottom line is the second
+// box's top, joined to the sides; the second closes on the row below it.
+TEST_F(Toolkit, StackedGroupBoxesShareOneLine) {
+  auto window = std::make_unique<ui::Window>(ui::Region::at(20, 3, 40, 10), true);
+  for (int top : {0, 3}) {
+    auto box = std::make_unique<ui::GroupBox>(ui::Region::at(4, top, 30, 3), top == 0 ? "Test Type" : "Read / Write");
+    box->add(std::make_unique<ui::RadioButton>(1, 1, 25, "&One", 0));
+    box->add(std::make_unique<ui::RadioButton>(1, 2, 25, "&Two", 1));
+    window->add(std::move(box));
+  }
+  windows.add(std::move(window));
+  const auto glyphs = [&](int row) { return std::pair{display.cell({24, row}).glyph, display.cell({53, row}).glyph}; };
+  EXPECT_EQ(glyphs(3), std::pair(char32_t{ui::glyph_top_left}, char32_t{ui::glyph_top_right}));
+  EXPECT_EQ(glyphs(6), std::pair(char32_t{ui::glyph_tee_left}, char32_t{ui::glyph_tee_right}));
+  EXPECT_EQ(glyphs(9), std::pair(char32_t{ui::glyph_bottom_left}, char32_t{ui::glyph_bottom_right}));
+  EXPECT_EQ(display.text_at(24, 6, 17), "+- Read / Write -");
+  EXPECT_EQ(display.text_at(24, 8, 10), "|( ) Two  ");
+}
+
 TEST_F(Toolkit, EventQueueHoldsAHundredAtHeadOrEnd) {
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(events.put(Event::of(i)));
   EXPECT_FALSE(events.put(Event::of(500))) << "the 101st is refused";

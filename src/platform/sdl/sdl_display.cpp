@@ -46,7 +46,7 @@ void SdlDisplay::cell_written(ui::Point cell) { composer_.cell_written(cell); }
 
 void SdlDisplay::put_pixel(int x, int y, uint8_t colour) { composer_.put_pixel(x, y, colour); }
 
-void SdlDisplay::send_row(int row, const ui::Cell* cells, int count) { composer_.draw_row(row, cells, count); }
+void SdlDisplay::send_row(int row, const ui::Cell*, int) { composer_.draw_row(*this, row); }
 
 void SdlDisplay::present(std::optional<ui::Point> cursor, bool) {
   composer_.compose(window_->surface(), cursor, *this);

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "platform/gfx/indexed_image.h"
-#include "platform/sdl/screen_composer.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/video_window.h"
 #include "platform/ui/display.h"
+#include "platform/ui/screen_composer.h"
 
 namespace sdl {
 
@@ -46,7 +46,7 @@ class SdlDisplay : public ui::Display {
  private:
   std::unique_ptr<VideoWindow> window_;
   SdlInput input_;
-  ScreenComposer composer_;
+  ui::ScreenComposer composer_;
 };
 
 }  // namespace sdl

@@ -1,11 +1,15 @@
 #include "platform/ui/canvas.h"
 
+#include "platform/gfx/font8x8.h"
+
 namespace ui {
 
 void Canvas::put(int column, int row, char32_t glyph, Colour colour, bool underline) {
   const Size cell = display_.cell_size();
-  Point at{origin_.column + column * cell.width, origin_.row + row * cell.height};
-  if (clip_.contains(at)) display_.write_cell(at, Cell{glyph, colour, underline});
+  const Region area =
+      Region::at(origin_.column + column * cell.width, origin_.row + row * cell.height, cell.width, cell.height);
+  const Region shown = area.clipped(clip_);
+  if (!shown.empty()) display_.write_cell({area.left, area.top}, Cell{glyph, colour, underline}, shown);
 }
 
 void Canvas::text(int column, int row, std::string_view text, Colour colour, int width) {
@@ -42,20 +46,35 @@ void Canvas::frame(Region r, Colour colour) {
   put(r.right, r.bottom, glyph_bottom_right, colour);
 }
 
-void Canvas::image(Region r, std::span<const uint8_t> pixels, int pixel_width, std::string_view title,
-                   Colour colour) {
-  if (display_.pixels() != nullptr && pixel_width > 0) {
-    const Size cell = display_.cell_size();
-    const Point corner{origin_.column + r.left * cell.width, origin_.row + r.top * cell.height};
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-      const Point at{corner.column + static_cast<int>(i) % pixel_width, corner.row + static_cast<int>(i) / pixel_width};
-      if (clip_.contains(at)) display_.put_pixel(at.column, at.row, pixels[i]);
-    }
-    return;
+void Canvas::picture(Point at, std::span<const uint8_t> pixels, int pixel_width) {
+  if (display_.pixels() == nullptr || pixel_width <= 0) return;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const Point p{origin_.column + at.column + static_cast<int>(i) % pixel_width,
+                  origin_.row + at.row + static_cast<int>(i) / pixel_width};
+    if (clip_.contains(p)) display_.put_pixel(p.column, p.row, pixels[i]);
   }
-  fill(r, colour);
-  const int start = (r.width() - static_cast<int>(title.size())) / 2;
-  text(r.left + (start < 0 ? 0 : start), r.top, title, colour);
+}
+
+void Canvas::pixel_text(Point at, std::string_view text, Colour colour) {
+  if (display_.pixels() == nullptr) return;
+  const Point corner{origin_.column + at.column, origin_.row + at.row};
+  // The screen's text holds it in the cells nearest to it, which stay unseen.
+  const Size cell = display_.cell_size();
+  const Point nearest{corner.column + cell.width / 2, corner.row + gfx::font_height / 2};
+  for (std::size_t i = 0; i < text.size(); ++i)
+    display_.write_cell({nearest.column + static_cast<int>(i) * cell.width, nearest.row},
+                        Cell{static_cast<unsigned char>(text[i]), colour, false}, Region{});
+  const auto foreground = static_cast<uint8_t>(colour.foreground);
+  const auto background = static_cast<uint8_t>(colour.background);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const gfx::GlyphRows& glyph = gfx::font8x8_glyph(static_cast<unsigned char>(text[i]));
+    for (int y = 0; y < gfx::font_height; ++y)
+      for (int x = 0; x < gfx::font_width; ++x) {
+        const Point p{corner.column + static_cast<int>(i) * gfx::font_width + x, corner.row + y};
+        const bool set = (glyph[static_cast<std::size_t>(y)] & (0x80U >> x)) != 0;
+        if (clip_.contains(p)) display_.put_pixel(p.column, p.row, set ? foreground : background);
+      }
+  }
 }
 
 void Canvas::outline(Region r, Ega colour) {

@@ -30,11 +30,11 @@ class Canvas {
   // A line one pixel wide along the edge of the cells given, over them, on a
   // display with pixels; nothing on a text display.
   void outline(Region relative, Ega colour);
-  // An image of palette indices, `pixel_width` pixels to a row, at a cell,
-  // on a display with pixels; elsewhere the title, centred on the cells
-  // given, in the colour.
-  void image(Region relative, std::span<const uint8_t> pixels, int pixel_width, std::string_view title,
-             Colour colour);
+  // On a display with pixels, nothing elsewhere; `at` in pixels from the origin:
+  // an image of palette indices, `pixel_width` pixels to a row;
+  void picture(Point at, std::span<const uint8_t> pixels, int pixel_width);
+  // text in the 8 x 8 font, off the grid of cells.
+  void pixel_text(Point at, std::string_view text, Colour colour);
   // A canvas for a part of this one, origin at the part's corner.
   Canvas part(Region relative) const;
   Display& display() const { return display_; }

@@ -32,6 +32,7 @@ struct ColourTable {
   ColourPair title;           // title bar of the front window
   ColourPair title_inactive;  // title bar of a window behind it
   ColourPair border;
+  ColourPair border_front;    // border of the front window
   ColourPair button;
   ColourPair button_current;
   ColourPair button_hot_key;  // the hot-key letter of a button that is not current

@@ -4,7 +4,8 @@
 
 namespace ui {
 
-Component::Component(Region region) : region_(region), stored_region_(region), colours_(colour_table()) {}
+Component::Component(Region region, Units units)
+    : region_(region), units_(units), stored_region_(region), colours_(colour_table()) {}
 
 EventCode Component::event(const Event& event) {
   if (event.type == event_new_region) region_ = stored_region_;

@@ -22,11 +22,15 @@ using ComponentFunction = std::function<EventCode(Component&, const Event&, Even
 
 class Component : public Watched {
  public:
-  // The region is in cells, relative to the window's client area.
-  explicit Component(Region region);
+  // The region is relative to the window's client area, in cells unless
+  // the units say pixels.
+  explicit Component(Region region, Units units = Units::cells);
   virtual ~Component() = default;
 
   Region region() const { return region_; }
+  Units units() const { return units_; }
+  // The cells it draws: its region, and for some kinds a line beyond it.
+  virtual Region drawn_region() const { return region_; }
   // Keeps a region for a later event -10, which takes it up.
   void store_region(Region region) { stored_region_ = region; }
   // -10 takes up the stored region; other events go to the component's own use.
@@ -45,7 +49,8 @@ class Component : public Watched {
   virtual EventCode select(const Event& event);
   // Stops being current: fields call their function with -13; -1 rejects.
   virtual EventCode leave(const Event& event) { return event.type; }
-  // Moving here calls no leave function (a Cancel button).
+  // Choosing it (its hot key, Esc, a click released on it) asks the current
+  // component nothing (a Cancel button); moving the focus onto it still does.
   virtual bool skips_leave() const { return false; }
   // Becomes the window's current component.
   virtual void become_current() {}
@@ -74,6 +79,7 @@ class Component : public Watched {
  private:
   friend class Window;
   Region region_;
+  Units units_;
   Region stored_region_;
   ColourTable colours_;
   bool enabled_ = true;

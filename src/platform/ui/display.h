@@ -41,6 +41,15 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// A cell that a window placed in pixels covers in part, at its edges: a
+// pixel display shows the cell inside `shown` and, around it, the cell that
+// was beneath.
+struct PartCell {
+  Region shown;
+  Cell beneath;
+  friend bool operator==(const PartCell&, const PartCell&) = default;
+};
+
 inline constexpr int screen_columns = 80;
 inline constexpr int screen_rows = 25;
 
@@ -64,9 +73,15 @@ class Display {
 
   // The cell holding the point (display units); outside the screen is ignored.
   void write_cell(Point at, Cell cell);
+  // The same, seen on a pixel display only inside `shown` (display units);
+  // where nothing of it is seen, it still holds the text of the screen.
+  void write_cell(Point at, Cell cell, Region shown);
   void fill(Region region, Cell cell);
   // A cell of the grid, by column and row.
   const Cell& cell(Point at) const;
+  // How a cell of a pixel display shows in part, by column and row; none
+  // when it shows whole.
+  const PartCell* part(Point at) const;
   // The pixels a pixel display shows; none on a text display.
   virtual gfx::PixelSurface* pixels() { return nullptr; }
   // A pixel drawn over the cells written before it (icons); a display that
@@ -91,7 +106,7 @@ class Display {
   Display(int columns, int rows, Size cell);
   virtual void send_row(int row, const Cell* cells, int count) = 0;
   virtual void present(std::optional<Point> cursor, bool everything) = 0;
-  // Every write of a cell, also of one that did not change, by column and row.
+  // Every write of a cell that shows, also of one that did not change, by column and row.
   virtual void cell_written(Point) {}
 
  private:
@@ -100,6 +115,7 @@ class Display {
   bool text_mode_;
   Size cell_;
   std::vector<Cell> cells_;
+  std::vector<std::optional<PartCell>> parts_;  // pixel displays only
   std::vector<bool> damaged_rows_;
   bool everything_ = true;
   std::optional<Point> cursor_;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/dos/clock.h"
+#include "platform/gfx/text_grid.h"
 
 namespace ui {
 
@@ -26,6 +27,30 @@ void ScriptedInput::block(int32_t timeout_ms) {
     return;
   }
   throw std::runtime_error("input script exhausted while waiting for input");
+}
+
+MemoryDisplay::MemoryDisplay(PixelGrid)
+    : Display(screen_columns, screen_rows, Size{gfx::cell_width, gfx::cell_height}) {
+  surface_.emplace();
+  composer_.emplace(screen_columns, screen_rows);
+}
+
+void MemoryDisplay::put_pixel(int x, int y, uint8_t colour) {
+  if (composer_) composer_->put_pixel(x, y, colour);
+}
+
+void MemoryDisplay::send_row(int row, const Cell*, int) {
+  if (composer_) composer_->draw_row(*this, row);
+}
+
+void MemoryDisplay::present(std::optional<Point> cursor, bool) {
+  shown_cursor_ = cursor;
+  ++flushes_;
+  if (composer_) composer_->compose(*surface_, cursor, *this);
+}
+
+void MemoryDisplay::cell_written(Point cell) {
+  if (composer_) composer_->cell_written(cell);
 }
 
 char ascii_of(char32_t glyph) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/ui/display.h"
+#include "platform/ui/screen_composer.h"
 
 namespace ui {
 
@@ -32,20 +33,18 @@ class ScriptedInput : public InputQueue {
   std::deque<Event> pending_;
 };
 
-// A 640 x 480 pixel display of 80 x 25 cells, 8 pixels wide and this high.
-struct PixelGrid {
-  int row_height;
-};
+// A 640 x 480 pixel display of 80 x 25 cells of the pixel font.
+struct PixelGrid {};
 
 class MemoryDisplay : public Display {
  public:
   MemoryDisplay() : Display(screen_columns, screen_rows, true) {}
-  explicit MemoryDisplay(PixelGrid grid) : Display(screen_columns, screen_rows, Size{8, grid.row_height}) {
-    surface_.emplace();
-  }
+  explicit MemoryDisplay(PixelGrid);
 
   ScriptedInput& input() override { return input_; }
+  // As composed at the last flush.
   gfx::PixelSurface* pixels() override { return surface_ ? &*surface_ : nullptr; }
+  void put_pixel(int x, int y, uint8_t colour) override;
   // Text of one row, or of `width` cells from (column, row); glyphs become ASCII.
   std::string text(int row) const { return text_at(0, row, columns()); }
   std::string text_at(int column, int row, int width) const;
@@ -56,15 +55,14 @@ class MemoryDisplay : public Display {
   int flushes() const { return flushes_; }
 
  protected:
-  void send_row(int, const Cell*, int) override {}
-  void present(std::optional<Point> cursor, bool) override {
-    shown_cursor_ = cursor;
-    ++flushes_;
-  }
+  void send_row(int row, const Cell*, int) override;
+  void present(std::optional<Point> cursor, bool) override;
+  void cell_written(Point cell) override;
 
  private:
   ScriptedInput input_;
   std::optional<gfx::PixelSurface> surface_;
+  std::optional<ScreenComposer> composer_;
   std::optional<Point> shown_cursor_;
   int flushes_ = 0;
 };

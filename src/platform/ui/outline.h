@@ -11,9 +11,9 @@ class Outline : public Component {
  public:
   // The region it runs along, in cells of the client area.
   explicit Outline(Region region) : Component(region) {}
+  // In the border's colour of its table; its window is never in front.
   void draw(Canvas& canvas, bool) const override {
-    // Black, as a frame of lines stands out from any table's fill.
-    canvas.outline(Region::at(0, 0, region().width(), region().height()), Ega::black);
+    canvas.outline(Region::at(0, 0, region().width(), region().height()), colours().border.graphics.foreground);
   }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/radio.h"
 
 #include "platform/ui/keys.h"
+#include "platform/ui/window.h"
 
 namespace ui {
 
@@ -80,17 +81,32 @@ RadioButton* GroupBox::with_hot_key(char c) const {
   return nullptr;
 }
 
+Region GroupBox::drawn_region() const {
+  const Region r = region();
+  return {r.left, r.top, r.right, r.bottom + 1};
+}
+
+bool GroupBox::joins_box_above() const {
+  if (window() == nullptr) return false;
+  const Region r = region();
+  for (const auto& c : window()->components()) {
+    const auto* box = dynamic_cast<const GroupBox*>(c.get());
+    if (box != nullptr && box != this && box->region().bottom + 1 == r.top && box->region().left == r.left &&
+        box->region().right == r.right)
+      return true;
+  }
+  return false;
+}
+
 void GroupBox::draw(Canvas& canvas, bool current) const {
   const Colour colour = canvas.pick(colours().normal);
-  const Region whole = Region::at(0, 0, region().width(), region().height());
+  const Region whole = Region::at(0, 0, region().width(), region().height() + 1);
   canvas.fill(whole, colour);
-  for (int column = 1; column < whole.right; ++column) canvas.put(column, 0, glyph_horizontal, colour);
-  for (int row = 1; row <= whole.bottom; ++row) {
-    canvas.put(0, row, glyph_vertical, colour);
-    canvas.put(whole.right, row, glyph_vertical, colour);
+  canvas.frame(whole, colour);
+  if (joins_box_above()) {
+    canvas.put(0, 0, glyph_tee_left, colour);
+    canvas.put(whole.right, 0, glyph_tee_right, colour);
   }
-  canvas.put(0, 0, glyph_top_left, colour);
-  canvas.put(whole.right, 0, glyph_top_right, colour);
   canvas.text(2, 0, " " + title_ + " ", colour);
   for (const auto& b : buttons_) {
     Canvas part = canvas.part(b->region());

@@ -24,9 +24,13 @@ class RadioButton : public Component {
   bool selected_ = false;
 };
 
+// The box's top line carries its title, its bottom line runs on the row
+// below its region; a box that starts on the row below another shares that
+// line as its top, joined to the sides.
 class GroupBox : public Component {
  public:
   GroupBox(Region region, std::string title);
+  Region drawn_region() const override;
   RadioButton& add(std::unique_ptr<RadioButton> button);
   // Selects the button; the others of the group are cleared. The button's
   // function hears -204 (drawn as current) and then the select code.
@@ -42,6 +46,8 @@ class GroupBox : public Component {
   RadioButton* with_hot_key(char c) const;
 
  private:
+  bool joins_box_above() const;
+
   std::string title_;
   std::vector<std::unique_ptr<RadioButton>> buttons_;
 };

@@ -31,9 +31,24 @@ Window::Window(Region region, bool modal, Units units)
     : given_(region), units_(units), region_(region), modal_(modal), id_(++last_window_id), colours_(colour_table()) {}
 
 void Window::place(const Display& display) {
+  display_ = &display;
   region_ = display.units_of(given_, units_);
   cell_ = display.cell_size();
   for (const auto& c : components_) c->placed(visible_columns(*c));
+}
+
+// The cells a region placed in pixels falls in.
+Region Window::grid() const {
+  const auto down = [](int at, int size) { return (at >= 0 ? at : at - size + 1) / size * size; };
+  return {down(region_.left, cell_.width), down(region_.top, cell_.height),
+          down(region_.right, cell_.width) + cell_.width - 1, down(region_.bottom, cell_.height) + cell_.height - 1};
+}
+
+Region Window::on_screen(const Component& component, Region relative) const {
+  const Point origin = client_origin();
+  Region units = scaled(relative, cell_);
+  if (component.units() == Units::pixels) units = display_ ? display_->units_of(relative, Units::pixels) : relative;
+  return units.moved(origin.column, origin.row);
 }
 
 int Window::visible_columns(const Component& component) const {
@@ -64,8 +79,7 @@ Event Event::for_window(EventCode type, const Window& window) { return Event{typ
 
 bool Window::make_current(Component* component) {
   if (component == current_) return true;
-  const bool asks = current_ != nullptr && !(component != nullptr && component->skips_leave());
-  if (asks && current_->leave(Event::of(event_leave)) == -1) return false;
+  if (current_ != nullptr && current_->leave(Event::of(event_leave)) == -1) return false;
   current_ = component;
   if (component != nullptr) component->become_current();
   return true;
@@ -84,34 +98,48 @@ Region Window::inside() const {
           region_.bottom - cell_.height};
 }
 
+int Window::frame_rows() const { return (title_bar_ ? 1 : 0) + (menu_bar_ ? 1 : 0); }
+
 Point Window::client_origin() const {
   Region in = inside();
-  return {in.left, in.top + ((title_bar_ ? 1 : 0) + (menu_bar_ ? 1 : 0)) * cell_.height};
+  return {in.left, in.top + frame_rows() * cell_.height};
 }
 
 // Components may use the bottom border row: buttons sit there.
 Region Window::component_clip() const {
   Region in = inside();
-  return {in.left, client_origin().row, in.right, region_.bottom};
+  return Region{in.left, client_origin().row, in.right, grid().bottom}.clipped(region_);
 }
 
 Region Window::screen_region(const Component& component) const {
-  Point origin = client_origin();
-  return scaled(component.region(), cell_).moved(origin.column, origin.row).clipped(component_clip());
+  return on_screen(component, component.region()).clipped(component_clip());
 }
 
 Point Window::cell_in(const Component& component, Point screen) const {
-  const Point origin = client_origin();
-  const Region r = scaled(component.region(), cell_).moved(origin.column, origin.row);
+  const Region r = on_screen(component, component.region());
   const auto cells = [](int offset, int size) { return offset < 0 ? (offset - size + 1) / size : offset / size; };
   return {cells(screen.column - r.left, cell_.width), cells(screen.row - r.top, cell_.height)};
 }
 
+Region Window::menu_row() const {
+  if (menu_bar_ == nullptr) return {};
+  const Region cells = grid();
+  const int edge = border_ ? 1 : 0;
+  return Region{cells.left + edge * cell_.width, cells.top + (edge + frame_rows() - 1) * cell_.height,
+                cells.right - edge * cell_.width, cells.top + (edge + frame_rows()) * cell_.height - 1}
+      .clipped(region_);
+}
+
 int Window::menu_item_at(Point screen) const {
-  if (menu_bar_ == nullptr) return -1;
-  const Point origin = client_origin();
-  if (screen.row < origin.row - cell_.height || screen.row >= origin.row || screen.column < origin.column) return -1;
-  return menu_bar_->item_at((screen.column - origin.column) / cell_.width);
+  const Region bar = menu_row();
+  if (!bar.contains(screen)) return -1;
+  return menu_bar_->item_at((screen.column - grid().left) / cell_.width - (border_ ? 1 : 0));
+}
+
+Point Window::pop_up_corner(int column) const {
+  const Region cells = grid();
+  return {cells.left + ((border_ ? 1 : 0) + column) * cell_.width,
+          cells.top + ((border_ ? 1 : 0) + frame_rows()) * cell_.height};
 }
 
 Component* Window::component_at(Point screen) const {
@@ -126,12 +154,15 @@ Component* Window::component_with_region(Region screen) const {
   return component_at({screen.left, screen.top});
 }
 
+// The fill and the frame take the cells the window falls in and show inside
+// its region, so a window placed in pixels shows at its pixels.
 void Window::draw(Display& display, bool front) const {
-  const int width = region_.width() / cell_.width;
-  Canvas canvas(display, {region_.left, region_.top}, region_, width);
-  const Region whole = Region::at(0, 0, width, region_.height() / cell_.height);
+  const Region cells = grid();
+  const int width = cells.width() / cell_.width;
+  Canvas canvas(display, {cells.left, cells.top}, region_, width);
+  const Region whole = Region::at(0, 0, width, cells.height() / cell_.height);
   canvas.fill(whole, canvas.pick(colours_.normal));
-  if (border_) canvas.frame(whole, canvas.pick(border_->colour()));
+  if (border_) canvas.frame(whole, canvas.pick(border_->colour(front)));
   const int edge = border_ ? 1 : 0;
   int row = edge;
   if (title_bar_) {
@@ -142,12 +173,11 @@ void Window::draw(Display& display, bool front) const {
     Canvas part = canvas.part(Region::at(edge, row, width - 2 * edge, 1));
     menu_bar_->draw(part, front);
   }
-  const Point origin = client_origin();
   const Region clip = component_clip();
   for (const auto& c : components_) {
     if (is_frame(*c)) continue;
-    Region r = scaled(c->region(), cell_).moved(origin.column, origin.row);
-    Canvas part(display, {r.left, r.top}, r.clipped(clip), c->region().width());
+    const Region r = on_screen(*c, c->drawn_region());
+    Canvas part(display, {r.left, r.top}, r.clipped(clip), r.width() / cell_.width);
     c->draw(part, c.get() == current_);
   }
 }
@@ -209,7 +239,10 @@ EventCode Window::handle_key(dos::KeyCode key, WindowManager&) {
   if (key::is_alt(key)) {
     const char c = key::alt_char(key);
     Component* target = with_hot_key(c);
-    if (target == nullptr || !make_current(target)) return event_key;
+    if (target == nullptr) return event_key;
+    // Chosen without the focus moving: the current field is not checked.
+    if (target->skips_leave()) return target->select(event);
+    if (!make_current(target)) return event_key;
     if (auto* group = dynamic_cast<GroupBox*>(target)) return group->choose(*group->with_hot_key(c), event);
     return target->pressable() ? target->select(event) : event_key;
   }
@@ -237,7 +270,8 @@ EventCode Window::handle_pointer(const Event& event, WindowManager& manager) {
     return event.type;
   }
   if (event.type != event_mouse_press || c == nullptr || !c->enabled()) return event.type;
-  if (c->can_be_current() && !make_current(c)) return event.type;
+  // Whether a press on Cancel chooses it or moves the focus onto it is known at the release.
+  if (c->can_be_current() && !c->skips_leave() && !make_current(c)) return event.type;
   c->pointer(event, cell_in(*c, event.position));
   if (screen_region(*c).contains(event.position)) manager.capture(c);
   return event.type;

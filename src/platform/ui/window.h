@@ -18,7 +18,7 @@ class Border : public Component {
  public:
   Border() : Component({}) {}
   void draw(Canvas&, bool) const override {}  // the window draws its frame
-  const ColourPair& colour() const { return colours().border; }
+  const ColourPair& colour(bool front) const { return front ? colours().border_front : colours().border; }
 };
 
 class TitleBar : public Component {
@@ -64,8 +64,7 @@ class Window : public Watched {
   // The first button with this role, if any.
   PushButton* button_with_role(PushButton::Role role) const;
   // Makes a component current; the one left gets its leave code first. A
-  // leave that answers -1 keeps the focus where it is: false then. Moving to
-  // a component that skips leaves (Cancel) asks nothing.
+  // leave that answers -1 keeps the focus where it is: false then.
   bool make_current(Component* component);
   // The positioned event: as make_current, and a component that kept the
   // focus after a rejected leave becomes current anew (a field marks its text).
@@ -76,8 +75,12 @@ class Window : public Watched {
   Region screen_region(const Component& component) const;
   // A screen point as the cell of the component it falls in.
   Point cell_in(const Component& component, Point screen) const;
+  // The row of the menu bar on the screen; empty without one.
+  Region menu_row() const;
   // The menu bar item at a screen point, -1 when the point is not on one.
   int menu_item_at(Point screen) const;
+  // Where a pull-down opens below the menu bar's column.
+  Point pop_up_corner(int column) const;
   Component* component_at(Point screen) const;
   Component* component_with_region(Region screen) const;
 
@@ -89,6 +92,10 @@ class Window : public Watched {
 
  private:
   void adopt(std::unique_ptr<Component> component);
+  Region grid() const;
+  // A region given relative to the client area, in the component's units, on the screen.
+  Region on_screen(const Component& component, Region relative) const;
+  int frame_rows() const;
   Region inside() const;
   Region component_clip() const;
   int visible_columns(const Component& component) const;
@@ -99,6 +106,7 @@ class Window : public Watched {
 
   Region given_;
   Units units_;
+  const Display* display_ = nullptr;  // the one it is placed on
   Region region_;
   Size cell_;
   bool modal_;

@@ -241,14 +241,15 @@ EventCode WindowManager::handle_pointer(const Event& event) {
     Window& window = *pressed->window();
     pressed->pointer(event, window.cell_in(*pressed, event.position));
     if (pressed->pressable() && window.screen_region(*pressed).contains(event.position)) return pressed->select(event);
+    // Released elsewhere: Cancel was not chosen, the focus moves onto it.
+    if (pressed->skips_leave() && pressed->can_be_current()) window.make_current(pressed);
     return event.type;
   }
   Window* target = window_at(event.position);
   Window* modal = modal_window();
   if (target == nullptr || (modal != nullptr && target != modal)) return event.type;
   if (event.type == event_mouse_press && target->menu_bar() != nullptr) {
-    const Point origin = target->client_origin();
-    if (event.position.row >= origin.row - target->cell().height && event.position.row < origin.row) {
+    if (target->menu_row().contains(event.position)) {
       int index = target->menu_item_at(event.position);
       if (index >= 0) open_menu(*target, index);
       return event.type;
@@ -261,8 +262,7 @@ EventCode WindowManager::handle_pointer(const Event& event) {
 void WindowManager::open_menu(Window& owner, int index) {
   close_menu();
   MenuBar& bar = *owner.menu_bar();
-  const Point origin = owner.client_origin();
-  Point corner{origin.column + bar.column_of(static_cast<std::size_t>(index)) * owner.cell().width, origin.row};
+  const Point corner = owner.pop_up_corner(bar.column_of(static_cast<std::size_t>(index)));
   auto pop_up = std::make_unique<PopUpWindow>(corner, owner.cell(), *bar.items()[static_cast<std::size_t>(index)]);
   pop_up->place(display_);
   pop_up_ = pop_up.get();

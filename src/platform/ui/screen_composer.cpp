@@ -1,9 +1,9 @@
-#include "platform/sdl/screen_composer.h"
+#include "platform/ui/screen_composer.h"
 
 #include "platform/gfx/text_grid.h"
 #include "platform/ui/screen_picture.h"
 
-namespace sdl {
+namespace ui {
 namespace {
 
 constexpr int width = gfx::PixelSurface::width;
@@ -15,13 +15,14 @@ ScreenComposer::ScreenComposer(int columns, int rows)
     : columns_(columns),
       rows_(rows),
       cell_pixels_(width, height),
+      part_pixels_(gfx::cell_width, gfx::cell_height),
       cell_written_at_(static_cast<std::size_t>(columns * rows), 0),
       pixel_written_at_(static_cast<std::size_t>(width * height), 0),
       drawn_pixels_(static_cast<std::size_t>(width * height), 0) {}
 
 std::size_t ScreenComposer::pixel_index(int x, int y) const { return static_cast<std::size_t>(y * width + x); }
 
-void ScreenComposer::cell_written(ui::Point cell) {
+void ScreenComposer::cell_written(Point cell) {
   cell_written_at_[static_cast<std::size_t>(cell.row * columns_ + cell.column)] = ++writes_;
 }
 
@@ -32,17 +33,25 @@ void ScreenComposer::put_pixel(int x, int y, uint8_t colour) {
   pixel_written_at_[index] = ++writes_;
 }
 
-void ScreenComposer::draw_row(int row, const ui::Cell* cells, int count) {
-  for (int column = 0; column < count; ++column)
-    gfx::draw_text_cell(cell_pixels_, column, row, ui::text_cell_of(cells[column]));
+void ScreenComposer::draw_row(const Display& cells, int row) {
+  for (int column = 0; column < columns_; ++column) {
+    const Cell& cell = cells.cell({column, row});
+    const PartCell* part = cells.part({column, row});
+    gfx::draw_text_cell(cell_pixels_, column, row, text_cell_of(part ? part->beneath : cell));
+    if (part == nullptr) continue;
+    gfx::draw_text_cell(part_pixels_, 0, 0, text_cell_of(cell));
+    for (int y = part->shown.top; y <= part->shown.bottom; ++y)
+      for (int x = part->shown.left; x <= part->shown.right; ++x)
+        cell_pixels_.set(x, y, part_pixels_.at(x - column * gfx::cell_width, y - row * gfx::cell_height));
+  }
   if (row != rows_ - 1) return;
   for (int y = rows_ * gfx::cell_height; y < height; ++y)
-    for (int x = 0; x < width && x / gfx::cell_width < count; ++x)
-      cell_pixels_.set(x, y, static_cast<uint8_t>(cells[x / gfx::cell_width].colour.background));
+    for (int x = 0; x < width && x / gfx::cell_width < columns_; ++x)
+      cell_pixels_.set(x, y, static_cast<uint8_t>(cells.cell({x / gfx::cell_width, row}).colour.background));
 }
 
-void ScreenComposer::compose(gfx::PixelSurface& surface, std::optional<ui::Point> cursor,
-                             const ui::Display& cells) const {
+void ScreenComposer::compose(gfx::PixelSurface& surface, std::optional<Point> cursor,
+                             const Display& cells) const {
   for (int y = 0; y < height; ++y) {
     const int row = y / gfx::cell_height < rows_ ? y / gfx::cell_height : rows_ - 1;
     for (int x = 0; x < width; ++x) {
@@ -60,4 +69,4 @@ void ScreenComposer::compose(gfx::PixelSurface& surface, std::optional<ui::Point
       surface.put_pixel(x, y, caret);
 }
 
-}  // namespace sdl
+}  // namespace ui
