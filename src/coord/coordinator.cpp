@@ -6,7 +6,6 @@
 
 #include "coord/batch_run.h"
 #include "coord/io_file_barrier.h"
-#include "coord/live_test.h"
 #include "coord/roster.h"
 #include "coord/wait_mode.h"
 #include "loads/capture.h"
@@ -156,11 +155,11 @@ void coordinator_menu_action(CoordinatorCommand command) {
     release_lock(Lock::parameters);
     return;
   }
-  stamp_test_locks();
+  // A dead coordinator's selection or batch groups would decide this command.
+  if (lock_taken_over(Lock::evaluation)) clear_test_files();
   run_coordinator_command(command);
   dos::bell();
   dos::bell();
-  stop_stamping_test_locks();
   release_lock(Lock::evaluation);
   release_lock(Lock::parameters);
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "coord/live_test.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
+#include "platform/dos/lock_stamps.h"
 #include "platform/dos/search.h"
 #include "platform/dos/server_clock.h"
 #include "platform/dos/stamped_notes.h"
@@ -39,7 +39,7 @@ std::optional<std::vector<std::string>> read_roster(bool coordinator_takes_part)
   std::vector<std::string> roster;
   for (const dos::StampedNote& note : dos::read_stamped_notes(common_path_join(""), prefix)) {
     const std::string id = note.file.name.substr(prefix.size());
-    if (!fresh_by_server(note.stamp, *now)) {
+    if (!dos::fresh_by_server(note.stamp, *now)) {
       // Left by a station that died: its next start writes a new one.
       dos::remove_found(note.file);
       continue;

@@ -22,7 +22,12 @@ std::string common_path_join(std::string_view name);
 int sem_exists(std::string_view name);
 int sem_create(std::string_view name);
 int sem_delete(std::string_view name);
+// sem_delete of a name already joined to a common path.
+int sem_delete_at(const std::string& path);
 void clear_semaphores();
+// What clear_semaphores deletes besides the locks: the selections, the I/O
+// decision, the stations' I/O stages and the batch groups.
+void clear_test_files();
 int count_common_files(std::string_view pattern);
 // Deletes every file in the common path matching the pattern, ignoring failures.
 void delete_common_files(std::string_view pattern);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,15 @@ struct Held {
 };
 std::vector<Held> held;
 
-int32_t since(ClockReading then) {
-  const ClockReading now = read_clock();
-  return static_cast<int32_t>((int64_t{now.seconds} - then.seconds) * 1000 + (now.millis - then.millis));
+int64_t ms_of(ClockReading reading) { return int64_t{reading.seconds} * 1000 + reading.millis; }
+
+// When the next stamp is due: until then a look costs one clock reading,
+// cheap enough for a load to look after every block it moves.
+int64_t next_due_ms = INT64_MAX;
+
+void plan_next_stamp() {
+  next_due_ms = INT64_MAX;
+  for (const Held& file : held) next_due_ms = std::min(next_due_ms, ms_of(file.last_stamp) + file.period_ms);
 }
 
 // The same bytes over the same bytes: a reader meets the whole content at any time.
@@ -68,6 +75,7 @@ void hold_stamped(std::string_view dos_path) {
   release_stamped(dos_path);
   held.push_back({std::string(dos_path), *path, {}, stamp_period_ms, {}, false});
   stamp_now(held.back());
+  plan_next_stamp();
 }
 
 void hold_rewritten(std::string_view dos_path, std::string content) {
@@ -76,6 +84,7 @@ void hold_rewritten(std::string_view dos_path, std::string content) {
   release_stamped(dos_path);
   // Just written: that was its stamp, the next one is a period away.
   held.push_back({std::string(dos_path), *path, std::move(content), rewrite_period_ms, read_clock(), false});
+  plan_next_stamp();
 }
 
 bool stamp_failed(std::string_view dos_path) {
@@ -85,20 +94,31 @@ bool stamp_failed(std::string_view dos_path) {
 
 void release_stamped(std::string_view dos_path) {
   std::erase_if(held, [dos_path](const Held& file) { return file.dos_path == dos_path; });
+  plan_next_stamp();
 }
 
 void stamp_held_files() {
+  if (held.empty()) return;
+  const int64_t now = ms_of(read_clock());
+  if (now < next_due_ms) return;
   for (Held& file : held) {
-    if (since(file.last_stamp) >= file.period_ms) stamp_now(file);
+    if (now - ms_of(file.last_stamp) >= file.period_ms) stamp_now(file);
   }
+  plan_next_stamp();
 }
 
 int32_t until_next_stamp(int32_t ms) {
-  for (const Held& file : held) {
-    const int32_t due = std::max(0, file.period_ms - since(file.last_stamp));
-    ms = ms < 0 ? due : std::min(ms, due);
-  }
-  return ms;
+  if (held.empty()) return ms;
+  const int64_t due = std::clamp<int64_t>(next_due_ms - ms_of(read_clock()), 0, INT32_MAX);
+  return ms < 0 ? static_cast<int32_t>(due) : static_cast<int32_t>(std::min<int64_t>(ms, due));
+}
+
+// A stamp ahead of the server's clock by more than a lifetime (the clock was
+// set back) is no live holder's either: a holder stamps with the clock as it is.
+bool fresh_by_server(const std::timespec& stamp, const std::timespec& now) {
+  const double age =
+      static_cast<double>(now.tv_sec - stamp.tv_sec) + static_cast<double>(now.tv_nsec - stamp.tv_nsec) / 1e9;
+  return age < lock_lifetime_s && age > -lock_lifetime_s;
 }
 
 std::optional<std::timespec> stamp_of(std::string_view dos_path) {
