@@ -40,7 +40,9 @@ std::optional<std::string> read_capture(const dos::FoundFile& found) {
 
 int16_t collect_capture_files() {
   collected_station_ids.clear();
-  wait_ms(static_cast<int32_t>(test_parameters.variance_sec) * 1000);
+  // The wait holds both locks, and a variance written by hand may be hours:
+  // Esc ends it, and the collection runs at once.
+  wait_ms_or_esc(static_cast<int32_t>(test_parameters.variance_sec) * 1000);
   const int count = count_common_files(capture_file_pattern);
   if (count == 0) {
     dos::bell();

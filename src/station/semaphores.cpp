@@ -9,7 +9,6 @@
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
 #include "platform/dos/held_files.h"
-#include "platform/dos/keyboard.h"
 #include "platform/dos/search.h"
 #include "station/common_files.h"
 #include "station/locks.h"
@@ -45,14 +44,6 @@ bool held_until_end(std::string_view name) {
 
 std::vector<std::string> find_common_files(std::string_view pattern) {
   return dos::find_files(common_path_join(pattern));
-}
-
-// Drops the keys waiting; true when one of them was Esc.
-bool esc_pressed() {
-  while (dos::key_waiting()) {
-    if (dos::read_key() == dos::key_esc) return true;
-  }
-  return false;
 }
 
 }  // namespace
