@@ -26,6 +26,11 @@ struct Held {
   int32_t period_ms;
   ClockReading last_stamp;
   bool failed = false;
+  // The file held, once known: one another process put under the name since
+  // (a lock taken over, a presence file of another station) is not stamped.
+  bool known = false;
+  dev_t device = 0;
+  ino_t inode = 0;
 };
 std::vector<Held> held;
 
@@ -47,17 +52,23 @@ bool rewrite(int fd, const std::string& content) {
 
 // A file gone meanwhile is not made again, and only a plain file of ours is
 // written: never what a link or a FIFO put in its place leads to.
-bool stamp(const Held& file) {
+bool stamp(Held& file) {
   int fd;
   do fd = ::open(file.host_path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
   struct stat before {};
   struct stat after {};
-  const bool stamped = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) &&
-                       (file.content.empty() ? ::ftruncate(fd, 0) == 0 : rewrite(fd, file.content)) &&
+  const bool ours = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) &&
+                    (!file.known || (before.st_dev == file.device && before.st_ino == file.inode));
+  const bool stamped = ours && (file.content.empty() ? ::ftruncate(fd, 0) == 0 : rewrite(fd, file.content)) &&
                        ::fstat(fd, &after) == 0;
-  if (stamped) held_file_changed(before, after);
+  if (stamped) {
+    held_file_changed(before, after);
+    file.known = true;
+    file.device = before.st_dev;
+    file.inode = before.st_ino;
+  }
   ::close(fd);
   return stamped;
 }
@@ -78,12 +89,19 @@ void hold_stamped(std::string_view dos_path) {
   plan_next_stamp();
 }
 
-void hold_rewritten(std::string_view dos_path, std::string content) {
+void hold_rewritten(std::string_view dos_path, std::string content, bool written) {
   const auto path = host_path(dos_path);
   if (!path) return;
   release_stamped(dos_path);
   // Just written: that was its stamp, the next one is a period away.
-  held.push_back({std::string(dos_path), *path, std::move(content), rewrite_period_ms, read_clock(), false});
+  Held file{std::string(dos_path), *path, std::move(content), rewrite_period_ms, read_clock(), !written};
+  struct stat info {};
+  if (written && ::lstat(path->c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    file.known = true;
+    file.device = info.st_dev;
+    file.inode = info.st_ino;
+  }
+  held.push_back(std::move(file));
   plan_next_stamp();
 }
 

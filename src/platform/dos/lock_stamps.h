@@ -24,10 +24,12 @@ inline constexpr int32_t rewrite_period_ms = 5000;
 // Starts stamping the file, with a first stamp now.
 void hold_stamped(std::string_view dos_path);
 void release_stamped(std::string_view dos_path);
-// Starts stamping a file that holds this content (just written) by writing
-// the content again: for a note whose text readers need, not an empty lock.
-void hold_rewritten(std::string_view dos_path, std::string content);
-// True when the file's last stamp failed: it is gone, or its directory cannot be reached.
+// Starts stamping a file that holds this content by writing the content
+// again: for a note whose text readers need, not an empty lock. Written: the
+// write just made it; otherwise it failed, and the stamp counts as failed.
+void hold_rewritten(std::string_view dos_path, std::string content, bool written);
+// True when the file's last stamp failed: it is gone, another process's file
+// has its name now, or its directory cannot be reached.
 bool stamp_failed(std::string_view dos_path);
 
 // Stamps each held file whose period has passed since its last stamp;
