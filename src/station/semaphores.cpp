@@ -11,6 +11,7 @@
 #include "platform/dos/held_files.h"
 #include "platform/dos/search.h"
 #include "station/common_files.h"
+#include "station/hidden_files.h"
 #include "station/locks.h"
 #include "station/parameter_record.h"
 #include "station/station_identity.h"
@@ -80,6 +81,7 @@ void clear_semaphores() {
 void clear_test_files() {
   for (const char* pattern : {selection_pattern, io_decision_pattern, station_stage_pattern, group_pattern})
     delete_common_files(pattern);
+  remove_stale_own_hidden_files();
 }
 
 std::string common_path_problem() { return common_path_problem(dos::directory_state(common_path_join(""))); }

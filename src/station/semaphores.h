@@ -26,7 +26,8 @@ int sem_delete(std::string_view name);
 int sem_delete_at(const std::string& path);
 void clear_semaphores();
 // What clear_semaphores deletes besides the locks: the selections, the I/O
-// decision, the stations' I/O stages and the batch groups.
+// decision, the stations' I/O stages and the batch groups, and the program's
+// own hidden files left by stations that were killed.
 void clear_test_files();
 int count_common_files(std::string_view pattern);
 // Deletes every file in the common path matching the pattern, ignoring failures.
