@@ -6,12 +6,12 @@
 # screen checks; $common is the server's shared directory as the server
 # holds it, so checks read the files the server has.
 # Without root, network namespaces, FUSE, sshd or sshfs a test prints SKIP
-# and passes.
+# and tells CTest it was skipped (exit 77).
 set -euo pipefail
 
 skip() {
   echo "SKIP: $*"
-  exit 0
+  exit 77
 }
 [ "$(id -u)" = 0 ] || skip "the test LAN needs root"
 [ -c /dev/fuse ] || skip "no /dev/fuse"
