@@ -12,6 +12,7 @@
 #include "station/locks.h"
 #include "station/parameter_record.h"
 #include "platform/dos/lock_stamps.h"
+#include "platform/dos/lock_takeover.h"
 #include "platform/dos/server_clock.h"
 #include "support/fake_time.h"
 #include "support/station_fixture.h"
@@ -80,7 +81,7 @@ TEST_F(LockStamps, AFileGoneOrReplacedByALinkOrAFifoIsLeftAlone) {
   ASSERT_EQ(::mkfifo(lan->file("lock").c_str(), 0600), 0);
   clock.sleep_ms(dos::stamp_period_ms);
   dos::stamp_held_files();
-  EXPECT_TRUE(dos::stamp_of(dir() + "/lock").has_value()) << "a FIFO is opened without waiting for a writer";
+  EXPECT_FALSE(dos::look_at_lock(dir() + "/lock").absent) << "a FIFO is opened without waiting for a writer";
 }
 
 TEST_F(LockStamps, WaitsAreCutAtTheNextStampOnlyWhileAFileIsHeld) {

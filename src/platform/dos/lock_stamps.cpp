@@ -139,20 +139,4 @@ bool fresh_by_server(const std::timespec& stamp, const std::timespec& now) {
   return age < lock_lifetime_s && age > -lock_lifetime_s;
 }
 
-std::optional<std::timespec> stamp_of(std::string_view dos_path) {
-  const auto path = host_path(dos_path);
-  if (!path) return std::nullopt;
-  // Opened, not just stat'ed: the open asks the server, a stat may be answered from a
-  // cache. Without blocking, so that a FIFO put in its place cannot hold start-up.
-  int fd;
-  do fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  const bool known = ::fstat(fd, &info) == 0;
-  ::close(fd);
-  if (!known) return std::nullopt;
-  return info.st_mtim;
-}
-
 }  // namespace dos

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,9 +42,5 @@ int32_t until_next_stamp(int32_t ms);
 // A file stamped less than a lifetime from now by the server's clock: its
 // holder is alive. Locks and presence files go by the same rule.
 bool fresh_by_server(const std::timespec& stamp, const std::timespec& now);
-
-// The file's modification time as the server gives it on opening; empty when
-// it cannot be opened.
-std::optional<std::timespec> stamp_of(std::string_view dos_path);
 
 }  // namespace dos
