@@ -35,10 +35,10 @@ std::optional<dos::StampedNote> own_id_note() {
   return dos::read_stamped_note(common_path_join(""), presence_file_name(station_identity.station_id));
 }
 
-// The note's writer, when that is another process.
+// The note's writer, when that is another process that may still run.
 std::string other_writer(const dos::StampedNote& note) {
   const std::string writer = note.line(presence_writer_line);
-  return writer.empty() || writer == dos::process_label() ? std::string() : writer;
+  return writer.empty() || writer == dos::process_label() || !dos::may_be_running(writer) ? std::string() : writer;
 }
 
 void saw_other(std::string writer) {
@@ -87,7 +87,8 @@ void announce_presence() {
   if (const std::optional<dos::StampedNote> note = own_id_note()) {
     const std::string other = other_writer(*note);
     const std::optional<std::timespec> now = dos::server_now(test_parameters.common_path);
-    // Said without waiting: a station restarted just after its own crash meets its own file.
+    // Said without waiting: this station cannot tell a second station of its
+    // ID from its own predecessor that crashed on another host.
     if (!other.empty() && now && dos::fresh_by_server(note->stamp, *now)) {
       saw_other(other);
       show_status_message(duplicate_id_message(other), 0);

@@ -49,7 +49,7 @@ std::string warning_naming(std::string text, std::span<const std::string> ids) {
 bool claimed_twice(const dos::StampedNote& note, bool coordinator_claims) {
   if (!note.line(presence_other_line).empty()) return true;
   const std::string writer = note.line(presence_writer_line);
-  return coordinator_claims && !writer.empty() && writer != dos::process_label();
+  return coordinator_claims && !writer.empty() && writer != dos::process_label() && dos::may_be_running(writer);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -63,6 +65,13 @@ class Roster : public StationFixture {
     write_file("new", bytes);
     fs::rename(temp_dir().file("new"), temp_dir().file(name));
   }
+  // The process id of a child that has ended.
+  static std::string ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return std::to_string(child);
+  }
   static std::string own_presence(const std::string& more = "") {
     return "MAINGRP\r\n" + dos::process_label() + "\r\n" + more;
   }
@@ -114,8 +123,8 @@ TEST_F(Roster, IdsClaimedByTwoStationsAreNamed) {
   EXPECT_EQ(claimed_twice_warning(Ids{"001", "003"}), "\nWarning: station IDs claimed by two stations:\n001 003");
 }
 
-// Said without waiting: a station restarted just after its own crash meets
-// its own file, from another process, and must not hang on a message.
+// Said without waiting: a station restarted just after its own crash on
+// another host cannot be told from a second station, and must not hang.
 TEST_F(Roster, AStationMeetingAFreshFileOfItsIdFromAnotherProcessSaysSoAndNamesIt) {
   const struct {
     const char* why;
@@ -126,6 +135,8 @@ TEST_F(Roster, AStationMeetingAFreshFileOfItsIdFromAnotherProcessSaysSoAndNamesI
       {"another process's fresh file", "MAINGRP\r\nws9 4242\r\n", 10, true},
       {"a stale one", "MAINGRP\r\nws9 4242\r\n", 61, false},
       {"this process's own", own_presence(), 10, false},
+      {"of a process of this host that has ended", "MAINGRP\r\n" + dos::host_label() + " " + ended_process() + "\r\n",
+       10, false},
       {"one that names no writer", "MAINGRP\r\n", 10, false},
   };
   for (const auto& c : cases) {

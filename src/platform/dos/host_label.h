@@ -2,6 +2,7 @@
 // Who this process is, as other stations may read it in a shared directory.
 
 #include <string>
+#include <string_view>
 
 namespace dos {
 
@@ -12,5 +13,10 @@ std::string host_label();
 // This host and process, "host pid". The process id is read each time: a
 // forked process is another station.
 std::string process_label();
+
+// Whether the process of such a label may still run: false only for one of
+// this host that has ended (a station restarted after its own crash meets
+// what it left).
+bool may_be_running(std::string_view label);
 
 }  // namespace dos
