@@ -22,6 +22,7 @@
 #include "comparison.h"
 #include "loads/cpu_load.h"
 #include "loads/nic_load.h"
+#include "platform/dos/lock_stamps.h"
 #include "station/parameter_record.h"
 #include "station/program_state.h"
 #include "station/station_identity.h"
@@ -108,6 +109,11 @@ int main(int argc, char** argv) {
   station_identity.station_id = "001";
   test_parameters.common_path = dir.string();
   program_path = file.string();
+  // A station always holds a stamped file during its load (its presence
+  // file, or a coordinator's locks): the load looks at its stamps after every block.
+  const fs::path held = dir / "held.sem";
+  std::ofstream{held};
+  dos::hold_stamped(held.string());
 
   std::printf("Tessaron loads against reference tools, %.1f s a measurement, median of %d rounds, file %s (%d MiB)\n",
               seconds, rounds, file.c_str(), file_mib);
@@ -135,6 +141,7 @@ int main(int argc, char** argv) {
   warm.report("B/s", 0.97);
   cpu.report("u/s", 0.90);
 
+  dos::release_stamped(held.string());
   fs::remove_all(dir);
   return 0;
 }

@@ -54,7 +54,7 @@ int run_program(const CommandLine& command) {
     std::exit(255);
   }
   // The files of a test that runs while this station starts are spared.
-  if (test_locks_live()) note_running_selections(); else clear_semaphores();
+  clear_or_note_running_test();
   // The graphics driver's registration is SDL's video part, for a display that promised a window.
   if (!screen_display->text_mode() && sdl::register_video_driver() < 0) std::exit(15);
 

@@ -90,9 +90,13 @@ void run_statements(std::FILE* batch) {
       return;
     }
     set_test_field("Batch Run");
+    // Esc in the pause ends the run as a failed statement does.
     if (statement > 1) {
       set_state_field("Pausing");
-      wait_ms(statement_pause_ms);
+      if (wait_ms_or_esc(statement_pause_ms)) {
+        set_state_field("Aborted");
+        return;
+      }
     }
     set_mode_field(dos::format("Batch Cmd %d", statement));
     set_state_field(" ");
@@ -135,12 +139,31 @@ void run_statements(std::FILE* batch) {
   }
 }
 
+// A backup left by a run that was killed holds the original parameters, and
+// the shared file a statement's: the backup taken now would lose them for
+// good. They are put back first, and the operator is told.
+bool restore_left_backup() {
+  if (!dos::open_file(common_path_join(backup_file_name), "r")) return true;
+  if (restore_parameters_backup() == -1) {
+    batch_failure(
+        "A backup left by an earlier batch run\n\rcannot be restored to QXLPARMS.CFG.\n\rCheck parameters: the "
+        "run does not start.");
+    return false;
+  }
+  show_status_message(
+      "A backup left by an earlier batch run was\n\rrestored to QXLPARMS.CFG first: this run\n\rstarts from the "
+      "original parameters.",
+      1);
+  return true;
+}
+
 void run_opened_batch_file() {
   dos::FilePtr batch = dos::open_file(test_parameters.batch_file, "r");
   if (!batch) {
     batch_failure("\nError opening Batch file");
     return;
   }
+  if (!restore_left_backup()) return;
   batch_running = 1;
   const TestParameters before = test_parameters;
   if (save_parameters_backup() == -1) {

@@ -6,7 +6,6 @@
 
 #include "coord/batch_run.h"
 #include "coord/io_file_barrier.h"
-#include "coord/live_test.h"
 #include "coord/roster.h"
 #include "coord/wait_mode.h"
 #include "loads/capture.h"
@@ -122,20 +121,26 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
 // The roster's line below the status messages of one test, gone when it ends.
 class RosterNote {
  public:
-  explicit RosterNote(const std::optional<std::vector<std::string>>& roster) {
-    if (roster) set_status_note(roster_line(roster->size()));
+  explicit RosterNote(const std::optional<Roster>& roster) {
+    if (roster) set_status_note(roster_line(roster->expected.size()));
   }
   ~RosterNote() { set_status_note({}); }
   RosterNote(const RosterNote&) = delete;
   RosterNote& operator=(const RosterNote&) = delete;
 };
 
-// Stations that were waiting for this test and delivered no record.
-void warn_of_missing_stations(const std::vector<std::string>& roster) {
-  const std::vector<std::string> missing = stations_without_record(roster, collected_station_ids);
-  if (missing.empty()) return;
-  dos::bell();
-  show_error_message(missing_stations_warning(missing, roster.size()), 1, 0);
+// Stations that were waiting for this test and delivered no record, and IDs
+// whose records two stations wrote over each other.
+void warn_of_roster(const Roster& roster) {
+  const std::vector<std::string> missing = stations_without_record(roster.expected, collected_station_ids);
+  if (!missing.empty()) {
+    dos::bell();
+    show_error_message(missing_stations_warning(missing, roster.expected.size()), 1, 0);
+  }
+  if (!roster.claimed_twice.empty()) {
+    dos::bell();
+    show_error_message(claimed_twice_warning(roster.claimed_twice), 1, 0);
+  }
 }
 
 }  // namespace
@@ -158,11 +163,11 @@ void coordinator_menu_action(CoordinatorCommand command) {
     release_lock(Lock::parameters);
     return;
   }
-  stamp_test_locks();
+  // A dead coordinator's selection or batch groups would decide this command.
+  if (lock_taken_over(Lock::evaluation)) clear_test_files();
   run_coordinator_command(command);
   dos::bell();
   dos::bell();
-  stop_stamping_test_locks();
   release_lock(Lock::evaluation);
   release_lock(Lock::parameters);
 }
@@ -210,7 +215,7 @@ void run_coordinated_test(int16_t code) {
   }
   if (post_test_selection(code) == 0) show_error_message("\nProblem starting test stations", 1, 0);
   const dos::ClockReading posted = dos::read_clock();
-  const std::optional<std::vector<std::string>> roster = read_roster(!not_selected);
+  const std::optional<Roster> roster = read_roster(!not_selected);
   const RosterNote note(roster);
 
   int16_t result = 0;
@@ -229,7 +234,7 @@ void run_coordinated_test(int16_t code) {
       dos::bell();
       show_error_message("\nWarning: Not all Test Station statistics gathered\n" + captures_left_lines(), 1, 0);
     }
-    if (roster) warn_of_missing_stations(*roster);
+    if (roster) warn_of_roster(*roster);
   }
   if (code == test_io) clean_up_io_files();
   if (result == 0) {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "loads/io_load.h"
-#include "platform/dos/keyboard.h"
 #include "platform/dos/search.h"
 #include "screen/status_fields.h"
 #include "station/common_files.h"
@@ -15,19 +14,6 @@ namespace {
 
 // Lets late stations begin building before the counts are trusted.
 constexpr int32_t settle_ms = 20000;
-
-// Waits the settling time in polling periods; true when Esc was pressed.
-// The wait holds both locks, so the operator must be able to end it.
-bool settle_or_esc() {
-  const dos::ClockReading start = dos::read_clock();
-  while (elapsed_ms(start, dos::read_clock()) < settle_ms) {
-    wait_ms(poll_period_ms);
-    while (dos::key_waiting()) {
-      if (dos::read_key() == dos::key_esc) return true;
-    }
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -41,7 +27,8 @@ int16_t await_io_test_files() {
       sem_delete(failed.front());
       return -1;
     }
-    if (settle_or_esc()) return -1;
+    // The wait holds both locks, so the operator must be able to end it.
+    if (wait_ms_or_esc(settle_ms)) return -1;
     const int begun = count_common_files(station_begun_pattern);
     const int built = count_common_files(station_built_pattern);
     if (begun != built) continue;

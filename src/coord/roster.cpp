@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "coord/live_test.h"
+#include "coord/presence.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
+#include "platform/dos/host_label.h"
+#include "platform/dos/lock_stamps.h"
 #include "platform/dos/search.h"
 #include "platform/dos/server_clock.h"
 #include "platform/dos/stamped_notes.h"
@@ -29,26 +31,51 @@ bool group_selected(std::string_view group, std::span<const std::string> group_s
 constexpr std::size_t ids_per_line = 16;
 constexpr std::size_t id_lines = 4;
 
+// The heading, then the IDs several per line; when they do not all fit, the
+// last line says how many more there are.
+std::string warning_naming(std::string text, std::span<const std::string> ids) {
+  const std::size_t room = ids_per_line * id_lines;
+  const std::size_t shown = ids.size() <= room ? ids.size() : room - 4;
+  for (std::size_t i = 0; i < shown; ++i) {
+    text += i % ids_per_line == 0 ? "\n" : " ";
+    text += ids[i];
+  }
+  if (shown < ids.size()) text += dos::format(" and %lu more", static_cast<unsigned long>(ids.size() - shown));
+  return text;
+}
+
+// A presence file names a second claimant when its station met another's
+// file of its ID; the coordinator itself is one when it takes part.
+bool claimed_twice(const dos::StampedNote& note, bool coordinator_claims) {
+  if (!note.line(presence_other_line).empty()) return true;
+  const std::string writer = note.line(presence_writer_line);
+  return coordinator_claims && !writer.empty() && writer != dos::process_label() && dos::may_be_running(writer);
+}
+
 }  // namespace
 
-std::optional<std::vector<std::string>> read_roster(bool coordinator_takes_part) {
+std::optional<Roster> read_roster(bool coordinator_takes_part) {
   const std::optional<std::timespec> now = dos::server_now(test_parameters.common_path);
   if (!now) return std::nullopt;
   const std::vector<std::string> group_sems = dos::find_files(common_path_join(group_pattern));
   const std::string_view prefix(presence_file_prefix);
-  std::vector<std::string> roster;
+  const std::string& own = station_identity.station_id;
+  Roster roster;
   for (const dos::StampedNote& note : dos::read_stamped_notes(common_path_join(""), prefix)) {
     const std::string id = note.file.name.substr(prefix.size());
-    if (!fresh_by_server(note.stamp, *now)) {
+    if (!dos::fresh_by_server(note.stamp, *now)) {
       // Left by a station that died: its next start writes a new one.
       dos::remove_found(note.file);
       continue;
     }
-    if (id.size() == 3 && group_selected(note.text, group_sems) && !listed(roster, id)) roster.push_back(id);
+    if (id.size() != 3 || !group_selected(note.line(presence_group_line), group_sems) || listed(roster.expected, id))
+      continue;
+    roster.expected.push_back(id);
+    if (claimed_twice(note, coordinator_takes_part && dos::same_name(id, own))) roster.claimed_twice.push_back(id);
   }
-  const std::string& own = station_identity.station_id;
-  if (coordinator_takes_part && !listed(roster, own)) roster.push_back(own);
-  std::sort(roster.begin(), roster.end(), dos::listed_before);
+  if (coordinator_takes_part && !listed(roster.expected, own)) roster.expected.push_back(own);
+  std::sort(roster.expected.begin(), roster.expected.end(), dos::listed_before);
+  std::sort(roster.claimed_twice.begin(), roster.claimed_twice.end(), dos::listed_before);
   return roster;
 }
 
@@ -66,15 +93,11 @@ std::string roster_line(std::size_t expected) {
 }
 
 std::string missing_stations_warning(std::span<const std::string> missing, std::size_t expected) {
-  std::string text = dos::format("\nWarning: no result from %lu of %lu expected stations:",
-                                 static_cast<unsigned long>(missing.size()), static_cast<unsigned long>(expected));
-  const std::size_t room = ids_per_line * id_lines;
-  // When they do not all fit, the last line says how many more there are.
-  const std::size_t shown = missing.size() <= room ? missing.size() : room - 4;
-  for (std::size_t i = 0; i < shown; ++i) {
-    text += i % ids_per_line == 0 ? "\n" : " ";
-    text += missing[i];
-  }
-  if (shown < missing.size()) text += dos::format(" and %lu more", static_cast<unsigned long>(missing.size() - shown));
-  return text;
+  return warning_naming(dos::format("\nWarning: no result from %lu of %lu expected stations:",
+                                    static_cast<unsigned long>(missing.size()), static_cast<unsigned long>(expected)),
+                        missing);
+}
+
+std::string claimed_twice_warning(std::span<const std::string> claimed) {
+  return warning_naming("\nWarning: station IDs claimed by two stations:", claimed);
 }

@@ -178,7 +178,10 @@ int16_t run_io_test(int32_t length) {
   // the blocks moved add up to the file's size, keeps blocks coming from the server.
   const bool drop_by_volume = !pattern.sequential || pattern.one_byte_advance;
   uint64_t moved_since_drop = 0;
+  // After every block: a cycle of many reads may take minutes on a slow link,
+  // and the locks' stamps must not lapse meanwhile.
   const auto moved = [&] {
+    dos::stamp_held_files();
     if (!drop_by_volume) return;
     moved_since_drop += pattern.block_size;
     if (moved_since_drop >= pattern.file_bytes) {
@@ -217,7 +220,6 @@ int16_t run_io_test(int32_t length) {
     }
     ++cycles;
     if (pattern.clock_interval == 0 || cycles % pattern.clock_interval == 0) {
-      dos::stamp_held_files();
       if (elapsed_ms(check_start, dos::read_clock()) >= length) {
         done = true;
         break;

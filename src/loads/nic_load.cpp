@@ -86,9 +86,10 @@ std::optional<Outcome> read_blocks(int32_t length) {
         return std::nullopt;
       }
       position += block_size;
+      // A batch may take minutes on a slow link: the locks' stamps must not lapse meanwhile.
+      dos::stamp_held_files();
     }
     outcome.read_count += batch_reads;
-    dos::stamp_held_files();
     if (elapsed_ms(check_start, dos::read_clock()) >= length) {
       outcome.done = true;
       outcome.elapsed = elapsed_ms(start, dos::read_clock());

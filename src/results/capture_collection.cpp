@@ -83,7 +83,9 @@ std::string captures_left_lines() {
 int16_t collect_capture_files() {
   collected_station_ids.clear();
   captures_left.clear();
-  wait_ms(static_cast<int32_t>(test_parameters.variance_sec) * 1000);
+  // The wait holds both locks, and a variance written by hand may be hours:
+  // Esc ends it, and the collection runs at once.
+  wait_ms_or_esc(static_cast<int32_t>(test_parameters.variance_sec) * 1000);
   const int count = count_common_files(capture_file_pattern);
   if (count == 0) {
     dos::bell();

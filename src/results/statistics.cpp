@@ -6,6 +6,7 @@
 
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
+#include "platform/dos/lock_stamps.h"
 #include "results/raw_data_reader.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
@@ -32,16 +33,20 @@ void abort_statistics(const std::string& message, bool release_both) {
   set_state_field("Aborted");
 }
 
-// Copies each header and writes the totals of each block of records.
+// Copies each header and writes the totals of each block of records. A raw
+// data file read over a slow link may take minutes: the locks held meanwhile
+// are stamped as its lines go by.
 class StatisticsWriter : public RawSectionVisitor {
  public:
   explicit StatisticsWriter(std::FILE* stats) : stats_(stats) {}
   void header_line(const RawDataPiece& piece) override {
     std::fwrite(piece.text.data(), 1, piece.text.size(), stats_);
+    dos::stamp_held_files();
   }
   void station_record(const RawDataPiece&, const SectionTotals& totals) override {
     latest_sum = totals.sum;
     latest_count = totals.count;
+    dos::stamp_held_files();
   }
   void section_closed(const SectionTotals& totals, bool at_end_of_file) override {
     write_totals(stats_, totals.sum, totals.count, at_end_of_file ? "\n" : "\n\n\n");

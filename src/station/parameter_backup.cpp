@@ -1,7 +1,10 @@
 #include "station/parameter_backup.h"
 
+#include <string>
+
 #include "platform/dos/files.h"
 #include "station/parameter_file.h"
+#include "station/parameter_record.h"
 #include "station/program_state.h"
 #include "station/semaphores.h"
 
@@ -30,7 +33,11 @@ int save_parameters_backup() {
 }
 
 int restore_parameters_backup() {
-  if (read_parameters_from(backup_file_name) != 0) return -1;
+  // The parameters go back where the backup is, whatever its line 12 says.
+  const std::string common_path = test_parameters.common_path;
+  const int read = read_parameters_from(backup_file_name);
+  test_parameters.common_path = common_path;
+  if (read != 0) return -1;
   if (write_parameters_to(parameter_file_name) != 0) return -1;
   return dos::remove_file(common_path_join(backup_file_name)) ? 0 : -1;
 }

@@ -9,10 +9,11 @@
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
 #include "platform/dos/held_files.h"
-#include "platform/dos/keyboard.h"
 #include "platform/dos/search.h"
 #include "platform/dos/server_clock.h"
 #include "station/common_files.h"
+#include "station/hidden_files.h"
+#include "station/locks.h"
 #include "station/parameter_record.h"
 #include "station/station_identity.h"
 #include "station/timing.h"
@@ -48,14 +49,6 @@ std::vector<std::string> find_common_files(std::string_view pattern) {
   return dos::find_files(common_path_join(pattern));
 }
 
-// Drops the keys waiting; true when one of them was Esc.
-bool esc_pressed() {
-  while (dos::key_waiting()) {
-    if (dos::read_key() == dos::key_esc) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string common_path_join(std::string_view name) {
@@ -74,8 +67,9 @@ int sem_create(std::string_view name, std::timespec* stamp) {
   return 1;
 }
 
-int sem_delete(std::string_view name) {
-  const std::string path = common_path_join(name);
+int sem_delete(std::string_view name) { return sem_delete_at(common_path_join(name)); }
+
+int sem_delete_at(const std::string& path) {
   const bool deleted = dos::remove_file(path);
   dos::let_go_file(path);
   return deleted ? 1 : 0;
@@ -83,8 +77,13 @@ int sem_delete(std::string_view name) {
 
 void clear_semaphores() {
   for (const char* lock : {parameter_lock_name, evaluation_lock_name, statistics_lock_name}) sem_delete(lock);
+  clear_test_files();
+}
+
+void clear_test_files() {
   for (const char* pattern : {selection_pattern, io_decision_pattern, station_stage_pattern, group_pattern})
     delete_common_files(pattern);
+  remove_stale_own_hidden_files();
 }
 
 std::string common_path_problem() { return common_path_problem(dos::directory_state(common_path_join(""))); }
@@ -130,20 +129,25 @@ SelectionPoll poll_test_selection() {
   return poll;
 }
 
+// A coordinator that died never posts its decision nor ends its test: once
+// its locks are stale, the waits clear its files as a start-up would.
 int wait_io_decision() {
+  LockWatch watch;
   while (true) {
     const std::vector<std::string> found = find_common_files(io_decision_pattern);
     if (!found.empty()) return dos::same_name(found.front(), io_go_name) ? 1 : 0;
     wait_ms(poll_period_ms);
-    if (esc_pressed()) return 0;
+    if (esc_pressed() || watch.judge() == LockHolders::died) return 0;
   }
 }
 
 int wait_until_gone(std::string_view name) {
   const std::string path = common_path_join(name);
+  LockWatch watch;
   while (dos::file_exists(path)) {
     wait_ms(poll_period_ms);
     if (esc_pressed()) break;
+    watch.judge();
   }
   return 1;
 }

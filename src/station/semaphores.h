@@ -24,7 +24,13 @@ int sem_exists(std::string_view name);
 // Given stamp, it receives the new file's time by the file server's clock.
 int sem_create(std::string_view name, std::timespec* stamp = nullptr);
 int sem_delete(std::string_view name);
+// sem_delete of a name already joined to a common path.
+int sem_delete_at(const std::string& path);
 void clear_semaphores();
+// What clear_semaphores deletes besides the locks: the selections, the I/O
+// decision, the stations' I/O stages and the batch groups, and the program's
+// own hidden files left by stations that were killed.
+void clear_test_files();
 int count_common_files(std::string_view pattern);
 // Deletes every file in the common path matching the pattern, ignoring failures.
 void delete_common_files(std::string_view pattern);

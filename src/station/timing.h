@@ -16,3 +16,9 @@ int32_t elapsed_ms(dos::ClockReading start, dos::ClockReading now);
 
 // Returns once ms milliseconds have passed; sleeps meanwhile.
 void wait_ms(int32_t ms);
+
+// Drops the keys waiting; true when one of them was Esc.
+bool esc_pressed();
+// wait_ms that looks at the keyboard every polling period: true when Esc cut
+// it short. Other keys are dropped.
+bool wait_ms_or_esc(int32_t ms);

@@ -7,16 +7,7 @@ source "$(dirname "$0")/lib.sh"
 make_lan 4
 install_binary
 write_parameters 1 5 20
-start_station_on 1 A01
-expect_start_screen
-start_station_on 2 B02
-expect_start_screen
-
-use_station A01
-leave_wait_mode
-start_coordinated_test n "first"
-use_station B02
-expect_at 39 19 "NIC Throughput Test"
+start_nic_test_on_two_hosts "first"
 
 # The holder keeps its locks empty and stamped by the server's clock.
 stamp() { stat -c %Y "$common/$1"; }

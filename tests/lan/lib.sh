@@ -260,6 +260,20 @@ declare -A host_of_station
 
 station_dir() { host_dir "${host_of_station[$1]}"; }
 
+# start_nic_test_on_two_hosts [comment]: stations A01 on host 1 and B02 on
+# host 2 wait; A01 leaves wait mode and starts a NIC test, which B02 runs.
+start_nic_test_on_two_hosts() {
+  start_station_on 1 A01
+  expect_start_screen
+  start_station_on 2 B02
+  expect_start_screen
+  use_station A01
+  leave_wait_mode
+  start_coordinated_test n "$@"
+  use_station B02
+  expect_at 39 19 "NIC Throughput Test"
+}
+
 # on_host n command...: runs a command in host n's namespace.
 on_host() {
   local n=$1

@@ -1,6 +1,9 @@
-# Every station host takes the same lock with the program's own
-# create-if-absent, round after round: each round has exactly one winner,
-# as the file server decides it.
+# Every station host takes the same lock, round after round, as the file
+# server decides it: with the program's own create-if-absent each round has
+# exactly one winner; with a lock left stale by a station that died, exactly
+# one host takes it over. A host that judged the lock stale takes nothing
+# when the lock was stamped again, or taken over and made anew by another
+# host, between its judgement and its takeover.
 source "$(dirname "$0")/lib.sh"
 racer=$(realpath "$2")
 hosts=4
@@ -8,27 +11,84 @@ rounds=200
 make_lan "$hosts"
 cp "$racer" "$shared/lock_racer"
 for n in $(seq "$hosts"); do
-  printf 'ip netns exec %s sh -c "cd %s && exec ./lock_racer"\n' "$(host_namespace "$n")" "$(host_mount "$n")"
+  printf 'ip netns exec %s sh -c "cd %s && exec ./lock_racer MODE"\n' "$(host_namespace "$n")" "$(host_mount "$n")"
 done >"$work/racers"
-python3 - "$work/racers" "$shared/fileopt.sem" "$rounds" <<'PY' || fail "a lock round did not have exactly one winner"
-import os, subprocess, sys
+python3 - "$work/racers" "$shared/fileopt.sem" "$rounds" <<'PY' || fail "a lock round did not go as it must"
+import os, subprocess, sys, time
 commands, lock, rounds = open(sys.argv[1]).read().splitlines(), sys.argv[2], int(sys.argv[3])
-racers = [subprocess.Popen(c, shell=True, stdin=subprocess.PIPE, stdout=subprocess.PIPE) for c in commands]
-bad = []
-for r in range(rounds):
+
+def start(mode):
+    return [subprocess.Popen(c.replace("MODE", mode), shell=True, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+            for c in commands]
+
+def ask(racer, byte):
+    racer.stdin.write(byte)
+    racer.stdin.flush()
+    return racer.stdout.read(1) == b"1"
+
+def leave_stale():
+    with open(lock, "w"):
+        pass
+    old = time.time() - 120
+    os.utime(lock, (old, old))
+
+def race(racers, before_round):
+    bad = []
+    for r in range(rounds):
+        before_round()
+        for p in racers:
+            p.stdin.write(b"g")
+        for p in racers:
+            p.stdin.flush()
+        winners = sum(p.stdout.read(1) == b"1" for p in racers)
+        if winners != 1:
+            bad.append((r, winners))
+        if os.path.exists(lock):
+            os.unlink(lock)
+    return bad
+
+def stop(racers):
     for p in racers:
-        p.stdin.write(b"g")
-    for p in racers:
-        p.stdin.flush()
-    winners = sum(p.stdout.read(1) == b"1" for p in racers)
-    if winners != 1:
-        bad.append((r, winners))
-    if os.path.exists(lock):
-        os.unlink(lock)
-for p in racers:
-    p.stdin.close()
-codes = [p.wait(timeout=30) for p in racers]
-print(f"{rounds} rounds on {len(racers)} hosts, rounds without exactly one winner: {bad}")
-sys.exit(1 if bad or any(codes) else 0)
+        p.stdin.close()
+    return [p.wait(timeout=30) for p in racers]
+
+failed = False
+creators = start("")
+bad = race(creators, lambda: None)
+print(f"create: {rounds} rounds on {len(creators)} hosts, rounds without exactly one winner: {bad}")
+failed |= bool(bad) or any(stop(creators))
+
+takers = start("take")
+bad = race(takers, leave_stale)
+print(f"stale lock: {rounds} rounds on {len(takers)} hosts, rounds without exactly one winner: {bad}")
+
+judges = start("judge")
+wrong = []
+for r in range(20):
+    leave_stale()
+    judge = judges[r % len(judges)]
+    if not ask(judge, b"j"):
+        wrong.append((r, "not judged stale"))
+        continue
+    if r % 2 == 0:
+        os.utime(lock, None)  # its holder stamped it again
+        what = "renewed"
+    else:
+        taker = takers[(r + 1) % len(takers)]
+        if not ask(taker, b"g"):
+            wrong.append((r, "another host could not take it over"))
+        what = "taken over anew"
+    inode = os.stat(lock).st_ino
+    if ask(judge, b"t"):
+        wrong.append((r, what + ": taken by the judge"))
+    elif not os.path.exists(lock) or os.stat(lock).st_ino != inode:
+        wrong.append((r, what + ": not left in place"))
+    os.unlink(lock)
+print(f"judged then changed: wrong rounds: {wrong}")
+failed |= bool(bad) or bool(wrong) or any(stop(takers)) or any(stop(judges))
+leftovers = [n for n in os.listdir(os.path.dirname(lock)) if n.startswith(".tessaron-breaking.")]
+if leftovers:
+    print(f"breaking locks left: {leftovers}")
+sys.exit(1 if failed or leftovers else 0)
 PY
 echo PASS

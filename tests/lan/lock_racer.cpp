@@ -1,16 +1,44 @@
-// One station of a lock race: for every byte on standard input it tries to
-// take the parameter lock in the current directory with the program's own
-// create-if-absent, and answers 1 (this call created it) or 0.
+// One station of a lock race, in the current directory, answering each byte
+// on standard input with 1 or 0:
+//   (no argument) g: take the parameter lock with create-if-absent alone
+//   take          g: take it as a station does, a stale one taken over
+//   judge         j: judge the lock stale now; t: take over what was judged
 #include <cstdio>
+#include <string_view>
 
-#include "station/semaphores.h"
+#include "platform/dos/lock_stamps.h"
+#include "platform/dos/lock_takeover.h"
+#include "platform/dos/server_clock.h"
+#include "station/locks.h"
 #include "station/parameter_record.h"
+#include "station/semaphores.h"
 
-int main() {
+namespace {
+
+bool judged_stale(dos::LockLook& look) {
+  look = dos::look_at_lock(common_path_join("fileopt.sem"));
+  const auto now = dos::server_now(".");
+  return look.plain && now && !dos::fresh_by_server(look.stamp, *now);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   test_parameters.common_path = ".";
-  char go = 0;
-  while (std::fread(&go, 1, 1, stdin) == 1) {
-    std::fputc(sem_create("fileopt.sem") == 1 ? '1' : '0', stdout);
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  dos::LockLook look;
+  char asked = 0;
+  while (std::fread(&asked, 1, 1, stdin) == 1) {
+    bool yes = false;
+    if (mode == "take") {
+      yes = hold_lock(Lock::parameters);
+    } else if (mode == "judge") {
+      yes = asked == 'j' ? judged_stale(look)
+                         : dos::take_over_lock(common_path_join("fileopt.sem"), look) && sem_create("fileopt.sem") == 1;
+    } else {
+      yes = sem_create("fileopt.sem") == 1;
+    }
+    std::fputc(yes ? '1' : '0', stdout);
     std::fflush(stdout);
   }
   return 0;

@@ -18,8 +18,13 @@ done
 for id in A01 B02 C03 D04 E05; do
   use_station "$id"
   expect_at 61 19 "Waiting..."
-  present() { [ "$(tr -d '\r\n' <"$common/.tessaron-present.$1" 2>/dev/null)" = "${group_of[$1]}" ]; }
-  wait_until "the presence file of $id holds its group" present "$id"
+  # The group, then the station's host and process.
+  present() {
+    local file="$common/.tessaron-present.$1"
+    [ "$(sed -n 1p "$file" 2>/dev/null)" = "${group_of[$1]}"$'\r' ] &&
+      sed -n 2p "$file" | grep -qxE "[A-Za-z0-9_-]+ [0-9]+"$'\r' && [ "$(wc -l <"$file")" = 2 ]
+  }
+  wait_until "the presence file of $id holds its group and its writer" present "$id"
 done
 [ -z "$(find "$common" -iname '*.sem')" ] || fail "a presence file is taken for a semaphore"
 

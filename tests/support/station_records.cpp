@@ -27,4 +27,5 @@ void reset_station_records(const std::string& common_path) {
   test_comment.clear();
   test_type_name.clear();
   running_selections.clear();
+  start_up_locks.reset();
 }

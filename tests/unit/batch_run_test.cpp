@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "coord/coordinator.h"
@@ -84,7 +86,10 @@ class BatchRun : public StationFixture {
       if (seen.empty() || !(seen.back() == now_seen)) seen.push_back(now_seen);
       if (on_test) on_test();
     }
-    if (text_at(61, 19, 7) == "Pausing") paused_at.push_back(now);
+    if (text_at(61, 19, 7) == "Pausing") {
+      paused_at.push_back(now);
+      if (on_pause) std::exchange(on_pause, nullptr)();
+    }
   }
 
   std::vector<std::string> raw_lines() const {
@@ -146,6 +151,7 @@ class BatchRun : public StationFixture {
   std::vector<Seen> seen;
   std::vector<int64_t> paused_at;
   std::function<void()> on_test;
+  std::function<void()> on_pause;  // once, in the first pause
 };
 
 TEST_F(BatchRun, ATerminatorAloneRunsNothingAndLeavesNoBackup) {
@@ -184,6 +190,18 @@ TEST_F(BatchRun, StatementsRunInTurnEachWithItsParametersAndGroups) {
             (std::vector<std::string>{"User Name  :\t First \r", "User Name  :\t Second \r"}));
   EXPECT_EQ(header_lines("Test Type"),
             (std::vector<std::string>{"Test Type  :\t NIC Throughput\r", "Test Type  :\t CPU Bandwidth   \r"}));
+  expect_cleaned_up_and_restored();
+}
+
+// The pause holds both locks: Esc ends the run there, as a failed statement does.
+TEST_F(BatchRun, EscInThePauseEndsTheRunAndRestores) {
+  on_pause = [this] { input().push_key(key::escape); };
+  run("NIC P1.CFG MAINGRP;\r\nCPU P2.CFG MAINGRP;\r\n!\r\n");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(acknowledged.empty());
+  ASSERT_FALSE(paused_at.empty());
+  EXPECT_LT(clock->now_ms() - paused_at.front(), 1000) << "the pause went on after Esc";
+  EXPECT_EQ(text_at(61, 19, 7), "Aborted");
   expect_cleaned_up_and_restored();
 }
 
@@ -283,6 +301,35 @@ TEST_F(BatchRun, AFailedBackupRunsNoStatement) {
   EXPECT_TRUE(std::filesystem::is_directory(temp_dir().file("qrzhxkm.bkp")));
   EXPECT_EQ(test_parameters.common_path, directory());
   EXPECT_EQ(batch_running, 0);
+}
+
+// A run killed in its pause left a statement's parameters in the shared file
+// and the original ones in the backup.
+TEST_F(BatchRun, ABackupLeftByAnEarlierRunIsRestoredFirst) {
+  write_file("qrzhxkm.bkp", original);
+  write_file("qxlparms.cfg", parameters("First"));
+  run("NIC P2.CFG MAINGRP;\r\n!\r\n");
+  ASSERT_EQ(acknowledged.size(), 1u);
+  EXPECT_EQ(lines_of(acknowledged[0].second),
+            lines_of("A backup left by an earlier batch run was\n\rrestored to QXLPARMS.CFG first: this run\n\rstarts "
+                     "from the original parameters."));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].user_name, "Second");
+  expect_cleaned_up_and_restored();
+}
+
+TEST_F(BatchRun, ABackupLeftThatCannotBeRestoredStartsNoRun) {
+  write_file("qrzhxkm.bkp", "not parameters\r\n");
+  write_file("qxlparms.cfg", parameters("First"));
+  run("NIC P2.CFG MAINGRP;\r\n!\r\n");
+  ASSERT_EQ(acknowledged.size(), 1u);
+  EXPECT_NE(acknowledged[0].second.find("cannot be restored"), std::string::npos) << acknowledged[0].second;
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(bytes_of("qxlparms.cfg"), parameters("First"));
+  EXPECT_EQ(bytes_of("qrzhxkm.bkp"), "not parameters\r\n");
+  EXPECT_EQ(text_at(61, 19, 7), "Aborted");
+  EXPECT_EQ(batch_running, 0);
+  EXPECT_FALSE(exists("fileopt.sem") || exists("evalopt.sem"));
 }
 
 TEST_F(BatchRun, ALostBackupIsReportedAtTheEnd) {

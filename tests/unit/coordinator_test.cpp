@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +115,31 @@ TEST_F(Coordinator, HeldLocksRefuseTheCommand) {
     EXPECT_FALSE(exists("nttest.sem"));
     remove(c.held);
   }
+}
+
+// Locks a station left when it was killed: stamped last two minutes ago.
+TEST_F(Coordinator, StaleLocksAreTakenOverAndADeadTestsFilesCleared) {
+  const auto leave_stale = [this](std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      write_file(name, "");
+      std::filesystem::last_write_time(temp_dir().file(name), std::filesystem::file_time_type::clock::now() -
+                                                                   std::chrono::minutes(2));
+    }
+  };
+  leave_stale({"fileopt.sem", "evalopt.sem", "nttest.sem", "BOTHER.SEM"});
+  answer_comment("after a dead one");
+  coordinator_menu_action(test_nic);
+  EXPECT_NE(dialog_title.find("Test Comment"), std::string::npos) << "a dead batch's group made this a batch test";
+  ASSERT_EQ(acknowledged.size(), 0u) << acknowledged[0].second;
+  EXPECT_EQ(raw_lines().size(), 21u);
+  EXPECT_TRUE(locks_free());
+  EXPECT_FALSE(exists("BOTHER.SEM"));
+
+  leave_stale({"statopt.sem", "evalopt.sem"});
+  produce_statistics();
+  ASSERT_EQ(acknowledged.size(), 1u);
+  EXPECT_EQ(acknowledged[0].first, "Final Statistics");
+  EXPECT_FALSE(exists("statopt.sem") || exists("evalopt.sem"));
 }
 
 // No lock can be made in a common path that is gone: that is said, not that

@@ -4,12 +4,15 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "coord/live_test.h"
 #include "coord/wait_mode.h"
+#include "station/locks.h"
 #include "station/parameter_record.h"
 #include "platform/dos/lock_stamps.h"
+#include "platform/dos/lock_takeover.h"
 #include "platform/dos/server_clock.h"
 #include "support/fake_time.h"
 #include "support/station_fixture.h"
@@ -24,7 +27,6 @@ namespace fs = std::filesystem;
 class LockStamps : public TempLan {
  protected:
   void TearDown() override {
-    stop_stamping_test_locks();
     dos::release_stamped(dir() + "/lock");
     TempLan::TearDown();
   }
@@ -79,7 +81,7 @@ TEST_F(LockStamps, AFileGoneOrReplacedByALinkOrAFifoIsLeftAlone) {
   ASSERT_EQ(::mkfifo(lan->file("lock").c_str(), 0600), 0);
   clock.sleep_ms(dos::stamp_period_ms);
   dos::stamp_held_files();
-  EXPECT_TRUE(dos::stamp_of(dir() + "/lock").has_value()) << "a FIFO is opened without waiting for a writer";
+  EXPECT_FALSE(dos::look_at_lock(dir() + "/lock").absent) << "a FIFO is opened without waiting for a writer";
 }
 
 TEST_F(LockStamps, WaitsAreCutAtTheNextStampOnlyWhileAFileIsHeld) {
@@ -105,49 +107,63 @@ TEST_F(LockStamps, TheServerClockIsReadFromAFileThatIsGoneAfterwards) {
   EXPECT_FALSE(dos::server_now(dir() + "/missing").has_value());
 }
 
-TEST_F(LockStamps, ATestIsLiveWhileEitherLockIsFreshByTheServerClock) {
+// Start-up and every wait for other stations judge the locks alike: a lock
+// fresh by the server's clock is a live holder's and spares everything.
+TEST_F(LockStamps, TheCommonPathIsClearedOnlyWhenNoLockIsFreshByTheServerClock) {
   constexpr int none = 100000;
   const struct {
-    int fileopt_age, evalopt_age;  // seconds, negative ahead of the clock
-    bool live;
+    int fileopt_age, evalopt_age, statopt_age;  // seconds, negative ahead of the clock
+    bool cleared;
   } cases[] = {
-      {none, none, false}, {0, none, true}, {none, 0, true}, {50, 50, true},    {70, none, false},   {none, 70, false},
-      {120, 120, false},   {120, 5, true},  {5, 120, true},  {-30, none, true}, {-120, none, false}, {-120, 120, false},
+      {none, none, none, true}, {0, none, none, false},   {none, 0, none, false},    {50, 50, none, false},
+      {70, none, none, true},   {none, 70, none, true},   {120, 120, none, true},    {120, 5, none, false},
+      {5, 120, none, false},    {-30, none, none, false}, {-120, none, none, true},  {-120, 120, none, true},
+      {120, 120, 5, false},     {none, 120, 120, true},
   };
+  const char* const names[] = {"fileopt.sem", "evalopt.sem", "statopt.sem"};
   for (const auto& c : cases) {
-    for (const char* name : {"fileopt.sem", "evalopt.sem"}) fs::remove(lan->file(name));
-    if (c.fileopt_age != none) {
-      put("fileopt.sem");
-      make_old("fileopt.sem", c.fileopt_age);
+    SCOPED_TRACE(testing::Message() << c.fileopt_age << " " << c.evalopt_age << " " << c.statopt_age);
+    const int ages[] = {c.fileopt_age, c.evalopt_age, c.statopt_age};
+    put("nttest.sem");
+    std::vector<fs::file_time_type> planted(3);
+    for (int i = 0; i < 3; ++i) {
+      fs::remove(lan->file(names[i]));
+      if (ages[i] == none) continue;
+      put(names[i]);
+      make_old(names[i], ages[i]);
+      planted[i] = fs::last_write_time(lan->file(names[i]));
     }
-    if (c.evalopt_age != none) {
-      put("evalopt.sem");
-      make_old("evalopt.sem", c.evalopt_age);
+    EXPECT_EQ(clear_unless_locks_live(), c.cleared);
+    EXPECT_EQ(exists("nttest.sem"), !c.cleared);
+    for (int i = 0; i < 3; ++i) {
+      if (c.cleared || ages[i] == none) {
+        EXPECT_FALSE(exists(names[i])) << names[i] << " left behind";
+      } else if (std::abs(ages[i]) < dos::lock_lifetime_s) {
+        EXPECT_EQ(fs::last_write_time(lan->file(names[i])), planted[i]) << "a live holder's " << names[i] << " touched";
+      }
     }
-    EXPECT_EQ(test_locks_live(), c.live) << c.fileopt_age << " " << c.evalopt_age;
+    EXPECT_EQ(lan->entries().size(), exists("nttest.sem") + exists("fileopt.sem") + exists("evalopt.sem") +
+                                         exists("statopt.sem"))
+        << "a taken-over lock or a clock file left behind";
   }
 }
 
-TEST_F(LockStamps, TheCoordinatorsLocksAreStampedWhereTheyWereTaken) {
-  put("fileopt.sem");
-  put("evalopt.sem");
-  make_old("fileopt.sem", 120);
-  make_old("evalopt.sem", 120);
-  stamp_test_locks();
-  EXPECT_TRUE(test_locks_live());
+TEST_F(LockStamps, EveryLockIsStampedWhileHeldWhereItWasTaken) {
+  for (const Lock lock : {Lock::parameters, Lock::evaluation, Lock::statistics}) ASSERT_TRUE(hold_lock(lock));
   test_parameters.common_path = dir() + "/moved";
-  stop_stamping_test_locks();
-  test_parameters.common_path = dir();
-  make_old("fileopt.sem", 120);
-  make_old("evalopt.sem", 120);
+  for (const char* name : {"fileopt.sem", "evalopt.sem", "statopt.sem"}) make_old(name, 120);
   clock.sleep_ms(dos::stamp_period_ms);
   dos::stamp_held_files();
-  EXPECT_FALSE(test_locks_live()) << "still stamped after the release";
+  for (const char* name : {"fileopt.sem", "evalopt.sem", "statopt.sem"}) EXPECT_LT(age_of(name), 5) << name;
+  for (const Lock lock : {Lock::parameters, Lock::evaluation, Lock::statistics}) EXPECT_TRUE(release_lock(lock));
+  for (const char* name : {"fileopt.sem", "evalopt.sem", "statopt.sem"})
+    EXPECT_FALSE(exists(name)) << name << " not released where it was taken";
+  EXPECT_EQ(dos::until_next_stamp(-1), -1) << "still stamped after the release";
 }
 
 TEST_F(LockStamps, WaitModePassesTheRunningTestsFilesByUntilTheyAreGone) {
   for (const char* name : {"nttest.sem", "iot_yes.sem", "notest.sem", "STB001.SEM", "fileopt.sem"}) put(name);
-  note_running_selections();
+  clear_or_note_running_test();
   EXPECT_EQ(running_selections, (std::vector<std::string>{"iot_yes.sem", "nttest.sem"}));
   fs::remove(lan->file("notest.sem"));
   EXPECT_EQ(poll_next_test_selection().code, 0);
@@ -159,22 +175,73 @@ TEST_F(LockStamps, WaitModePassesTheRunningTestsFilesByUntilTheyAreGone) {
   EXPECT_TRUE(running_selections.empty());
 }
 
+// Also when start-up found the locks but no selection (a coordinator in its
+// comment dialog, or collecting): nobody else would ever clear them.
 TEST_F(LockStamps, FilesOfACoordinatorThatDiedAreClearedOnceItsLocksAreStale) {
-  for (const char* name : {"nttest.sem", "fileopt.sem", "evalopt.sem"}) put(name);
-  note_running_selections();
-  clock.sleep_ms(lock_lifetime_s * 1000);
-  EXPECT_EQ(poll_next_test_selection().code, 0);
-  EXPECT_TRUE(exists("nttest.sem")) << "cleared while the locks were fresh";
+  for (const bool selection_at_start : {true, false}) {
+    SCOPED_TRACE(selection_at_start);
+    for (const char* name : {"fileopt.sem", "evalopt.sem"}) put(name);
+    if (selection_at_start) put("nttest.sem");
+    clear_or_note_running_test();
+    if (!selection_at_start) put("nttest.sem");
+    clock.sleep_ms(lock_judgement_period_ms);
+    poll_next_test_selection();
+    EXPECT_TRUE(exists("nttest.sem")) << "cleared while the locks were fresh";
 
-  make_old("fileopt.sem", 120);
-  make_old("evalopt.sem", 120);
-  clock.sleep_ms(lock_lifetime_s * 1000 - 1);
-  EXPECT_EQ(poll_next_test_selection().code, 0);
-  EXPECT_TRUE(exists("nttest.sem")) << "looked again before a lifetime had passed";
-  clock.sleep_ms(1);
-  EXPECT_EQ(poll_next_test_selection().code, 0);
-  for (const char* name : {"nttest.sem", "fileopt.sem", "evalopt.sem"}) EXPECT_FALSE(exists(name)) << name;
-  EXPECT_TRUE(running_selections.empty());
+    make_old("fileopt.sem", 120);
+    make_old("evalopt.sem", 120);
+    clock.sleep_ms(lock_judgement_period_ms - 1);
+    poll_next_test_selection();
+    EXPECT_TRUE(exists("nttest.sem")) << "looked again before a judgement period had passed";
+    clock.sleep_ms(1);
+    EXPECT_EQ(poll_next_test_selection().code, 0);
+    for (const char* name : {"nttest.sem", "fileopt.sem", "evalopt.sem"}) EXPECT_FALSE(exists(name)) << name;
+    EXPECT_TRUE(running_selections.empty());
+    EXPECT_FALSE(start_up_locks.has_value());
+  }
+}
+
+// A coordinator killed mid-test never ends its test nor posts its I/O
+// decision: the stations waiting for either clear its files once its locks
+// are stale. A test started by hand holds no lock and is never cleared.
+TEST_F(LockStamps, WaitsForADeadCoordinatorEndOnceItsLocksAreStale) {
+  const struct {
+    const char* selection;
+    std::function<int()> wait;
+    int result;
+  } cases[] = {
+      {"nttest.sem", [] { return wait_until_gone("nttest.sem"); }, 1},
+      {"iotest.sem", [] { return wait_io_decision(); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selection);
+    for (const char* name : {c.selection, "fileopt.sem", "evalopt.sem", "BMAINGRP.SEM"}) put(name);
+    const int64_t killed_at = clock.now_ms() + 30000;
+    bool aged = false;
+    clock.after_sleep = [&](int64_t now) {
+      if (now < killed_at - dos::lock_lifetime_s * 1000 || aged) return;
+      // The locks were stamped for the last time a lifetime before.
+      make_old("fileopt.sem", dos::lock_lifetime_s + 1);
+      make_old("evalopt.sem", dos::lock_lifetime_s + 1);
+      aged = true;
+    };
+    EXPECT_EQ(c.wait(), c.result);
+    EXPECT_GE(clock.now_ms(), killed_at - dos::lock_lifetime_s * 1000);
+    EXPECT_LE(clock.now_ms(), killed_at + lock_judgement_period_ms);
+    for (const char* name : {c.selection, "fileopt.sem", "evalopt.sem", "BMAINGRP.SEM"})
+      EXPECT_FALSE(exists(name)) << name;
+  }
+
+  put("nttest.sem");
+  const int64_t ended_at = clock.now_ms() + 10 * lock_judgement_period_ms;
+  bool there_until_ended = false;
+  clock.after_sleep = [&](int64_t now) {
+    if (now < ended_at || there_until_ended) return;
+    there_until_ended = exists("nttest.sem");
+    fs::remove(lan->file("nttest.sem"));
+  };
+  wait_until_gone("nttest.sem");
+  EXPECT_TRUE(there_until_ended) << "a test started by hand was cleared";
 }
 
 class LateStation : public StationFixture {
@@ -185,7 +252,8 @@ class LateStation : public StationFixture {
 TEST_F(LateStation, ItsWaitingWindowSaysSoUntilTheRunningTestEnds) {
   use_load_file(3 * 4096);
   write_file("nttest.sem", "");
-  note_running_selections();
+  write_file("fileopt.sem", "");
+  clear_or_note_running_test();
   int sleeps = 0;
   std::string while_running;
   std::string after;

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/keyboard.h"
 #include "results/raw_data.h"
 #include "station/parameter_record.h"
 #include "station/run_description.h"
 #include "station/semaphores.h"
+#include "support/fake_time.h"
 #include "support/other_user.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
@@ -76,6 +78,18 @@ TEST_F(RawDataTest, CollectsInStationOrderIgnoringCaseAndDeletesCaptures) {
   EXPECT_FALSE(exists("yxzvqB07.x$x"));
   EXPECT_FALSE(exists("yxzvqa01.x$x"));
   EXPECT_TRUE(exists("yxzvq1.x$x"));
+}
+
+// A variance written by hand may be 65535 s, with both locks held meanwhile.
+TEST_F(RawDataTest, EscCutsTheVarianceWaitShortAndCollectsAtOnce) {
+  test_parameters.variance_sec = 65535;
+  put("yxzvq002.x$x", "002\t200\r\n");
+  testing_support::FakeClock clock;
+  testing_support::ScriptedKeys keys(clock, {{clock.now_ms() + 5000, 'x'}, {clock.now_ms() + 7000, dos::key_esc}});
+  EXPECT_EQ(collect_capture_files(), 1);
+  EXPECT_LT(clock.now_ms() - 1'000'000, 8000);
+  EXPECT_GE(clock.now_ms() - 1'000'000, 7000) << "another key ended the wait";
+  EXPECT_EQ(bytes_of("raw.dat"), "002\t200\r\n");
 }
 
 TEST_F(RawDataTest, CaptureLinesAreCopiedWholeAndEnded) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include "coord/roster.h"
 #include "coord/wait_mode.h"
 #include "platform/dos/held_files.h"
+#include "platform/dos/host_label.h"
 #include "platform/dos/lock_stamps.h"
 #include "platform/dos/search.h"
 #include "platform/ui/keys.h"
@@ -53,7 +56,24 @@ class Roster : public StationFixture {
         .count();
   }
   std::vector<std::string> roster(bool coordinator_takes_part = true) const {
-    return read_roster(coordinator_takes_part).value_or(std::vector<std::string>{"no clock"});
+    const std::optional<::Roster> read = read_roster(coordinator_takes_part);
+    return read ? read->expected : std::vector<std::string>{"no clock"};
+  }
+  // This station's presence file as it writes it: group, then "host pid".
+  // Another station's rewrite: a new file renamed over the old, as every station writes one.
+  void replace_file(const std::string& name, const std::string& bytes) const {
+    write_file("new", bytes);
+    fs::rename(temp_dir().file("new"), temp_dir().file(name));
+  }
+  // The process id of a child that has ended.
+  static std::string ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return std::to_string(child);
+  }
+  static std::string own_presence(const std::string& more = "") {
+    return "MAINGRP\r\n" + dos::process_label() + "\r\n" + more;
   }
   FakeClock clock;
 };
@@ -86,6 +106,72 @@ TEST_F(Roster, CountsFreshPresenceOfTheSelectedGroupsAndTheCoordinatorOnce) {
     EXPECT_FALSE(exists(presence_file_name("005"))) << "a stale presence file is removed";
     EXPECT_TRUE(exists(presence_file_name("002"))) << "a fresh one stays";
   }
+}
+
+// Two stations started with one ID write each other's records over.
+TEST_F(Roster, IdsClaimedByTwoStationsAreNamed) {
+  const std::string other = "ws9 4242";
+  write_file(presence_file_name("002"), "MAINGRP\r\nws2 100\r\n");
+  write_file(presence_file_name("003"), "MAINGRP\r\nws3 100\r\nws7 200\r\n");  // its station met another's file
+  write_file(presence_file_name("001"), "MAINGRP\r\n" + other + "\r\n");     // another station of the coordinator's ID
+  write_file(presence_file_name("004"), "MAINGRP\r\n");                         // written before presence files named their writer
+  const std::optional<::Roster> taking_part = read_roster(true);
+  ASSERT_TRUE(taking_part.has_value());
+  EXPECT_EQ(taking_part->expected, (Ids{"001", "002", "003", "004"}));
+  EXPECT_EQ(taking_part->claimed_twice, (Ids{"001", "003"}));
+  EXPECT_EQ(read_roster(false)->claimed_twice, (Ids{"003"})) << "a coordinator sitting out writes no record";
+  EXPECT_EQ(claimed_twice_warning(Ids{"001", "003"}), "\nWarning: station IDs claimed by two stations:\n001 003");
+}
+
+// Said without waiting: a station restarted just after its own crash on
+// another host cannot be told from a second station, and must not hang.
+TEST_F(Roster, AStationMeetingAFreshFileOfItsIdFromAnotherProcessSaysSoAndNamesIt) {
+  const struct {
+    const char* why;
+    std::string written;
+    int seconds_ago;
+    bool said;
+  } cases[] = {
+      {"another process's fresh file", "MAINGRP\r\nws9 4242\r\n", 10, true},
+      {"a stale one", "MAINGRP\r\nws9 4242\r\n", 61, false},
+      {"this process's own", own_presence(), 10, false},
+      {"of a process of this host that has ended", "MAINGRP\r\n" + dos::host_label() + " " + ended_process() + "\r\n",
+       10, false},
+      {"one that names no writer", "MAINGRP\r\n", 10, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    close_message_window();
+    write_file(presence_file_name("001"), c.written);
+    age(presence_file_name("001"), c.seconds_ago);
+    announce_presence();
+    EXPECT_TRUE(acknowledged.empty()) << "the message waited";
+    EXPECT_EQ(message_text(), c.said ? as_shown("\nStation ID 001 is also in use by\nprocess 4242 on host ws9.\nTwo "
+                                                "stations with one ID overwrite\neach other's results.")
+                                     : "");
+    EXPECT_EQ(bytes_of(presence_file_name("001")), own_presence(c.said ? "ws9 4242\r\n" : ""));
+    withdraw_presence();
+  }
+}
+
+// Each station's rewrite replaces the other's file: each then names the other.
+TEST_F(Roster, APresenceFileReplacedByAnotherStationOfTheIdNamesItUntilItIsGone) {
+  announce_presence();
+  const std::string name = presence_file_name("001");
+  replace_file(name, "MAINGRP\r\nws9 4242\r\n");
+  clock.sleep_ms(dos::rewrite_period_ms);
+  dos::stamp_held_files();
+  EXPECT_EQ(bytes_of(name), "MAINGRP\r\nws9 4242\r\n") << "another station's file stamped with this one's";
+  keep_presence();
+  EXPECT_EQ(bytes_of(name), own_presence("ws9 4242\r\n"));
+  clock.sleep_ms(dos::lock_lifetime_s * 1000);
+  dos::stamp_held_files();
+  keep_presence();
+  EXPECT_EQ(bytes_of(name), own_presence()) << "the other station has not been seen for a lifetime";
+
+  replace_file(name, "MAINGRP\r\nws9 4242\r\n");
+  withdraw_presence();
+  EXPECT_EQ(bytes_of(name), "MAINGRP\r\nws9 4242\r\n") << "the other station's file removed";
 }
 
 // Neither holds a stamp of a station: the roster neither waits on them nor follows them.
@@ -151,6 +237,16 @@ TEST_F(Roster, TheCoordinatorExpectsTheRosterAndWarnsOfStationsWithoutARecord) {
   EXPECT_EQ(text_at(9, 14, 20), std::string(20, ' '));
 }
 
+TEST_F(Roster, TheCoordinatorWarnsOfAnIdClaimedTwiceAfterTheCollection) {
+  write_file(presence_file_name("002"), "MAINGRP\r\nws2 100\r\nws7 200\r\n");
+  write_file("yxzvq002.x$x", "002\t1\t1\t1\r\n");
+  answers.push_back([this] { input().push_key(ui::key::alt('o')); });
+  coordinator_menu_action(test_nic);
+  ASSERT_EQ(acknowledged.size(), 1u);
+  EXPECT_EQ(acknowledged[0].second, as_shown("\nWarning: station IDs claimed by two stations:\n002"));
+  EXPECT_EQ(text_at(61, 19, 4), "Done");
+}
+
 TEST_F(Roster, PresenceFilesAreNoneOfTheCoordinationOrCaptureFiles) {
   const std::vector<const char*> patterns{selection_pattern,     io_decision_pattern,    station_stage_pattern,
                                           station_begun_pattern, station_built_pattern,  station_failed_pattern,
@@ -192,7 +288,7 @@ TEST_F(Roster, WaitModeKeepsItsPresenceFileStampedAndRemovesItOnLeaving) {
     }
   };
   run_wait_mode();
-  EXPECT_EQ(seen, (Ids{"MAINGRP\r\n", "MAINGRP\r\n", "MAINGRP\r\n"})) << "written again once lost";
+  EXPECT_EQ(seen, (Ids{own_presence(), own_presence(), own_presence()})) << "written again once lost";
   EXPECT_FALSE(exists(name)) << "left wait mode by a key";
 }
 
@@ -204,7 +300,7 @@ TEST_F(Roster, APresenceFileIsReleasedWhenTheStationEndsAfterItsStamps) {
   ASSERT_TRUE(exists(name));
   clock.sleep_ms(dos::rewrite_period_ms);
   dos::stamp_held_files();
-  EXPECT_EQ(bytes_of(name), "MAINGRP\r\n");
+  EXPECT_EQ(bytes_of(name), own_presence());
   dos::release_held_files();
   EXPECT_FALSE(exists(name));
 }

@@ -4,8 +4,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "station/locks.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
 #include "support/temp_dir.h"
@@ -23,10 +27,16 @@ struct Pipe {
 };
 
 // Stations racing for the lock, each in its own process, round after round;
-// the number of rounds in which exactly one of them won.
-int race(int stations, int rounds, const char* lock) {
+// the number of rounds in which exactly one of them won. Before each round
+// the lock is left as a station that died leaves it, when asked.
+int race(int stations, int rounds, const char* lock, bool stale_before_each_round = false) {
   TempDir common;
   test_parameters.common_path = common.path();
+  const auto leave_stale = [&] {
+    common.write(lock, "");
+    std::filesystem::last_write_time(common.file(lock),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
+  };
 
   std::vector<Pipe> go(stations), results(stations);
   std::vector<pid_t> children;
@@ -46,7 +56,7 @@ int race(int stations, int rounds, const char* lock) {
       }
       char token;
       while (::read(go[s].fds[0], &token, 1) == 1) {
-        const char won = static_cast<char>(sem_create(lock));
+        const char won = static_cast<char>(stale_before_each_round ? hold_lock(Lock::parameters) : sem_create(lock));
         if (::write(results[s].fds[1], &won, 1) != 1) ::_exit(1);
       }
       ::_exit(0);
@@ -62,6 +72,7 @@ int race(int stations, int rounds, const char* lock) {
 
   int rounds_with_one_winner = 0;
   for (int round = 0; round < rounds; ++round) {
+    if (stale_before_each_round) leave_stale();
     for (int s = 0; s < stations; ++s) EXPECT_EQ(::write(go[s].fds[1], "g", 1), 1);
     int winners = 0;
     for (int s = 0; s < stations; ++s) {
@@ -71,6 +82,8 @@ int race(int stations, int rounds, const char* lock) {
     }
     if (winners == 1) ++rounds_with_one_winner;
     EXPECT_EQ(sem_delete(lock), 1);
+    for (const std::string& name : common.entries())
+      EXPECT_FALSE(name.starts_with(".tessaron-breaking.")) << "a taken-over lock left behind";
   }
   for (int s = 0; s < stations; ++s) {
     ::close(go[s].fds[1]);
@@ -100,4 +113,8 @@ TEST(SemaphoreRace, ExactlyOneStationWinsEachRound) {
     SCOPED_TRACE(testing::Message() << c.stations << " stations for " << c.lock);
     EXPECT_EQ(race(c.stations, c.rounds, c.lock), c.rounds);
   }
+}
+
+TEST(SemaphoreRace, ExactlyOneStationTakesOverAStaleLockEachRound) {
+  EXPECT_EQ(race(8, 300, "fileopt.sem", true), 300);
 }

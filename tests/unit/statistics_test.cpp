@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "platform/ui/keys.h"
 #include "results/statistics.h"
+#include "support/fake_time.h"
 #include "support/other_user.h"
 #include "support/read_error_fs.h"
 #include "support/small_disk.h"
@@ -19,6 +21,7 @@
 namespace {
 
 namespace key = ui::key;
+namespace fs = std::filesystem;
 
 const std::string header = "@@@\r\nMon Dec 21 01:46:02 1992\r\nUser Name  :\t U \r\n@@@\r\n";
 const std::string header_copy = "Mon Dec 21 01:46:02 1992\r\nUser Name  :\t U \r\n";
@@ -44,6 +47,36 @@ TEST_F(StatisticsTest, TotalsEverySection) {
   EXPECT_EQ(latest_count, 2);
   EXPECT_FALSE(exists("statopt.sem"));
   EXPECT_FALSE(exists("evalopt.sem"));
+}
+
+// Each record read takes 100 ms here, as over a slow link: the two locks of
+// the run are stamped meanwhile, not left to look like a dead station's.
+TEST_F(StatisticsTest, ALongReadKeepsItsLocksStamped) {
+  std::string records;
+  for (int i = 0; i < 1000; ++i) records += "001\t1\r\n";
+  put("raw.dat", header + records);
+  testing_support::FakeClock clock;
+  const auto age_of = [this](const char* name) {
+    return std::chrono::duration<double>(fs::file_time_type::clock::now() - fs::last_write_time(lan->file(name)))
+        .count();
+  };
+  bool aged = false;
+  bool stamped_again = false;
+  clock.at_reading = [&] {
+    if (!exists("statopt.sem") || !exists("evalopt.sem")) return;
+    if (!aged) {
+      for (const char* name : {"statopt.sem", "evalopt.sem"})
+        fs::last_write_time(lan->file(name), fs::file_time_type::clock::now() - std::chrono::minutes(2));
+      aged = true;
+      clock.ms_per_reading = 100;
+    } else if (age_of("statopt.sem") < 5 && age_of("evalopt.sem") < 5) {
+      stamped_again = true;
+    }
+  };
+  produce_statistics();
+  EXPECT_TRUE(aged);
+  EXPECT_TRUE(stamped_again) << "the locks went unstamped through the read";
+  EXPECT_EQ(latest_count, 1000);
 }
 
 TEST_F(StatisticsTest, EmptySectionsAndTheLatestTotalsBetweenRuns) {

@@ -98,6 +98,17 @@ void let_go_file(std::string_view dos_path) {
   }
 }
 
+bool remove_held_file(std::string_view dos_path) {
+  bool removed = false;
+  for (HeldFile& slot : held_files) {
+    if (!slot.held.load() || !same_name(dos_path, slot.dos_path)) continue;
+    struct stat info {};
+    if (::lstat(slot.host_path, &info) == 0 && is_the_file_held(slot, info)) removed = ::unlink(slot.host_path) == 0;
+    slot.held.store(false);
+  }
+  return removed;
+}
+
 void held_file_changed(const struct stat& before, const struct stat& after) {
   for (HeldFile& slot : held_files) {
     if (!slot.held.load() || !is_the_file_held(slot, before)) continue;

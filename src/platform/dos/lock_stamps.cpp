@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,23 @@ struct Held {
   int32_t period_ms;
   ClockReading last_stamp;
   bool failed = false;
+  // The file held, once known: one another process put under the name since
+  // (a lock taken over, a presence file of another station) is not stamped.
+  bool known = false;
+  dev_t device = 0;
+  ino_t inode = 0;
 };
 std::vector<Held> held;
 
-int32_t since(ClockReading then) {
-  const ClockReading now = read_clock();
-  return static_cast<int32_t>((int64_t{now.seconds} - then.seconds) * 1000 + (now.millis - then.millis));
+int64_t ms_of(ClockReading reading) { return int64_t{reading.seconds} * 1000 + reading.millis; }
+
+// When the next stamp is due: until then a look costs one clock reading,
+// cheap enough for a load to look after every block it moves.
+int64_t next_due_ms = INT64_MAX;
+
+void plan_next_stamp() {
+  next_due_ms = INT64_MAX;
+  for (const Held& file : held) next_due_ms = std::min(next_due_ms, ms_of(file.last_stamp) + file.period_ms);
 }
 
 // The same bytes over the same bytes: a reader meets the whole content at any time.
@@ -40,17 +52,23 @@ bool rewrite(int fd, const std::string& content) {
 
 // A file gone meanwhile is not made again, and only a plain file of ours is
 // written: never what a link or a FIFO put in its place leads to.
-bool stamp(const Held& file) {
+bool stamp(Held& file) {
   int fd;
   do fd = ::open(file.host_path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
   struct stat before {};
   struct stat after {};
-  const bool stamped = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) &&
-                       (file.content.empty() ? ::ftruncate(fd, 0) == 0 : rewrite(fd, file.content)) &&
+  const bool ours = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) &&
+                    (!file.known || (before.st_dev == file.device && before.st_ino == file.inode));
+  const bool stamped = ours && (file.content.empty() ? ::ftruncate(fd, 0) == 0 : rewrite(fd, file.content)) &&
                        ::fstat(fd, &after) == 0;
-  if (stamped) held_file_changed(before, after);
+  if (stamped) {
+    held_file_changed(before, after);
+    file.known = true;
+    file.device = before.st_dev;
+    file.inode = before.st_ino;
+  }
   ::close(fd);
   return stamped;
 }
@@ -68,14 +86,23 @@ void hold_stamped(std::string_view dos_path) {
   release_stamped(dos_path);
   held.push_back({std::string(dos_path), *path, {}, stamp_period_ms, {}, false});
   stamp_now(held.back());
+  plan_next_stamp();
 }
 
-void hold_rewritten(std::string_view dos_path, std::string content) {
+void hold_rewritten(std::string_view dos_path, std::string content, bool written) {
   const auto path = host_path(dos_path);
   if (!path) return;
   release_stamped(dos_path);
   // Just written: that was its stamp, the next one is a period away.
-  held.push_back({std::string(dos_path), *path, std::move(content), rewrite_period_ms, read_clock(), false});
+  Held file{std::string(dos_path), *path, std::move(content), rewrite_period_ms, read_clock(), !written};
+  struct stat info {};
+  if (written && ::lstat(path->c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    file.known = true;
+    file.device = info.st_dev;
+    file.inode = info.st_ino;
+  }
+  held.push_back(std::move(file));
+  plan_next_stamp();
 }
 
 bool stamp_failed(std::string_view dos_path) {
@@ -85,36 +112,31 @@ bool stamp_failed(std::string_view dos_path) {
 
 void release_stamped(std::string_view dos_path) {
   std::erase_if(held, [dos_path](const Held& file) { return file.dos_path == dos_path; });
+  plan_next_stamp();
 }
 
 void stamp_held_files() {
+  if (held.empty()) return;
+  const int64_t now = ms_of(read_clock());
+  if (now < next_due_ms) return;
   for (Held& file : held) {
-    if (since(file.last_stamp) >= file.period_ms) stamp_now(file);
+    if (now - ms_of(file.last_stamp) >= file.period_ms) stamp_now(file);
   }
+  plan_next_stamp();
 }
 
 int32_t until_next_stamp(int32_t ms) {
-  for (const Held& file : held) {
-    const int32_t due = std::max(0, file.period_ms - since(file.last_stamp));
-    ms = ms < 0 ? due : std::min(ms, due);
-  }
-  return ms;
+  if (held.empty()) return ms;
+  const int64_t due = std::clamp<int64_t>(next_due_ms - ms_of(read_clock()), 0, INT32_MAX);
+  return ms < 0 ? static_cast<int32_t>(due) : static_cast<int32_t>(std::min<int64_t>(ms, due));
 }
 
-std::optional<std::timespec> stamp_of(std::string_view dos_path) {
-  const auto path = host_path(dos_path);
-  if (!path) return std::nullopt;
-  // Opened, not just stat'ed: the open asks the server, a stat may be answered from a
-  // cache. Without blocking, so that a FIFO put in its place cannot hold start-up.
-  int fd;
-  do fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  const bool known = ::fstat(fd, &info) == 0;
-  ::close(fd);
-  if (!known) return std::nullopt;
-  return info.st_mtim;
+// A stamp ahead of the server's clock by more than a lifetime (the clock was
+// set back) is no live holder's either: a holder stamps with the clock as it is.
+bool fresh_by_server(const std::timespec& stamp, const std::timespec& now) {
+  const double age =
+      static_cast<double>(now.tv_sec - stamp.tv_sec) + static_cast<double>(now.tv_nsec - stamp.tv_nsec) / 1e9;
+  return age < lock_lifetime_s && age > -lock_lifetime_s;
 }
 
 }  // namespace dos

@@ -4,31 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-#include <cctype>
 #include <cerrno>
 #include <map>
 #include <string>
 
 #include "platform/dos/drives.h"
 #include "platform/dos/held_files.h"
+#include "platform/dos/host_label.h"
 
 namespace dos {
 
 namespace {
-
-// The host's name as it may stand in a file name: stations on different
-// hosts may run under the same process id.
-std::string host_name_part() {
-  std::array<char, 256> name{};
-  if (::gethostname(name.data(), name.size() - 1) != 0 || name[0] == '\0') return "host";
-  std::string part;
-  for (const char* c = name.data(); *c != '\0'; ++c) {
-    const bool plain = std::isalnum(static_cast<unsigned char>(*c)) != 0 || *c == '-';
-    part += plain ? *c : '_';
-  }
-  return part;
-}
 
 // The clock files this process made, removed when it ends normally; each is
 // held from its creation, so that a fatal error or a signal removes it too.
@@ -58,8 +44,7 @@ ClockFiles clock_files;
 
 std::string clock_file_name() {
   // The process id is read each time: a forked process is another station.
-  static const std::string host = host_name_part();
-  return ".tessaron-clock." + host + "." + std::to_string(::getpid());
+  return std::string(clock_file_prefix) + host_label() + "." + std::to_string(::getpid());
 }
 
 std::optional<std::timespec> server_now(std::string_view dos_directory) {

@@ -9,6 +9,8 @@
 
 namespace dos {
 
+inline constexpr const char* clock_file_prefix = ".tessaron-clock.";
+
 // This process's clock file: a dot-file, so no DOS search pattern lists it,
 // named for the host and the process, so two stations never stamp the same one.
 std::string clock_file_name();

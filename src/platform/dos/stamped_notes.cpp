@@ -37,9 +37,21 @@ std::optional<StampedNote> read_note(int dir_fd, const std::string& name, const 
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) got = ::pread(fd, buffer.data(), buffer.size(), 0);
   ::close(fd);
   if (got < 0) return std::nullopt;
-  std::string text(buffer.data(), static_cast<std::size_t>(got));
-  text.erase(std::min(text.find_first_of("\r\n"), text.size()));
-  return StampedNote{FoundFile{name, prefix_path + name}, std::move(text), info.st_mtim};
+  const std::string_view text(buffer.data(), static_cast<std::size_t>(got));
+  std::vector<std::string> lines(1);
+  for (const char c : text) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else if (c != '\r') {
+      lines.back() += c;
+    }
+  }
+  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  return StampedNote{FoundFile{name, prefix_path + name}, std::move(lines), info.st_mtim};
+}
+
+std::string prefix_path_of(const std::string& dir) {
+  return dir.empty() ? std::string() : dir.back() == '/' ? dir : dir + '/';
 }
 
 }  // namespace
@@ -50,7 +62,7 @@ std::vector<StampedNote> read_stamped_notes(std::string_view dos_directory, std:
   if (!dir) return notes;
   const std::unique_ptr<DIR, DirectoryCloser> listing(::opendir(dir->empty() ? "." : dir->c_str()));
   if (!listing) return notes;
-  const std::string prefix_path = dir->empty() ? std::string() : dir->back() == '/' ? *dir : *dir + '/';
+  const std::string prefix_path = prefix_path_of(*dir);
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(listing.get())) {
     const std::string_view name(entry->d_name);
@@ -61,6 +73,18 @@ std::vector<StampedNote> read_stamped_notes(std::string_view dos_directory, std:
     if (auto note = read_note(::dirfd(listing.get()), name, prefix_path)) notes.push_back(std::move(*note));
   }
   return notes;
+}
+
+std::optional<StampedNote> read_stamped_note(std::string_view dos_directory, std::string_view name) {
+  const auto dir = host_path(dos_directory);
+  if (!dir) return std::nullopt;
+  int dir_fd;
+  do dir_fd = ::open(dir->empty() ? "." : dir->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (dir_fd < 0 && errno == EINTR);
+  if (dir_fd < 0) return std::nullopt;
+  auto note = read_note(dir_fd, std::string(name), prefix_path_of(*dir));
+  ::close(dir_fd);
+  return note;
 }
 
 }  // namespace dos

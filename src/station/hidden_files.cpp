@@ -1,0 +1,55 @@
+#include "station/hidden_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "platform/dos/lock_takeover.h"
+#include "platform/dos/search.h"
+#include "platform/dos/server_clock.h"
+#include "platform/dos/stale_files.h"
+#include "station/common_files.h"
+#include "station/parameter_record.h"
+#include "station/program_state.h"
+#include "station/semaphores.h"
+
+namespace {
+
+// A rewrite's temporary: ".", the name it replaces, "." and six characters.
+constexpr std::size_t temp_suffix = 7;
+
+std::string_view replaced_by_temporary(std::string_view name) {
+  if (name.size() <= 1 + temp_suffix || name[name.size() - temp_suffix] != '.') return {};
+  const std::string_view random = name.substr(name.size() - temp_suffix + 1);
+  const bool plain = std::all_of(random.begin(), random.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+  });
+  return plain ? name.substr(1, name.size() - 1 - temp_suffix) : std::string_view{};
+}
+
+// The statistics file's own name, wherever it is kept.
+std::string_view base_name(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+bool is_presence_file(std::string_view name) {
+  const std::string_view prefix(presence_file_prefix);
+  return name.size() == prefix.size() + 3 && name.starts_with(prefix);
+}
+
+bool is_rewritten_file(std::string_view name) {
+  return dos::same_name(name, parameter_file_name) || dos::same_name(name, backup_file_name) ||
+         dos::same_name(name, base_name(test_parameters.stats_file)) ||
+         dos::wildcard_match(capture_file_pattern, name) || is_presence_file(name);
+}
+
+}  // namespace
+
+bool is_own_hidden_file(std::string_view name) {
+  if (name.starts_with(dos::clock_file_prefix) || name.starts_with(dos::breaking_lock_prefix)) return true;
+  const std::string_view replaced = replaced_by_temporary(name);
+  return !replaced.empty() && is_rewritten_file(replaced);
+}
+
+void remove_stale_own_hidden_files() { dos::remove_stale_hidden_files(common_path_join(""), is_own_hidden_file); }
