@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <clocale>
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
 
 namespace report {
 namespace {
@@ -48,14 +49,21 @@ std::string quoted(std::string_view text) {
   return out + "\"";
 }
 
-std::optional<double> number_of(std::string_view text) {
+// Out of a double's range: what strtod makes of it in any locale, infinite or next to 0.
+double out_of_range_value(std::string_view text) {
+  static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+  const std::string copy(text);
+  return ::strtod_l(copy.c_str(), nullptr, c_locale);
+}
+
+std::optional<RecordNumber> number_of(std::string_view text) {
   text = trimmed(text);
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
+  RecordNumber number{0.0, text};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number.value);
+  if (text.empty() || end != text.data() + text.size()) return std::nullopt;
+  if (error == std::errc::result_out_of_range) number.value = out_of_range_value(text);
+  else if (error != std::errc{}) return std::nullopt;
+  return number;
 }
 
 // A whole number followed by its unit, if it has one.
@@ -179,32 +187,34 @@ void finish_header(SectionHeader& header, Diagnostics& diagnostics) {
 StationRecord read_station_record(const SectionHeader& header, const RawDataPiece& piece, Diagnostics& diagnostics) {
   StationRecord record;
   record.line = piece.line;
-  std::vector<std::string_view> columns;
   const std::string_view line = without_line_end(piece.text);
-  for (std::size_t start = 0;;) {
-    const std::size_t tab = line.find('\t', start);
-    columns.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-    if (tab == std::string_view::npos) break;
-    start = tab + 1;
-  }
-  record.station = std::string(columns[0]);
+  const std::span<const RecordField> layout = record_layout(header.kind);
+  std::size_t tab = line.find('\t');
+  record.station = line.substr(0, tab);
 
   std::string faults;
   const auto fault = [&faults](const std::string& text) { faults += (faults.empty() ? "" : "; ") + text; };
   if (record.station.empty()) fault("no station ID");
-  const std::span<const RecordField> layout = record_layout(header.kind);
   std::string missing;
-  for (std::size_t i = 0; i < layout.size(); ++i) {
-    const std::string_view key = record_field_keys[layout[i]];
-    if (i + 1 >= columns.size()) {
+  for (const RecordField field : layout) {
+    const std::string_view key = record_field_keys[field];
+    if (tab == std::string_view::npos) {
       missing += (missing.empty() ? "" : ", ") + std::string(key);
       continue;
     }
-    record.fields[layout[i]] = number_of(columns[i + 1]);
-    if (!record.fields[layout[i]]) fault(std::string(key) + " " + quoted(columns[i + 1]) + " is no number");
+    const std::size_t next = line.find('\t', tab + 1);
+    const std::string_view column = line.substr(tab + 1, next == std::string_view::npos ? next : next - tab - 1);
+    tab = next;
+    std::optional<RecordNumber>& number = record.fields[field];
+    number = number_of(column);
+    if (!number) fault(std::string(key) + " " + quoted(column) + " is no number");
+    else if (!number->finite()) {
+      fault(std::string(key) + " " + quoted(column) + " is not a finite number" +
+            (field == throughput ? ", left out of the totals and charts" : ""));
+    }
   }
   if (!missing.empty()) fault("lacks " + missing);
-  if (header.kind != TestKind::unknown && columns.size() > layout.size() + 1) {
+  if (header.kind != TestKind::unknown && tab != std::string_view::npos) {
     fault("more fields than a " + std::string(kind_name(header.kind)) + " record holds");
   }
   if (!faults.empty()) diagnostics.warn(piece.line, "record of station " + quoted(record.station) + ": " + faults);
