@@ -186,7 +186,8 @@ ChartPicture comparison_chart(const Comparison& comparison, std::string_view raw
   };
 
   BarPanel stations = panel_in(panel_unit_);
-  stations.title = "Station by station";
+  stations.title = "Station by station; under each pair the change from test " +
+                   std::to_string(comparison.tests[0].number) + " to test " + std::to_string(comparison.tests[1].number);
   stations.series = {colours[0], colours[1]};
   stations.empty_text = "Neither test has station records";
   for (const ComparedStation& station : comparison.stations) {

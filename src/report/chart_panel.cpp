@@ -106,12 +106,38 @@ void draw_labels(ChartCanvas& canvas, const Plot& plot, const BarPanel& panel, d
   }
 }
 
-void draw_median(ChartCanvas& canvas, const Plot& plot, double median, const std::string& unit) {
+// A dashed line across the plot, named at the right of the panel's title row.
+void draw_median(ChartCanvas& canvas, const Plot& plot, const Box& area, double median, const std::string& label) {
   const double y = plot.y_of(median);
   canvas.line(plot.box.left, y, plot.box.right(), y, palette::text, 1.5, true);
-  const std::string label = "median " + si_value(median) + " " + unit;
-  if (!canvas.text(label, fonts::small, palette::text, plot.box.right() - 4.0, y - 5.0, Align::right)) {
-    canvas.text(label, fonts::small, palette::text, plot.box.right() - 4.0, y + 15.0, Align::right);
+  const double width = canvas.meter().width(label, fonts::label);
+  const double baseline = area.top + title_baseline;
+  canvas.line(area.right() - width - 34.0, baseline - 4.0, area.right() - width - 8.0, baseline - 4.0, palette::text,
+              1.5, true);
+  canvas.text(label, fonts::label, palette::text, area.right(), baseline, Align::right);
+}
+
+void draw_bars(ChartCanvas& canvas, const Plot& plot, const BarPanel& panel, double slot) {
+  const double series = static_cast<double>(panel.series.size());
+  const double group = std::min(slot * 0.75, widest_bar * series);
+  const double bar = group / series;
+  for (std::size_t i = 0; i < panel.slots.size(); ++i) {
+    const BarSlot& s = panel.slots[i];
+    const double centre = plot.box.left + (static_cast<double>(i) + 0.5) * slot;
+    bool any = false;
+    for (std::size_t k = 0; k < s.values.size() && k < panel.series.size(); ++k) {
+      if (!s.values[k]) continue;
+      any = true;
+      const double left = centre - group / 2.0 + static_cast<double>(k) * bar;
+      const double y = plot.y_of(*s.values[k]);
+      canvas.rectangle({left, y, std::max(bar, 1.0), plot.box.bottom() - y}, panel.series[k]);
+      if (canvas.meter().width(si_value(*s.values[k]), fonts::small) <= std::max(bar, slot / series) - 2.0) {
+        canvas.text(si_value(*s.values[k]), fonts::small, palette::text, left + bar / 2.0, y - 5.0, Align::centre);
+      }
+    }
+    if (!any && !s.missing.empty() && canvas.meter().width(s.missing, fonts::small) <= slot - 4.0) {
+      canvas.text(s.missing, fonts::small, palette::muted, centre, plot.box.bottom() - 6.0, Align::centre);
+    }
   }
 }
 
@@ -122,7 +148,11 @@ double panel_height(std::size_t lines) {
 }
 
 void draw_bar_panel(ChartCanvas& canvas, const Box& area, const BarPanel& panel) {
-  canvas.text(canvas.meter().fitted(panel.title, fonts::panel, area.width), fonts::panel, palette::text, area.left,
+  const std::string median_label =
+      panel.median ? "median " + si_value(*panel.median) + " " + panel.unit : std::string();
+  const double title_room =
+      area.width - (panel.median ? canvas.meter().width(median_label, fonts::label) + 50.0 : 0.0);
+  canvas.text(canvas.meter().fitted(panel.title, fonts::panel, title_room), fonts::panel, palette::text, area.left,
               area.top + title_baseline);
   std::size_t lines = 1;
   for (const BarSlot& s : panel.slots) lines = std::max(lines, s.lines.size());
@@ -149,32 +179,13 @@ void draw_bar_panel(ChartCanvas& canvas, const Box& area, const BarPanel& panel)
   }
   const double slot = plot.box.width / static_cast<double>(panel.slots.size());
   draw_labels(canvas, plot, panel, slot);
-  if (panel.median) draw_median(canvas, plot, *panel.median, panel.unit);
   if (slot < 1.0 && panel.series.size() == 1) {
     draw_envelope(canvas, plot, panel);
-    return;
+  } else {
+    draw_bars(canvas, plot, panel, slot);
   }
-  const double series = static_cast<double>(panel.series.size());
-  const double group = std::min(slot * 0.75, widest_bar * series);
-  const double bar = group / series;
-  for (std::size_t i = 0; i < panel.slots.size(); ++i) {
-    const BarSlot& s = panel.slots[i];
-    const double centre = plot.box.left + (static_cast<double>(i) + 0.5) * slot;
-    bool any = false;
-    for (std::size_t k = 0; k < s.values.size() && k < panel.series.size(); ++k) {
-      if (!s.values[k]) continue;
-      any = true;
-      const double left = centre - group / 2.0 + static_cast<double>(k) * bar;
-      const double y = plot.y_of(*s.values[k]);
-      canvas.rectangle({left, y, std::max(bar, 1.0), plot.box.bottom() - y}, panel.series[k]);
-      if (canvas.meter().width(si_value(*s.values[k]), fonts::small) <= std::max(bar, slot / series) - 2.0) {
-        canvas.text(si_value(*s.values[k]), fonts::small, palette::text, left + bar / 2.0, y - 5.0, Align::centre);
-      }
-    }
-    if (!any && !s.missing.empty() && canvas.meter().width(s.missing, fonts::small) <= slot - 4.0) {
-      canvas.text(s.missing, fonts::small, palette::muted, centre, plot.box.bottom() - 6.0, Align::centre);
-    }
-  }
+  // Over the bars, so that it shows where they reach it.
+  if (panel.median) draw_median(canvas, plot, area, *panel.median, median_label);
 }
 
 }  // namespace report

@@ -77,6 +77,7 @@ TEST_F(ReportInput, BadLinesAreToldByNumberAndTheRestIsExported) {
       EXPECT_EQ(run.err.find(line, at + 1), std::string::npos) << "told twice: " << message;
     }
     EXPECT_EQ(csv_rows(), c.rows);
+    EXPECT_EQ(json_problem("out.json"), "");
   }
 }
 
@@ -88,7 +89,7 @@ TEST_F(ReportInput, ACutShortSectionHasNoTotalsAndTheTooLongLineNoRecord) {
   EXPECT_NE(json.find("\"records\": [],\n      \"totals\": null"), std::string::npos) << json;
   EXPECT_NE(json.find("{\"line\": 23, \"station\": \"002\""), std::string::npos) << "lines keep their numbers";
   EXPECT_EQ(json.find("\"station\": \"003\""), std::string::npos);
-  EXPECT_NE(json.find("\"totals\": {\"throughput\": 300, \"stations\": 3}"), std::string::npos)
+  EXPECT_NE(json.find("\"totals\": {\"throughput\": 300, \"stations\": 3, \"left_out\": 0,"), std::string::npos)
       << "the statistics report counts the first read of the long line";
 }
 
