@@ -182,7 +182,7 @@ ChartPicture comparison_chart(const Comparison& comparison, std::string_view raw
     if (!change) return std::string("no change");
     std::array<char, 400> text;
     char* end = std::to_chars(text.data(), text.data() + text.size(), *change, std::chars_format::fixed, 1).ptr;
-    return (*change > 0.0 ? "+" : "") + std::string(text.data(), end) + " %";
+    return std::string(*change > 0.0 ? "+" : "").append(text.data(), end).append(" %");
   };
 
   BarPanel stations = panel_in(panel_unit_);

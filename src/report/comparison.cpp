@@ -35,7 +35,7 @@ std::string throughput_text(const std::optional<StationValue>& value) {
   if (!value || !value->throughput) return {};
   if (!std::isfinite(*value->throughput)) return value->text;
   std::string out;
-  append_record_number(out, RecordNumber{*value->throughput, value->text});
+  append_record_number(out, RecordNumber{*value->throughput, value->text, value->json_text});
   return out;
 }
 
@@ -211,7 +211,7 @@ void write_comparison_json(std::FILE* out, const Comparison& comparison, std::st
       if (i > 0) to += ", ";
       const std::optional<StationValue>& v = values[i];
       if (!v || !v->throughput) to += "null";
-      else append_json_number(to, RecordNumber{*v->throughput, v->text});
+      else append_json_number(to, RecordNumber{*v->throughput, v->text, v->json_text});
     }
     to += ']';
   };

@@ -1,7 +1,5 @@
 #include "report/csv_export.h"
 
-#include <array>
-
 #include "report/number_text.h"
 
 namespace report {
@@ -9,7 +7,7 @@ namespace {
 
 void put_row(std::FILE* out, std::string& row) {
   row += '\n';
-  std::fwrite(row.data(), 1, row.size(), out);
+  fwrite_unlocked(row.data(), 1, row.size(), out);
 }
 
 }  // namespace
@@ -44,7 +42,9 @@ CsvExport::CsvExport(std::FILE* out, const ByteUnit& unit) : out_(out), unit_(un
 }
 
 void CsvExport::section(const SectionHeader& header) {
-  settings_.clear();
+  shown_ = {};
+  for (const RecordField field : shown_fields(header.kind)) shown_[field] = true;
+  settings_.assign(1, ',');
   append_csv_cell(settings_, header.date);
   settings_ += ',';
   append_csv_cell(settings_, header.date_iso);
@@ -54,6 +54,7 @@ void CsvExport::section(const SectionHeader& header) {
   }
   settings_ += ',';
   append_csv_cell(settings_, throughput_unit(header.kind));
+  settings_ += ',';
 }
 
 void CsvExport::record(const SectionHeader& header, const StationRecord& record) {
@@ -61,16 +62,12 @@ void CsvExport::record(const SectionHeader& header, const StationRecord& record)
   append_integer(row_, header.number);
   row_ += ',';
   append_integer(row_, static_cast<long long>(record.line));
-  row_ += ',';
   row_ += settings_;
-  row_ += ',';
   append_csv_cell(row_, record.station);
-  std::array<bool, record_field_count> shown{};
-  for (const RecordField field : shown_fields(header.kind)) shown[field] = true;
   for (std::size_t f = 0; f < record_field_count; ++f) {
     row_ += ',';
     const std::optional<RecordNumber>& number = record.fields[f];
-    if (!shown[f] || !number) continue;
+    if (!shown_[f] || !number) continue;
     if (number->finite()) append_record_number(row_, *number);
     else append_csv_cell(row_, number->text);
   }

@@ -2,6 +2,7 @@
 // CSV: one row per station record, the settings of its test beside it, then
 // its throughput in bytes per second and, for I/O tests, operations per second.
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -24,7 +25,8 @@ class CsvExport : public ExportSink {
  private:
   std::FILE* out_;
   const ByteUnit& unit_;
-  std::string settings_;  // the cells every row of the section repeats
+  std::string settings_;  // the cells every row of the section repeats, with the commas around them
+  std::array<bool, record_field_count> shown_{};  // the fields the section's test type has
   std::string row_;
 };
 

@@ -76,10 +76,11 @@ void append_json_number(std::string& out, const RecordNumber& number) {
 }
 
 std::string& JsonFields::key(std::string_view key) {
-  if (!first_) out_ += ", ";
+  // Keys are the program's own names, which need no escape.
+  out_ += first_ ? "\"" : ", \"";
   first_ = false;
-  append_json_string(out_, key);
-  out_ += ": ";
+  out_ += key;
+  out_ += "\": ";
   return out_;
 }
 
@@ -97,7 +98,7 @@ JsonExport::JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit
 }
 
 void JsonExport::put() {
-  std::fwrite(text_.data(), 1, text_.size(), out_);
+  fwrite_unlocked(text_.data(), 1, text_.size(), out_);
   text_.clear();
 }
 
@@ -126,16 +127,23 @@ void JsonExport::section(const SectionHeader& header) {
 }
 
 void JsonExport::record(const SectionHeader& header, const StationRecord& record) {
-  text_ += first_record_ ? "\n        {" : ",\n        {";
+  // Written for every record: the keys are made once.
+  static const std::array<std::string, record_field_count> keys = [] {
+    std::array<std::string, record_field_count> made;
+    for (std::size_t f = 0; f < record_field_count; ++f) made[f] = ", \"" + std::string(record_field_keys[f]) + "\": ";
+    return made;
+  }();
+  text_ += first_record_ ? "\n        {\"line\": " : ",\n        {\"line\": ";
   first_record_ = false;
-  JsonFields fields(text_);
-  append_integer(fields.key("line"), static_cast<long long>(record.line));
-  append_json_string(fields.key("station"), record.station);
+  append_integer(text_, static_cast<long long>(record.line));
+  text_ += ", \"station\": ";
+  append_json_string(text_, record.station);
   for (const RecordField field : shown_fields(header.kind)) {
-    std::string& out = fields.key(record_field_keys[field]);
-    if (const std::optional<RecordNumber>& number = record.fields[field]) append_json_number(out, *number);
-    else out += "null";
+    text_ += keys[field];
+    if (const std::optional<RecordNumber>& number = record.fields[field]) append_json_number(text_, *number);
+    else text_ += "null";
   }
+  JsonFields fields(text_, false);
   if (has_byte_rate(header.kind)) {
     const std::optional<RecordNumber>& bits = record.fields[throughput];
     fields.fixed3(unit_.key, bits ? std::optional(byte_rate(bits->value, unit_)) : std::nullopt);

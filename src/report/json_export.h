@@ -40,13 +40,14 @@ void append_json_number(std::string& out, const RecordNumber& number);
 // "key": value pairs of one object, with the comma before every pair but the first.
 class JsonFields {
  public:
-  explicit JsonFields(std::string& out) : out_(out) {}
-  // The key; its value is appended next.
+  // first: the pairs open the object; else they follow others already written.
+  explicit JsonFields(std::string& out, bool first = true) : out_(out), first_(first) {}
+  // The key, one of the program's own names; its value is appended next.
   std::string& key(std::string_view key);
   void fixed3(std::string_view key, const std::optional<double>& value);  // null when none
  private:
   std::string& out_;
-  bool first_ = true;
+  bool first_;
 };
 
 }  // namespace report

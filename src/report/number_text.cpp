@@ -45,7 +45,7 @@ bool is_json_number(std::string_view text) {
 }
 
 void append_record_number(std::string& out, const RecordNumber& number) {
-  if (is_json_number(number.text)) out += number.text;
+  if (number.json_text) out += number.text;
   else append_plain_number(out, number.value);
 }
 
@@ -56,7 +56,23 @@ void append_integer(std::string& out, long long value) {
   out.append(text.data(), std::to_chars(text.data(), text.data() + text.size(), value).ptr);
 }
 
-void append_fixed3(std::string& out, double value) { append_chars(out, value, std::chars_format::fixed, 3); }
+void append_fixed3(std::string& out, double value) {
+  // A double times 1000 needs at most 63 bits of mantissa, which a long double
+  // holds exactly; rounding that to a whole number, half to even, is what
+  // printf's "%.3f" does. Larger numbers take the general way.
+  const long double scaled = std::fabs(static_cast<long double>(value)) * 1000.0L;
+  if (!(scaled < 9.0e18L)) {
+    append_chars(out, value, std::chars_format::fixed, 3);
+    return;
+  }
+  const auto thousandths = static_cast<unsigned long long>(std::nearbyint(scaled));
+  if (std::signbit(value)) out += '-';
+  append_integer(out, static_cast<long long>(thousandths / 1000));
+  const auto rest = static_cast<unsigned>(thousandths % 1000);
+  const char decimals[4] = {'.', static_cast<char>('0' + rest / 100), static_cast<char>('0' + rest / 10 % 10),
+                            static_cast<char>('0' + rest % 10)};
+  out.append(decimals, 4);
+}
 
 std::string fixed3(double value) {
   std::string out;

@@ -67,6 +67,7 @@ struct SectionHeader {
 struct RecordNumber {
   double value = 0.0;
   std::string_view text;  // into the line being read, blanks trimmed
+  bool json_text = false;  // the text is a JSON number, and written as it stands
   bool finite() const { return std::isfinite(value); }
 };
 

@@ -45,9 +45,9 @@ bool take_test(std::string_view option, std::string_view text, int& number, std:
 
 std::string name_of(int value) {
   for (const option& o : long_options) {
-    if (o.name != nullptr && o.val == value) return "--" + std::string(o.name);
+    if (o.name != nullptr && o.val == value) return std::string("--").append(o.name);
   }
-  return "-" + std::string(1, static_cast<char>(value));
+  return std::string("-").append(1, static_cast<char>(value));
 }
 
 std::string lower(std::string_view text) {

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "report/comparison.h"
 #include "report/csv_export.h"
 #include "report/json_export.h"
+#include "report/output_thread.h"
 #include "report/plain_table.h"
 #include "report/section_reader.h"
 #include "report/section_summary.h"
@@ -25,6 +28,8 @@ namespace report {
 namespace {
 
 constexpr std::string_view standard_stream = "-";
+// Exports run to many megabytes: few large writes cost the system far less than many small ones.
+constexpr std::size_t write_buffer = std::size_t{1} << 20;
 
 class StreamDiagnostics : public Diagnostics {
  public:
@@ -102,9 +107,19 @@ class Output {
 
   // Opened before the raw data is read, so that a directory that takes no file is told at once.
   bool open(std::FILE* err) {
-    if (path_.empty() || path_ == standard_stream) return true;
+    if (path_.empty()) return true;
+    if (path_ == standard_stream) {
+      // Standard output is flushed at exit, so its buffer lives as long.
+      static std::array<char, write_buffer> standard_buffer;
+      std::setvbuf(out_, standard_buffer.data(), _IOFBF, standard_buffer.size());
+      return true;
+    }
     file_.emplace(path_, false);
-    if (*file_) return true;
+    if (*file_) {
+      buffer_ = std::make_unique<char[]>(write_buffer);
+      std::setvbuf(file_->stream(), buffer_.get(), _IOFBF, write_buffer);
+      return true;
+    }
     complain(err, "cannot write " + path_ + ": " + std::strerror(errno));
     return false;
   }
@@ -126,6 +141,7 @@ class Output {
  private:
   std::string path_;
   std::FILE* out_;
+  std::unique_ptr<char[]> buffer_;  // outlives the stream that uses it
   std::optional<dos::ReplacementFile> file_;
 };
 
@@ -151,14 +167,15 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
   std::optional<ComparisonReader> comparing;
   std::optional<CsvExport> csv_export;
   std::optional<JsonExport> json_export;
+  std::optional<OutputThread> csv_thread, json_thread;  // ended before the exports they feed
   std::optional<PlainTable> table;
   std::optional<SectionSummary> summary;
   const bool table_only = !csv.wanted() && !json.wanted() && !png.wanted() && !chart.wanted();
   if (options.compare) {
     sinks.push_back(&comparing.emplace(options.compare->first, options.compare->second, diagnostics));
   } else {
-    if (csv.wanted()) sinks.push_back(&csv_export.emplace(csv.stream(), unit));
-    if (json.wanted()) sinks.push_back(&json_export.emplace(json.stream(), name, unit));
+    if (csv.wanted()) sinks.push_back(&csv_thread.emplace(csv_export.emplace(csv.stream(), unit)));
+    if (json.wanted()) sinks.push_back(&json_thread.emplace(json_export.emplace(json.stream(), name, unit)));
     if (table_only) sinks.push_back(&table.emplace(out, unit));
     if (png.wanted() || chart.wanted() || (table_only && options.test != 0)) {
       sinks.push_back(&summary.emplace(options.test));
@@ -166,6 +183,9 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
   }
 
   const ReadSummary read = read_raw_data(raw.get(), sinks, diagnostics);
+  for (std::optional<OutputThread>* thread : {&csv_thread, &json_thread}) {
+    if (*thread) (*thread)->finish();
+  }
   if (std::ferror(raw.get()) != 0) {
     complain(err, "reading " + name + " failed: nothing is exported");
     return 1;

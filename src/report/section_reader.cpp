@@ -41,9 +41,15 @@ class SectionReader : public RawSectionVisitor {
     for (ExportSink* sink : sinks_) sink->section(header_);
   }
   void station_record(const RawDataPiece& piece, const SectionTotals& totals) override {
-    add_to_total(piece, totals);
-    if (!whole_record_line(piece)) return;
+    figures_.count = totals.count;
+    if (!whole_record_line(piece)) {
+      add_to_total(piece, statistics_value(piece));
+      return;
+    }
     const StationRecord record = read_station_record(header_, piece, diagnostics_);
+    // A throughput read whole is the number the statistics report reads.
+    const std::optional<RecordNumber>& number = record.fields[throughput];
+    add_to_total(piece, number ? number->value : statistics_value(piece));
     ++summary_.records;
     if (const std::optional<RecordNumber>& value = record.fields[throughput]; value && value->finite()) {
       throughputs_.push_back(value->value);
@@ -94,11 +100,13 @@ class SectionReader : public RawSectionVisitor {
     return false;
   }
 
-  // Each read holding a tab counts and adds its number after the tab, as the
-  // statistics report reads it; a number that is not finite is left out.
-  void add_to_total(const RawDataPiece& piece, const SectionTotals& totals) {
-    figures_.count = totals.count;
-    const double value = std::strtod(piece.text.c_str() + piece.text.find('\t') + 1, nullptr);
+  // The number after the first tab as the statistics report reads it:
+  // blanks skipped, up to the first character that cannot continue it.
+  static double statistics_value(const RawDataPiece& piece) {
+    return std::strtod(piece.text.c_str() + piece.text.find('\t') + 1, nullptr);
+  }
+  // Each read holding a tab adds its number; one that is not finite is left out.
+  void add_to_total(const RawDataPiece& piece, double value) {
     if (std::isfinite(value)) {
       figures_.sum = static_cast<float>(static_cast<double>(figures_.sum) + value);
       return;

@@ -21,10 +21,11 @@ std::string type_of(const SectionHeader& header) {
 }
 
 StationValue station_value(const SectionHeader& header, const StationRecord& record) {
-  StationValue value{std::string(record.station), std::nullopt, "", record_iops(header.kind, record)};
+  StationValue value{std::string(record.station), std::nullopt, "", false, record_iops(header.kind, record)};
   if (const std::optional<RecordNumber>& number = record.fields[throughput]) {
     value.throughput = number->value;
     value.text = std::string(number->text);
+    value.json_text = number->json_text;
   }
   return value;
 }

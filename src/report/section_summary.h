@@ -22,6 +22,7 @@ struct StationValue {
   std::string station;
   std::optional<double> throughput;  // none: the record gave no number
   std::string text;                  // the throughput as the record holds it
+  bool json_text = false;            // which is a JSON number
   std::optional<double> iops;
 };
 
