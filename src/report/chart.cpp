@@ -62,13 +62,14 @@ std::optional<double> in_unit(const std::optional<double>& value, const PanelUni
   return *value * unit.per_record_unit;
 }
 
-// Date and time on lines of their own, so that they fit narrow slots.
-void add_date_lines(std::vector<std::string>& lines, const std::string& date) {
+// Date and time on lines of their own, each without the year or the seconds
+// where a slot is too narrow for them.
+void add_date_lines(std::vector<SlotLine>& lines, const std::string& date) {
   if (date.size() == 19 && date[10] == ' ') {
-    lines.push_back(date.substr(0, 10));
-    lines.push_back(date.substr(11));
+    lines.emplace_back(std::vector<std::string>{date.substr(0, 10), date.substr(5, 5)});
+    lines.emplace_back(std::vector<std::string>{date.substr(11), date.substr(11, 5)});
   } else {
-    lines.push_back(display_text(date));
+    lines.emplace_back(display_text(date), true);
   }
 }
 
@@ -87,16 +88,16 @@ BarPanel tests_panel(const SectionSummary& summary, TestKind kind, const ByteUni
   for (const TestSummary& test : summary.tests()) {
     if (test.kind != kind) continue;
     BarSlot slot;
-    slot.lines = {std::to_string(test.number)};
+    slot.lines = {SlotLine(std::to_string(test.number))};
     add_date_lines(slot.lines, test.date);
-    slot.lines.push_back(display_text(test.comment));
+    slot.lines.emplace_back(display_text(test.comment), true);
     if (!test.figures) {
       slot.values = {std::nullopt};
       slot.missing = "no totals";
     } else {
       slot.values = {in_unit(static_cast<double>(test.figures->sum), panel_unit_)};
       slot.missing = "not finite";
-      if (test.figures->iops) slot.lines.push_back(si_value(*test.figures->iops) + " IOPS");
+      if (test.figures->iops) slot.lines.emplace_back(si_value(*test.figures->iops) + " IOPS");
     }
     panel.slots.push_back(std::move(slot));
   }
@@ -123,8 +124,8 @@ BarPanel stations_panel(const SectionSummary& summary, const ByteUnit& unit) {
   for (const StationValue& station : chosen->stations) {
     BarSlot slot;
     slot.values = {in_unit(station.throughput, panel_unit_)};
-    slot.lines = {display_text(station.station)};
-    if (station.iops) slot.lines.push_back(si_value(*station.iops) + " IOPS");
+    slot.lines = {SlotLine(display_text(station.station))};
+    if (station.iops) slot.lines.emplace_back(si_value(*station.iops) + " IOPS");
     slot.missing = station.throughput ? "not finite" : "no number";
     panel.slots.push_back(std::move(slot));
   }
@@ -186,7 +187,7 @@ ChartPicture comparison_chart(const Comparison& comparison, std::string_view raw
   };
 
   BarPanel stations = panel_in(panel_unit_);
-  stations.title = "Station by station; under each pair the change from test " +
+  stations.title = "Station by station, and below the change in per cent from test " +
                    std::to_string(comparison.tests[0].number) + " to test " + std::to_string(comparison.tests[1].number);
   stations.series = {colours[0], colours[1]};
   stations.empty_text = "Neither test has station records";
@@ -195,7 +196,7 @@ ChartPicture comparison_chart(const Comparison& comparison, std::string_view raw
     for (const std::optional<StationValue>& value : station.values) {
       slot.values.push_back(value ? in_unit(value->throughput, panel_unit_) : std::nullopt);
     }
-    slot.lines = {display_text(station.station), change_line(station.change_percent)};
+    slot.lines = {SlotLine(display_text(station.station)), SlotLine(change_line(station.change_percent))};
     slot.missing = "no value";
     stations.slots.push_back(std::move(slot));
   }
@@ -206,7 +207,7 @@ ChartPicture comparison_chart(const Comparison& comparison, std::string_view raw
   for (const ComparedTest& test : comparison.tests) {
     total.values.push_back(test.figures ? in_unit(static_cast<double>(test.figures->sum), panel_unit_) : std::nullopt);
   }
-  total.lines = {"all stations", change_line(comparison.total_change_percent)};
+  total.lines = {SlotLine("all stations"), SlotLine(change_line(comparison.total_change_percent))};
   totals.slots.push_back(std::move(total));
 
   const std::string title = "Test " + std::to_string(comparison.tests[0].number) + " against test " +

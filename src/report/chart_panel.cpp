@@ -80,17 +80,25 @@ void draw_envelope(ChartCanvas& canvas, const Plot& plot, const BarPanel& panel)
   }
 }
 
+std::string form_that_fits(TextMeter& meter, const SlotLine& line, const Font& font, double room) {
+  for (const std::string& form : line.forms) {
+    if (meter.width(form, font) <= room) return form;
+  }
+  return line.shortened ? meter.fitted(line.forms.back(), font, room) : std::string();
+}
+
 void draw_labels(ChartCanvas& canvas, const Plot& plot, const BarPanel& panel, double slot) {
   double widest = 0.0;
   for (const BarSlot& s : panel.slots) {
-    if (!s.lines.empty()) widest = std::max(widest, canvas.meter().width(s.lines.front(), fonts::label));
+    if (!s.lines.empty()) widest = std::max(widest, canvas.meter().width(s.lines.front().forms.front(), fonts::label));
   }
   const std::size_t every = label_every(slot, widest + 10.0);
   const bool prefixed =
       every == 1 && !panel.first_line_prefix.empty() &&
       std::all_of(panel.slots.begin(), panel.slots.end(), [&](const BarSlot& s) {
         return s.lines.empty() ||
-               canvas.meter().width(panel.first_line_prefix + s.lines.front(), fonts::label) + 10.0 <= slot;
+               canvas.meter().width(panel.first_line_prefix + s.lines.front().forms.front(), fonts::label) + 10.0 <=
+                   slot;
       });
   for (std::size_t i = 0; i < panel.slots.size(); i += every) {
     const BarSlot& s = panel.slots[i];
@@ -98,8 +106,8 @@ void draw_labels(ChartCanvas& canvas, const Plot& plot, const BarPanel& panel, d
     canvas.line(centre, plot.box.bottom(), centre, plot.box.bottom() + 4.0, palette::text);
     for (std::size_t l = 0; l < s.lines.size() && (l == 0 || every == 1); ++l) {
       const Font& font = l == 0 ? fonts::label : fonts::small;
-      std::string line = l == 0 && prefixed ? panel.first_line_prefix + s.lines[l] : s.lines[l];
-      if (l > 0) line = canvas.meter().fitted(line, font, slot - 8.0);
+      const std::string line = l == 0 ? (prefixed ? panel.first_line_prefix : "") + s.lines[l].forms.front()
+                                      : form_that_fits(canvas.meter(), s.lines[l], font, slot - 8.0);
       canvas.text(line, font, l == 0 ? palette::text : palette::muted, centre,
                   plot.box.bottom() + 19.0 + static_cast<double>(l) * line_step, Align::centre);
     }

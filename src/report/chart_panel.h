@@ -10,10 +10,19 @@
 
 namespace report {
 
+// A line under the axis: the first of its forms, longest first, that fits
+// its slot; one that may be shortened takes an ellipsis rather than going.
+struct SlotLine {
+  SlotLine(std::string text, bool may_shorten = false) : forms{std::move(text)}, shortened(may_shorten) {}
+  SlotLine(std::vector<std::string> longest_first) : forms(std::move(longest_first)) {}
+  std::vector<std::string> forms;
+  bool shortened = false;
+};
+
 // One place on the x axis: a test or a station, with a bar for each series.
 struct BarSlot {
   std::vector<std::optional<double>> values;  // none: no finite number
-  std::vector<std::string> lines;             // under the axis, the first one always shown where there is room
+  std::vector<SlotLine> lines;                // under the axis, the first one always shown where there is room
   std::string missing;                        // at the foot of a slot without a value
 };
 
