@@ -19,7 +19,7 @@
 #include "report/comparison.h"
 #include "report/csv_export.h"
 #include "report/json_export.h"
-#include "report/output_thread.h"
+#include "report/output_threads.h"
 #include "report/plain_table.h"
 #include "report/section_reader.h"
 #include "report/section_summary.h"
@@ -167,15 +167,17 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
   std::optional<ComparisonReader> comparing;
   std::optional<CsvExport> csv_export;
   std::optional<JsonExport> json_export;
-  std::optional<OutputThread> csv_thread, json_thread;  // ended before the exports they feed
+  std::optional<OutputThreads> threads;  // ended before the exports they feed
   std::optional<PlainTable> table;
   std::optional<SectionSummary> summary;
   const bool table_only = !csv.wanted() && !json.wanted() && !png.wanted() && !chart.wanted();
   if (options.compare) {
     sinks.push_back(&comparing.emplace(options.compare->first, options.compare->second, diagnostics));
   } else {
-    if (csv.wanted()) sinks.push_back(&csv_thread.emplace(csv_export.emplace(csv.stream(), unit)));
-    if (json.wanted()) sinks.push_back(&json_thread.emplace(json_export.emplace(json.stream(), name, unit)));
+    std::vector<ExportSink*> exports;
+    if (csv.wanted()) exports.push_back(&csv_export.emplace(csv.stream(), unit));
+    if (json.wanted()) exports.push_back(&json_export.emplace(json.stream(), name, unit));
+    if (!exports.empty()) sinks.push_back(&threads.emplace(exports));
     if (table_only) sinks.push_back(&table.emplace(out, unit));
     if (png.wanted() || chart.wanted() || (table_only && options.test != 0)) {
       sinks.push_back(&summary.emplace(options.test));
@@ -183,9 +185,7 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
   }
 
   const ReadSummary read = read_raw_data(raw.get(), sinks, diagnostics);
-  for (std::optional<OutputThread>* thread : {&csv_thread, &json_thread}) {
-    if (*thread) (*thread)->finish();
-  }
+  if (threads) threads->finish();
   if (std::ferror(raw.get()) != 0) {
     complain(err, "reading " + name + " failed: nothing is exported");
     return 1;

@@ -1,4 +1,4 @@
-#include "report/output_thread.h"
+#include "report/output_threads.h"
 
 #include <string>
 
@@ -36,7 +36,8 @@ struct Event {
 
 }  // namespace
 
-struct OutputThread::Batch {
+struct OutputThreads::Batch {
+  std::size_t unread = 0;  // by how many workers
   std::vector<SectionHeader> headers;
   std::vector<HeldRecord> records;
   std::vector<std::optional<TestFigures>> figures;
@@ -58,12 +59,18 @@ struct OutputThread::Batch {
   }
 };
 
-OutputThread::OutputThread(ExportSink& target)
-    : target_(target), filling_(std::make_unique<Batch>()), thread_([this] { run(); }) {}
+OutputThreads::OutputThreads(const std::vector<ExportSink*>& targets) {
+  batches_.push_back(std::make_unique<Batch>());
+  filling_ = batches_.back().get();
+  for (ExportSink* target : targets) {
+    Worker& worker = workers_.emplace_back(Worker{target, {}, {}});
+    worker.thread = std::thread([this, &worker] { run(worker); });
+  }
+}
 
-OutputThread::~OutputThread() { finish(); }
+OutputThreads::~OutputThreads() { finish(); }
 
-OutputThread::Batch& OutputThread::current(const SectionHeader& header) {
+OutputThreads::Batch& OutputThreads::current(const SectionHeader& header) {
   if (filling_->events.size() >= batch_events) hand_on();
   if (filling_->headers.empty() || filling_->headers.back().number != header.number) {
     filling_->headers.push_back(header);
@@ -71,12 +78,12 @@ OutputThread::Batch& OutputThread::current(const SectionHeader& header) {
   return *filling_;
 }
 
-void OutputThread::section(const SectionHeader& header) {
+void OutputThreads::section(const SectionHeader& header) {
   Batch& batch = current(header);
   batch.events.push_back({EventKind::section, batch.headers.size() - 1, 0});
 }
 
-void OutputThread::record(const SectionHeader& header, const StationRecord& record) {
+void OutputThreads::record(const SectionHeader& header, const StationRecord& record) {
   Batch& batch = current(header);
   HeldRecord held;
   held.line = record.line;
@@ -90,53 +97,61 @@ void OutputThread::record(const SectionHeader& header, const StationRecord& reco
   batch.records.push_back(held);
 }
 
-void OutputThread::section_end(const SectionHeader& header, const std::optional<TestFigures>& figures) {
+void OutputThreads::section_end(const SectionHeader& header, const std::optional<TestFigures>& figures) {
   Batch& batch = current(header);
   batch.events.push_back({EventKind::end, batch.headers.size() - 1, batch.figures.size()});
   batch.figures.push_back(figures);
 }
 
-void OutputThread::hand_on() {
+void OutputThreads::hand_on() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return queue_.size() < batches_in_flight; });
-  queue_.push_back(std::move(filling_));
-  // A batch done with is filled again: its memory is kept, not given back and taken anew.
+  changed_.wait(lock, [this] {
+    for (const Worker& worker : workers_) {
+      if (worker.queue.size() >= batches_in_flight) return false;
+    }
+    return true;
+  });
+  filling_->unread = workers_.size();
+  for (Worker& worker : workers_) worker.queue.push_back(filling_);
+  // A batch every worker has read is filled again: its memory is kept, not given back and taken anew.
   if (spare_.empty()) {
-    filling_ = std::make_unique<Batch>();
+    batches_.push_back(std::make_unique<Batch>());
+    filling_ = batches_.back().get();
   } else {
-    filling_ = std::move(spare_.back());
+    filling_ = spare_.back();
     spare_.pop_back();
   }
   changed_.notify_all();
 }
 
-void OutputThread::finish() {
-  if (!thread_.joinable()) return;
+void OutputThreads::finish() {
+  if (closed_) return;
   if (!filling_->events.empty()) hand_on();
   {
     const std::lock_guard lock(mutex_);
     closed_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+  for (Worker& worker : workers_) worker.thread.join();
 }
 
-void OutputThread::run() {
+void OutputThreads::run(Worker& worker) {
   for (;;) {
-    std::unique_ptr<Batch> batch;
+    Batch* batch = nullptr;
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return !queue_.empty() || closed_; });
-      if (queue_.empty()) return;
-      batch = std::move(queue_.front());
-      queue_.pop_front();
+      changed_.wait(lock, [&] { return !worker.queue.empty() || closed_; });
+      if (worker.queue.empty()) return;
+      batch = worker.queue.front();
+      worker.queue.pop_front();
     }
     changed_.notify_all();
+    ExportSink& target = *worker.target;
     for (const Event& event : batch->events) {
       const SectionHeader& header = batch->headers[event.header];
       switch (event.kind) {
-        case EventKind::section: target_.section(header); break;
-        case EventKind::end: target_.section_end(header, batch->figures[event.item]); break;
+        case EventKind::section: target.section(header); break;
+        case EventKind::end: target.section_end(header, batch->figures[event.item]); break;
         case EventKind::record: {
           const HeldRecord& held = batch->records[event.item];
           StationRecord record;
@@ -147,14 +162,16 @@ void OutputThread::run() {
               record.fields[f] = RecordNumber{number->value, batch->view(number->text), number->json_text};
             }
           }
-          target_.record(header, record);
+          target.record(header, record);
           break;
         }
       }
     }
-    batch->clear();
     const std::lock_guard lock(mutex_);
-    spare_.push_back(std::move(batch));
+    if (--batch->unread == 0) {
+      batch->clear();
+      spare_.push_back(batch);
+    }
   }
 }
 
