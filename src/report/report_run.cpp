@@ -1,5 +1,6 @@
 #include "report/report_run.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,7 +101,10 @@ dos::FilePtr open_input(const ReportOptions& options, std::FILE* err) {
 }
 
 // An output file, or standard output for "-": written aside and renamed
-// over the old file only when whole.
+// over the old file only when whole; through a symbolic link, over the file
+// it leads to, so that the link stays. A device or a FIFO (/dev/null, a pipe
+// to another program) takes the output as it is written: renaming a file
+// over it would replace the device itself.
 class Output {
  public:
   Output(const std::string& path, std::FILE* out) : path_(path), out_(out) {}
@@ -114,34 +118,70 @@ class Output {
       std::setvbuf(out_, standard_buffer.data(), _IOFBF, standard_buffer.size());
       return true;
     }
-    file_.emplace(path_, false);
+    const std::optional<std::string> host = dos::host_path(path_);
+    struct stat info {};
+    const bool there = host && ::stat(host->c_str(), &info) == 0;
+    if (there && !S_ISREG(info.st_mode)) {
+      if (S_ISDIR(info.st_mode)) {
+        complain(err, "cannot write " + path_ + ": it is a directory");
+        return false;
+      }
+      const int fd = ::open(host->c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (fd >= 0) device_.reset(::fdopen(fd, "wb"));
+      if (fd >= 0 && !device_) ::close(fd);
+      if (!device_) {
+        complain(err, "cannot write " + path_ + ": " + std::strerror(errno));
+        return false;
+      }
+      use_buffer(device_.get());
+      return true;
+    }
+    struct stat name {};
+    std::string target = path_;
+    if (host && ::lstat(host->c_str(), &name) == 0 && S_ISLNK(name.st_mode)) {
+      // Where it leads, even when nothing is there yet.
+      const std::filesystem::path link(*host);
+      std::error_code ignored;
+      std::filesystem::path to = std::filesystem::read_symlink(link, ignored);
+      if (to.is_relative()) to = link.parent_path() / to;
+      target = std::filesystem::weakly_canonical(to, ignored).string();
+    }
+    file_.emplace(target, false);
     if (*file_) {
-      buffer_ = std::make_unique<char[]>(write_buffer);
-      std::setvbuf(file_->stream(), buffer_.get(), _IOFBF, write_buffer);
+      use_buffer(file_->stream());
       return true;
     }
     complain(err, "cannot write " + path_ + ": " + std::strerror(errno));
     return false;
   }
   bool wanted() const { return !path_.empty(); }
-  std::FILE* stream() { return file_ ? file_->stream() : out_; }
-  // False when a write failed; the old file stays.
+  std::FILE* stream() { return file_ ? file_->stream() : device_ ? device_.get() : out_; }
+  // False when a write failed; an old file then stays as it was.
   bool commit(std::FILE* err, bool written = true) {
     if (!wanted()) return true;
-    if (!file_) {
-      if (written && std::fflush(out_) == 0 && std::ferror(out_) == 0) return true;
-      complain(err, "writing to standard output failed");
+    if (file_) {
+      if (written && file_->commit() == 0) return true;
+      complain(err, "writing " + path_ + " failed; it is left as it was");
       return false;
     }
-    if (written && file_->commit() == 0) return true;
-    complain(err, "writing " + path_ + " failed; it is left as it was");
+    const bool device = device_ != nullptr;
+    const bool flagged = std::ferror(stream()) != 0;
+    const bool flushed = device ? dos::close_file(device_) == 0 : std::fflush(out_) == 0;
+    if (written && flushed && !flagged) return true;
+    complain(err, device ? "writing " + path_ + " failed" : "writing to standard output failed");
     return false;
   }
 
  private:
+  void use_buffer(std::FILE* stream) {
+    buffer_ = std::make_unique<char[]>(write_buffer);
+    std::setvbuf(stream, buffer_.get(), _IOFBF, write_buffer);
+  }
+
   std::string path_;
   std::FILE* out_;
   std::unique_ptr<char[]> buffer_;  // outlives the stream that uses it
+  dos::FilePtr device_;
   std::optional<dos::ReplacementFile> file_;
 };
 

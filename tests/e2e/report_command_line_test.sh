@@ -64,8 +64,16 @@ sed 's/"file": "standard input"/"file": "raw.dat"/' piped.json | cmp - file.json
 python3 -c 'import json, sys; json.load(open(sys.argv[1]))' piped.json || fail "standard output holds no JSON"
 "$report_tool" - <raw.dat >piped.table
 "$report_tool" raw.dat | cmp - piped.table || fail "the table from standard input differs"
-printf '@@@\r\n' | cat - raw.dat | "$report_tool" - --csv /dev/null 2>err >/dev/null
+printf '@@@\r\n' | cat - raw.dat | "$report_tool" - --csv marked.csv 2>err
 grep -q '^tessaron-report: standard input:[0-9]*: ' err || fail "messages name standard input: $(cat err)"
+
+# A FIFO (or a device such as /dev/null) takes the output as it is written and stays what it is.
+mkfifo pipe.json
+cat pipe.json >from_pipe.json &
+"$report_tool" raw.dat --json pipe.json
+wait
+[ -p pipe.json ] || fail "the FIFO was replaced by a file"
+cmp from_pipe.json file.json || fail "the JSON through the FIFO differs"
 
 # A full standard output is a failure, never a quiet success.
 "$report_tool" raw.dat --csv - >/dev/full 2>err && fail "a full standard output gave exit code 0"

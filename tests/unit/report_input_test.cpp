@@ -129,6 +129,29 @@ TEST_F(ReportInput, OutputsNeverReplaceTheRawDataOrEachOther) {
   EXPECT_FALSE(exists("out"));
 }
 
+// A link keeps leading where it led, to the new output; a FIFO or a device
+// is written into, never replaced by a file.
+TEST_F(ReportInput, OutputsGoThroughLinksAndIntoFifos) {
+  namespace fs = std::filesystem;
+  put("raw.dat", header("CPU Bandwidth   ") + "001\t2024\t123456\t61\r\n");
+  put("old.csv", "old");
+  fs::create_symlink("old.csv", lan->file("link.csv"));
+  fs::create_symlink("later.json", lan->file("dangling.json"));
+  ASSERT_EQ(::mkfifo(lan->file("fifo.json").c_str(), 0600), 0);
+  std::FILE* reader = std::fopen(lan->file("fifo.json").c_str(), "r+");  // holds the FIFO open, as a reader would
+  ASSERT_NE(reader, nullptr);
+  ASSERT_EQ(report({"raw.dat", "--csv", "link.csv", "--json", "dangling.json"}).code, 0);
+  ASSERT_EQ(report({"raw.dat", "--json", "fifo.json"}).code, 0);
+  EXPECT_TRUE(fs::is_symlink(lan->file("link.csv")) && fs::is_symlink(lan->file("dangling.json")));
+  EXPECT_TRUE(bytes_of("old.csv").starts_with("test,line,"));
+  EXPECT_TRUE(bytes_of("later.json").starts_with("{\n  \"file\": \"raw.dat\""));
+  EXPECT_TRUE(fs::is_fifo(lan->file("fifo.json")));
+  std::string piped(64, '\0');
+  piped.resize(std::fread(piped.data(), 1, piped.size(), reader));
+  std::fclose(reader);
+  EXPECT_TRUE(piped.starts_with("{\n  \"file\": \"raw.dat\"")) << piped;
+}
+
 TEST_F(ReportInput, AFullDiskKeepsTheOldOutputsAndSaysSo) {
   testing_support::SmallDisk disk(dir());
   SKIP_UNLESS_MOUNTED(disk);
