@@ -1,7 +1,8 @@
 // tessaron-report against awk on the same raw data file: a CSV and JSON
-// export of 100,000 station records against an awk pass that sums the same
-// file's throughput column, and the tool's peak memory at 10,000 and at
-// 100,000 records, which stays flat because sections are streamed.
+// export of 10,000, 100,000 and 1,000,000 station records against an awk pass
+// that sums the same file's throughput column, and the tool's peak memory,
+// which stays flat because sections are streamed; then a chart of 10,000
+// tests against the export of the same file.
 //
 //   report_bench [rounds, default 3] [build directory holding tessaron-report, default build/bench]
 
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,10 +27,8 @@ using bench::seconds_since;
 
 namespace {
 
-constexpr int stations_per_test = 50;
-
-// Tests of 50 stations each, as a coordinator collects them.
-void write_raw_data(const fs::path& path, int records) {
+// Tests of this many stations each, as a coordinator collects them.
+void write_raw_data(const fs::path& path, int records, int stations_per_test) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   for (int r = 0; r < records; ++r) {
     if (r % stations_per_test == 0) {
@@ -82,6 +82,39 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// The median and the spread over the rounds: "2.41 (2.30-2.62)".
+std::string spread_of(const std::vector<double>& values) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", median(values), *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()));
+  return text;
+}
+
+struct Rounds {
+  std::vector<double> load, reference, ratios;
+  long peak_kib = 0;
+};
+
+// Each round runs both, in alternating order, so that a drift of the machine falls on both.
+Rounds measure(int rounds, const std::vector<std::string>& load, const std::vector<std::string>& reference) {
+  Rounds result;
+  for (int round = 0; round < rounds; ++round) {
+    ChildRun l, r;
+    if (round % 2 == 0) {
+      l = run(load);
+      r = run(reference);
+    } else {
+      r = run(reference);
+      l = run(load);
+    }
+    result.load.push_back(l.seconds);
+    result.reference.push_back(r.seconds);
+    result.ratios.push_back(l.seconds / r.seconds);
+    result.peak_kib = std::max(result.peak_kib, l.peak_kib);
+  }
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,36 +133,31 @@ int main(int argc, char** argv) {
       "END { printf \"%.0f\\n\", sum }";
 
   std::vector<long> peaks;
-  for (const int records : {10'000, 100'000}) {
+  constexpr std::array<int, 3> sizes = {10'000, 100'000, 1'000'000};
+  for (const int records : sizes) {
     const fs::path raw = dir / ("raw" + std::to_string(records) + ".dat");
-    write_raw_data(raw, records);
-    const std::vector<std::string> export_command = {tool, raw.string(), "--csv", (dir / "out.csv").string(),
-                                                     "--json", (dir / "out.json").string()};
-    const std::vector<std::string> awk_command = {"awk", "-F", "\t", awk_sum, raw.string()};
-    std::vector<double> tool_seconds, awk_seconds, ratios;
-    long peak = 0;
-    for (int round = 0; round < rounds; ++round) {
-      // Alternating order, so that a drift of the machine falls on both.
-      ChildRun a, t;
-      if (round % 2 == 0) {
-        t = run(export_command);
-        a = run(awk_command);
-      } else {
-        a = run(awk_command);
-        t = run(export_command);
-      }
-      tool_seconds.push_back(t.seconds);
-      awk_seconds.push_back(a.seconds);
-      ratios.push_back(t.seconds / a.seconds);
-      peak = std::max(peak, t.peak_kib);
-    }
-    peaks.push_back(peak);
-    std::printf("export of %6d records (CSV + JSON): tessaron-report %.3f s, awk sum %.3f s, ratio %.2f "
-                "(median of %d rounds); peak memory %ld KiB\n",
-                records, median(tool_seconds), median(awk_seconds), median(ratios), rounds, peak);
+    write_raw_data(raw, records, 50);
+    const Rounds r = measure(rounds,
+                             {tool, raw.string(), "--csv", (dir / "out.csv").string(), "--json",
+                              (dir / "out.json").string()},
+                             {"awk", "-F", "\t", awk_sum, raw.string()});
+    peaks.push_back(r.peak_kib);
+    std::printf("export of %7d records (CSV + JSON): tessaron-report %.3f s, awk sum %.3f s, ratio %s "
+                "(median and spread of %d rounds); peak memory %ld KiB\n",
+                records, median(r.load), median(r.reference), spread_of(r.ratios).c_str(), rounds, r.peak_kib);
   }
-  std::printf("peak memory at 100000 records / at 10000 records: %.3f (flat: 1.0)\n",
-              static_cast<double>(peaks[1]) / static_cast<double>(peaks[0]));
+  std::printf("peak memory at %d records / at %d records: %.3f (flat: 1.0)\n", sizes.back(), sizes.front(),
+              static_cast<double>(peaks.back()) / static_cast<double>(peaks.front()));
+
+  // The chart of a long batch run: 10,000 tests of four stations.
+  const fs::path many = dir / "tests10000.dat";
+  write_raw_data(many, 40'000, 4);
+  const Rounds chart = measure(rounds, {tool, many.string(), "--png", (dir / "out.png").string()},
+                               {tool, many.string(), "--csv", (dir / "out.csv").string(), "--json",
+                                (dir / "out.json").string()});
+  std::printf("chart of 10000 tests (PNG): %.3f s (target under 2 s), export of the same file %.3f s, ratio %s "
+              "(median and spread of %d rounds)\n",
+              median(chart.load), median(chart.reference), spread_of(chart.ratios).c_str(), rounds);
   fs::remove_all(dir);
   return 0;
 }

@@ -1,23 +1,25 @@
 #pragma once
-// The chart of a raw data file: total throughput of every test, and one bar
-// per station for the chosen test, in the 16 EGA colours.
+// The charts of a raw data file: the total of every test, one panel per test
+// type with its own axis and unit, and the stations of the chosen test with
+// their median; or two tests' stations as paired bars.
 
-#include <cstdint>
+#include <cstdio>
 #include <string_view>
 
-#include "platform/gfx/indexed_image.h"
+#include "report/chart_picture.h"
+#include "report/comparison.h"
+#include "report/report_options.h"
 #include "report/section_summary.h"
+#include "report/units.h"
 
 namespace report {
 
-inline constexpr int chart_width = 800;
-inline constexpr int chart_height = 600;
+inline constexpr int chart_width = 1000;
 
-namespace colour {
-inline constexpr uint8_t black = 0, blue = 1, green = 2, red = 4, dark_grey = 8, light_grey = 7, white = 15;
-}
-inline constexpr uint8_t chart_background = colour::white;
+ChartPicture summary_chart(const SectionSummary& summary, std::string_view raw_name, const ByteUnit& unit);
+ChartPicture comparison_chart(const Comparison& comparison, std::string_view raw_name, const ByteUnit& unit);
 
-gfx::IndexedImage draw_chart(const SectionSummary& summary, std::string_view raw_name);
+// Draws the picture into the stream; false when Cairo or the stream failed.
+bool write_chart(const ChartPicture& picture, ChartFormat format, std::FILE* out);
 
 }  // namespace report

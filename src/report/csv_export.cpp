@@ -1,79 +1,84 @@
 #include "report/csv_export.h"
 
-#include <string>
-#include <string_view>
-
 #include "report/number_text.h"
 
 namespace report {
 namespace {
 
-struct Row {
-  std::string text;
-  bool started = false;
-};
-
-// RFC 4180: a cell holding a separator, a quote or a line end is quoted.
-void put_cell(Row& row, std::string_view cell) {
-  if (row.started) row.text += ',';
-  row.started = true;
-  if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
-    row.text += cell;
-    return;
-  }
-  row.text += '"';
-  for (const char c : cell) {
-    if (c == '"') row.text += '"';
-    row.text += c;
-  }
-  row.text += '"';
-}
-
-// Cells that were made by put_cell already.
-void put_cells(Row& row, std::string_view cells) {
-  if (row.started) row.text += ',';
-  row.started = true;
-  row.text += cells;
-}
-
-void put_row(std::FILE* out, Row& row) {
-  row.text += '\n';
-  std::fwrite(row.text.data(), 1, row.text.size(), out);
+void put_row(std::FILE* out, std::string& row) {
+  row += '\n';
+  fwrite_unlocked(row.data(), 1, row.size(), out);
 }
 
 }  // namespace
 
-CsvExport::CsvExport(std::FILE* out) : out_(out) {
-  Row row;
-  for (const std::string_view name : {"test", "line", "date", "date_iso"}) put_cell(row, name);
-  for (const HeaderField& field : header_fields) put_cell(row, field.key);
-  put_cell(row, "throughput_unit");
-  put_cell(row, "station");
-  for (const std::string_view key : record_field_keys) put_cell(row, key);
+void append_csv_cell(std::string& row, std::string_view cell) {
+  if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+    row += cell;
+    return;
+  }
+  row += '"';
+  for (const char c : cell) {
+    if (c == '"') row += '"';
+    row += c;
+  }
+  row += '"';
+}
+
+CsvExport::CsvExport(std::FILE* out, const ByteUnit& unit) : out_(out), unit_(unit) {
+  std::string row;
+  const auto name = [&row](std::string_view cell) {
+    if (!row.empty()) row += ',';
+    append_csv_cell(row, cell);
+  };
+  for (const std::string_view cell : {"test", "line", "date", "date_iso"}) name(cell);
+  for (const HeaderField& field : header_fields) name(field.key);
+  name("throughput_unit");
+  name("station");
+  for (const std::string_view key : record_field_keys) name(key);
+  name(unit_.key);
+  name("iops");
   put_row(out_, row);
 }
 
 void CsvExport::section(const SectionHeader& header) {
-  Row row;
-  put_cell(row, header.date);
-  put_cell(row, header.date_iso);
-  for (const std::optional<std::string>& value : header.values) put_cell(row, value.value_or(""));
-  put_cell(row, throughput_unit(header.kind));
-  settings_ = std::move(row.text);
+  shown_ = {};
+  for (const RecordField field : shown_fields(header.kind)) shown_[field] = true;
+  settings_.assign(1, ',');
+  append_csv_cell(settings_, header.date);
+  settings_ += ',';
+  append_csv_cell(settings_, header.date_iso);
+  for (const std::optional<std::string>& value : header.values) {
+    settings_ += ',';
+    append_csv_cell(settings_, value.value_or(""));
+  }
+  settings_ += ',';
+  append_csv_cell(settings_, throughput_unit(header.kind));
+  settings_ += ',';
 }
 
 void CsvExport::record(const SectionHeader& header, const StationRecord& record) {
-  Row row;
-  put_cell(row, std::to_string(header.number));
-  put_cell(row, std::to_string(record.line));
-  put_cells(row, settings_);
-  put_cell(row, record.station);
-  std::array<bool, record_field_count> shown{};
-  for (const RecordField field : shown_fields(header.kind)) shown[field] = true;
+  row_.clear();
+  append_integer(row_, header.number);
+  row_ += ',';
+  append_integer(row_, static_cast<long long>(record.line));
+  row_ += settings_;
+  append_csv_cell(row_, record.station);
   for (std::size_t f = 0; f < record_field_count; ++f) {
-    put_cell(row, shown[f] && record.fields[f] ? plain_number(*record.fields[f]) : "");
+    row_ += ',';
+    const std::optional<RecordNumber>& number = record.fields[f];
+    if (!shown_[f] || !number) continue;
+    if (number->finite()) append_record_number(row_, *number);
+    else append_csv_cell(row_, number->text);
   }
-  put_row(out_, row);
+  row_ += ',';
+  if (const std::optional<RecordNumber>& bits = record.fields[throughput];
+      has_byte_rate(header.kind) && bits && bits->finite()) {
+    append_fixed3(row_, byte_rate(bits->value, unit_));
+  }
+  row_ += ',';
+  if (const std::optional<double> iops = record_iops(header.kind, record)) append_fixed3(row_, *iops);
+  put_row(out_, row_);
 }
 
 }  // namespace report

@@ -1,23 +1,33 @@
 #pragma once
-// CSV: one row per station record, the settings of its test beside it.
+// CSV: one row per station record, the settings of its test beside it, then
+// its throughput in bytes per second and, for I/O tests, operations per second.
 
+#include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "report/export_sink.h"
+#include "report/units.h"
 
 namespace report {
+
+// RFC 4180: a cell holding a separator, a quote or a line end is quoted.
+void append_csv_cell(std::string& row, std::string_view cell);
 
 class CsvExport : public ExportSink {
  public:
   // Writes the row of column names at once.
-  explicit CsvExport(std::FILE* out);
+  CsvExport(std::FILE* out, const ByteUnit& unit);
   void section(const SectionHeader& header) override;
   void record(const SectionHeader& header, const StationRecord& record) override;
 
  private:
   std::FILE* out_;
-  std::string settings_;  // the cells every row of the section repeats
+  const ByteUnit& unit_;
+  std::string settings_;  // the cells every row of the section repeats, with the commas around them
+  std::array<bool, record_field_count> shown_{};  // the fields the section's test type has
+  std::string row_;
 };
 
 }  // namespace report

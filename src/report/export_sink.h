@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "report/raw_section.h"
-#include "results/raw_data_reader.h"
+#include "report/test_figures.h"
 
 namespace report {
 
@@ -15,8 +15,8 @@ class ExportSink {
   // The header has been read; the records follow.
   virtual void section(const SectionHeader&) {}
   virtual void record(const SectionHeader&, const StationRecord&) {}
-  // The totals of the statistics report; none when the file ends inside the header.
-  virtual void section_end(const SectionHeader&, const std::optional<SectionTotals>&) {}
+  // The test's figures; none when the file ends inside its header.
+  virtual void section_end(const SectionHeader&, const std::optional<TestFigures>&) {}
 };
 
 }  // namespace report

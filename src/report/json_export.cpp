@@ -1,68 +1,55 @@
 #include "report/json_export.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
-#include <string>
 
 #include "report/number_text.h"
+#include "report/utf8.h"
 
 namespace report {
 namespace {
 
-// The length of the valid UTF-8 sequence starting the text, or 0.
-std::size_t utf8_length(std::string_view text) {
-  const auto byte = [&text](std::size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = byte(0);
-  std::size_t length = 0;
-  uint32_t code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1Fu;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0Fu;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07u;
-  else return 0;
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0u) != 0x80u) return 0;
-    code = (code << 6) | (byte(i) & 0x3Fu);
+void append_escaped(std::string& out, uint32_t code) {
+  static constexpr std::string_view hex = "0123456789abcdef";
+  out += "\\u00";
+  out += hex[(code >> 4) & 0xFu];
+  out += hex[code & 0xFu];
+}
+
+void append_setting(std::string& out, const HeaderField& field, const std::optional<std::string>& value) {
+  if (!value || (field.kind != ValueKind::text && value->empty())) {
+    out += "null";
+    return;
   }
-  // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
-  static constexpr std::array<uint32_t, 5> smallest = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < smallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
-  return length;
-}
-
-std::string escaped(uint32_t code) {
-  std::array<char, 8> text{};
-  std::snprintf(text.data(), text.size(), "\\u%04x", static_cast<unsigned>(code));
-  return text.data();
-}
-
-std::string optional_number(const std::optional<double>& value) { return value ? plain_number(*value) : "null"; }
-
-std::string setting_value(const HeaderField& field, const std::optional<std::string>& value) {
-  if (!value) return "null";
   switch (field.kind) {
-    case ValueKind::text: return json_string(*value);
-    case ValueKind::number: return value->empty() ? "null" : *value;
-    case ValueKind::flag: return value->empty() ? "null" : *value == "Y" ? "true" : "false";
+    case ValueKind::text: append_json_string(out, *value); return;
+    case ValueKind::number: out += *value; return;
+    case ValueKind::flag: out += *value == "Y" ? "true" : "false"; return;
   }
-  return "null";
+}
+
+void append_total(std::string& out, float sum) {
+  const std::string text = total_text(sum);
+  if (std::isfinite(sum)) out += text;
+  else append_json_string(out, text);
 }
 
 }  // namespace
 
-std::string json_string(std::string_view text) {
-  std::string out = "\"";
+void append_json_string(std::string& out, std::string_view text) {
+  out += '"';
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<uint8_t>(text[i]);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
     } else if (c < 0x20) {
-      out += escaped(c);
+      append_escaped(out, c);
     } else if (c >= 0x80) {
       const std::size_t length = utf8_length(text.substr(i));
       if (length == 0) {
-        out += escaped(c);
+        append_escaped(out, c);
         ++i;
         continue;
       }
@@ -74,54 +61,141 @@ std::string json_string(std::string_view text) {
     }
     ++i;
   }
-  return out + "\"";
+  out += '"';
 }
 
-JsonExport::JsonExport(std::FILE* out, std::string_view raw_name) : out_(out) {
-  put("{\n  \"file\": " + json_string(raw_name) + ",\n  \"tests\": [");
+std::string json_string(std::string_view text) {
+  std::string out;
+  append_json_string(out, text);
+  return out;
 }
 
-void JsonExport::put(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out_); }
+void append_json_number(std::string& out, const RecordNumber& number) {
+  if (number.finite()) append_record_number(out, number);
+  else append_json_string(out, number.text);
+}
+
+std::string& JsonFields::key(std::string_view key) {
+  // Keys are the program's own names, which need no escape.
+  out_ += first_ ? "\"" : ", \"";
+  first_ = false;
+  out_ += key;
+  out_ += "\": ";
+  return out_;
+}
+
+void JsonFields::fixed3(std::string_view name, const std::optional<double>& value) {
+  std::string& out = key(name);
+  if (value && std::isfinite(*value)) append_fixed3(out, *value);
+  else out += "null";
+}
+
+JsonExport::JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit& unit) : out_(out), unit_(unit) {
+  text_ = "{\n  \"file\": ";
+  append_json_string(text_, raw_name);
+  text_ += ",\n  \"tests\": [";
+  put();
+}
+
+void JsonExport::put() {
+  fwrite_unlocked(text_.data(), 1, text_.size(), out_);
+  text_.clear();
+}
 
 void JsonExport::section(const SectionHeader& header) {
-  std::string text = first_section_ ? "\n" : ",\n";
+  text_ += first_section_ ? "\n" : ",\n";
   first_section_ = false;
   first_record_ = true;
-  text += "    {\n      \"test\": " + std::to_string(header.number) + ",\n";
-  text += "      \"line\": " + std::to_string(header.line) + ",\n";
-  text += "      \"date\": " + json_string(header.date) + ",\n";
-  text += "      \"date_iso\": " + (header.date_iso.empty() ? "null" : json_string(header.date_iso)) + ",\n";
+  text_ += "    {\n      \"test\": " + std::to_string(header.number) + ",\n";
+  text_ += "      \"line\": " + std::to_string(header.line) + ",\n      \"date\": ";
+  append_json_string(text_, header.date);
+  text_ += ",\n      \"date_iso\": ";
+  if (header.date_iso.empty()) text_ += "null";
+  else append_json_string(text_, header.date_iso);
+  text_ += ",\n";
   for (std::size_t f = 0; f < header_fields.size(); ++f) {
-    text += "      " + json_string(header_fields[f].key) + ": " + setting_value(header_fields[f], header.values[f]) +
-            ",\n";
+    text_ += "      ";
+    append_json_string(text_, header_fields[f].key);
+    text_ += ": ";
+    append_setting(text_, header_fields[f], header.values[f]);
+    text_ += ",\n";
   }
-  text += "      \"throughput_unit\": " + json_string(throughput_unit(header.kind)) + ",\n";
-  text += "      \"records\": [";
-  put(text);
+  text_ += "      \"throughput_unit\": ";
+  append_json_string(text_, throughput_unit(header.kind));
+  text_ += ",\n      \"records\": [";
+  put();
 }
 
 void JsonExport::record(const SectionHeader& header, const StationRecord& record) {
-  std::string text = first_record_ ? "\n" : ",\n";
+  // Written for every record: the keys are made once.
+  static const std::array<std::string, record_field_count> keys = [] {
+    std::array<std::string, record_field_count> made;
+    for (std::size_t f = 0; f < record_field_count; ++f) made[f] = ", \"" + std::string(record_field_keys[f]) + "\": ";
+    return made;
+  }();
+  text_ += first_record_ ? "\n        {\"line\": " : ",\n        {\"line\": ";
   first_record_ = false;
-  text += "        {\"line\": " + std::to_string(record.line) + ", \"station\": " + json_string(record.station);
+  append_integer(text_, static_cast<long long>(record.line));
+  text_ += ", \"station\": ";
+  append_json_string(text_, record.station);
   for (const RecordField field : shown_fields(header.kind)) {
-    text += ", " + json_string(record_field_keys[field]) + ": " + optional_number(record.fields[field]);
+    text_ += keys[field];
+    if (const std::optional<RecordNumber>& number = record.fields[field]) append_json_number(text_, *number);
+    else text_ += "null";
   }
-  put(text + "}");
+  JsonFields fields(text_, false);
+  if (has_byte_rate(header.kind)) {
+    const std::optional<RecordNumber>& bits = record.fields[throughput];
+    fields.fixed3(unit_.key, bits ? std::optional(byte_rate(bits->value, unit_)) : std::nullopt);
+  }
+  if (header.kind == TestKind::io) fields.fixed3("iops", record_iops(header.kind, record));
+  text_ += '}';
+  put();
 }
 
-void JsonExport::section_end(const SectionHeader&, const std::optional<SectionTotals>& totals) {
-  std::string text = first_record_ ? "],\n" : "\n      ],\n";
-  if (totals) {
-    const std::string sum = total_number(totals->sum);
-    text += "      \"totals\": {\"throughput\": " + (sum.empty() ? "null" : sum) +
-            ", \"stations\": " + std::to_string(totals->count) + "}\n    }";
+void JsonExport::section_end(const SectionHeader& header, const std::optional<TestFigures>& figures) {
+  text_ += first_record_ ? "],\n" : "\n      ],\n";
+  if (!figures) {
+    text_ += "      \"totals\": null,\n      \"spread\": null\n    }";
+    put();
+    return;
+  }
+  const bool bytes = has_byte_rate(header.kind);
+  text_ += "      \"totals\": {";
+  {
+    JsonFields fields(text_);
+    append_total(fields.key("throughput"), figures->sum);
+    append_integer(fields.key("stations"), figures->count);
+    append_integer(fields.key("left_out"), static_cast<long long>(figures->left_out));
+    if (bytes) fields.fixed3(unit_.key, byte_rate(static_cast<double>(figures->sum), unit_));
+    if (header.kind == TestKind::io) fields.fixed3("iops", figures->iops);
+  }
+  text_ += "},\n      \"spread\": ";
+  if (const std::optional<Spread>& spread = figures->spread) {
+    text_ += '{';
+    JsonFields fields(text_);
+    append_integer(fields.key("stations"), static_cast<long long>(spread->stations));
+    append_plain_number(fields.key("min"), spread->min);
+    fields.fixed3("median", spread->median);
+    append_plain_number(fields.key("max"), spread->max);
+    fields.fixed3("variation", spread->variation);
+    if (bytes) {
+      for (const auto& [name, value] : {std::pair{"min_", spread->min}, {"median_", spread->median},
+                                        {"max_", spread->max}}) {
+        fields.fixed3(std::string(name) + std::string(unit_.key), byte_rate(value, unit_));
+      }
+    }
+    text_ += '}';
   } else {
-    text += "      \"totals\": null\n    }";
+    text_ += "null";
   }
-  put(text);
+  text_ += "\n    }";
+  put();
 }
 
-void JsonExport::finish() { put(first_section_ ? "]\n}\n" : "\n  ]\n}\n"); }
+void JsonExport::finish() {
+  text_ += first_section_ ? "]\n}\n" : "\n  ]\n}\n";
+  put();
+}
 
 }  // namespace report

@@ -6,19 +6,86 @@
 #include <cstdio>
 
 namespace report {
+namespace {
 
-std::string plain_number(double value) {
-  std::array<char, 64> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-  return std::string(text.data(), result.ptr);
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Room for the fixed text of any double: 309 digits before the point, 17 after.
+using NumberBuffer = std::array<char, 400>;
+
+void append_chars(std::string& out, double value, std::chars_format format, int precision = -1) {
+  NumberBuffer text;
+  const auto result = precision < 0 ? std::to_chars(text.data(), text.data() + text.size(), value, format)
+                                    : std::to_chars(text.data(), text.data() + text.size(), value, format, precision);
+  out.append(text.data(), result.ptr);
 }
 
-std::string total_number(float sum) {
-  if (!std::isfinite(sum)) return {};
-  if (std::trunc(sum) != sum) return plain_number(static_cast<double>(sum));
-  std::array<char, 64> text{};
-  std::snprintf(text.data(), text.size(), "%.0f", static_cast<double>(sum));
-  return text.data();
+}  // namespace
+
+bool is_json_number(std::string_view text) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t start = i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    return i > start;
+  };
+  if (i < text.size() && text[i] == '-') ++i;
+  if (i < text.size() && text[i] == '0') ++i;
+  else if (!digits()) return false;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == text.size();
+}
+
+void append_record_number(std::string& out, const RecordNumber& number) {
+  if (number.json_text) out += number.text;
+  else append_plain_number(out, number.value);
+}
+
+void append_plain_number(std::string& out, double value) { append_chars(out, value, std::chars_format::fixed); }
+
+void append_integer(std::string& out, long long value) {
+  std::array<char, 24> text;
+  out.append(text.data(), std::to_chars(text.data(), text.data() + text.size(), value).ptr);
+}
+
+void append_fixed3(std::string& out, double value) {
+  // A double times 1000 needs at most 63 bits of mantissa, which a long double
+  // holds exactly; rounding that to a whole number, half to even, is what
+  // printf's "%.3f" does. Larger numbers take the general way.
+  const long double scaled = std::fabs(static_cast<long double>(value)) * 1000.0L;
+  if (!(scaled < 9.0e18L)) {
+    append_chars(out, value, std::chars_format::fixed, 3);
+    return;
+  }
+  const auto thousandths = static_cast<unsigned long long>(std::nearbyint(scaled));
+  if (std::signbit(value)) out += '-';
+  append_integer(out, static_cast<long long>(thousandths / 1000));
+  const auto rest = static_cast<unsigned>(thousandths % 1000);
+  const char decimals[4] = {'.', static_cast<char>('0' + rest / 100), static_cast<char>('0' + rest / 10 % 10),
+                            static_cast<char>('0' + rest % 10)};
+  out.append(decimals, 4);
+}
+
+std::string fixed3(double value) {
+  std::string out;
+  append_fixed3(out, value);
+  return out;
+}
+
+std::string total_text(float sum) {
+  const auto value = static_cast<double>(sum);
+  std::string out;
+  if (!std::isfinite(sum) || std::trunc(sum) == sum) append_chars(out, value, std::chars_format::fixed, 0);
+  else append_chars(out, value, std::chars_format::general);
+  return out;
 }
 
 std::string si_value(double value) {
@@ -33,7 +100,5 @@ std::string si_value(double value) {
   std::snprintf(text.data(), text.size(), "%.3g%s", scaled, prefixes[p]);
   return text.data();
 }
-
-std::string si_quantity(double value, std::string_view unit) { return si_value(value) + " " + std::string(unit); }
 
 }  // namespace report

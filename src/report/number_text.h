@@ -4,17 +4,27 @@
 #include <string>
 #include <string_view>
 
+#include "report/raw_section.h"
+
 namespace report {
 
-// The shortest text that reads back as the same double, JSON's number form.
-std::string plain_number(double value);
+// JSON's number grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+bool is_json_number(std::string_view text);
+// A finite record number as the record holds it when that is a JSON number
+// (21845334, 0.00150, 1e5), else in plain fixed notation (05 as 5, .5 as 0.5).
+void append_record_number(std::string& out, const RecordNumber& number);
+// Any other finite number in plain fixed notation, as short as reads back the
+// same: 600000000, 0.0015.
+void append_plain_number(std::string& out, double value);
+void append_integer(std::string& out, long long value);
+// A derived number: fixed notation with three decimals.
+void append_fixed3(std::string& out, double value);
+std::string fixed3(double value);
 // A total of the statistics report: "%.0f" as its statistics file writes it
-// when the sum is whole, else the shortest text of the float. Empty when the
-// sum is no finite number.
-std::string total_number(float sum);
+// when the sum is whole, else the shortest text of the float; "inf" or "nan"
+// as that file shows a sum that is no finite number.
+std::string total_text(float sum);
 // Three significant digits with a k, M, G, T or P prefix: "87.4M", "600".
 std::string si_value(double value);
-// The same with its unit: "87.4M bits/s".
-std::string si_quantity(double value, std::string_view unit);
 
 }  // namespace report

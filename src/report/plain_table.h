@@ -3,22 +3,31 @@
 // stations of one test.
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "report/export_sink.h"
 #include "report/section_summary.h"
+#include "report/units.h"
 
 namespace report {
 
 class PlainTable : public ExportSink {
  public:
-  explicit PlainTable(std::FILE* out) : out_(out) {}
-  void section_end(const SectionHeader& header, const std::optional<SectionTotals>& totals) override;
+  PlainTable(std::FILE* out, const ByteUnit& unit) : out_(out), unit_(unit) {}
+  void section_end(const SectionHeader& header, const std::optional<TestFigures>& figures) override;
 
  private:
   std::FILE* out_;
+  const ByteUnit& unit_;
   bool headed_ = false;
 };
 
-void print_stations(std::FILE* out, const ChosenTest& test);
+void print_stations(std::FILE* out, const ChosenTest& test, const ByteUnit& unit);
+
+// Text from the file may hold control characters; a terminal must not take them as commands.
+std::string printable(std::string_view text);
+// The total as the table shows it: its unit, and what was left out of it.
+std::string shown_total(TestKind kind, const TestFigures& figures);
 
 }  // namespace report

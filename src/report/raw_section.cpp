@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <clocale>
 #include <cstdio>
-#include <vector>
+#include <cstdint>
+#include <cstdlib>
+
+#include "report/number_text.h"
 
 namespace report {
 namespace {
@@ -48,14 +52,51 @@ std::string quoted(std::string_view text) {
   return out + "\"";
 }
 
-std::optional<double> number_of(std::string_view text) {
-  text = trimmed(text);
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
+// Out of a double's range: what strtod makes of it in any locale, infinite or next to 0.
+double out_of_range_value(std::string_view text) {
+  static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+  const std::string copy(text);
+  return ::strtod_l(copy.c_str(), nullptr, c_locale);
+}
+
+// Digits with at most one point and 15 digits in all, the form of nearly
+// every record field: the digits as a whole number are exact in a double, and
+// so is a power of ten up to 10^22, so one division rounds as from_chars does.
+std::optional<double> plain_decimal(std::string_view text) {
+  static constexpr std::array<double, 16> powers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  uint64_t digits = 0;
+  std::size_t count = 0, point = text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && point == text.size() && i > 0 && i + 1 < text.size()) {
+      point = i;
+    } else if (c >= '0' && c <= '9' && ++count <= 15) {
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+    } else {
+      return std::nullopt;
+    }
   }
-  return value;
+  if (count == 0) return std::nullopt;
+  const std::size_t decimals = point == text.size() ? 0 : text.size() - point - 1;
+  return static_cast<double>(digits) / powers[decimals];
+}
+
+std::optional<RecordNumber> number_of(std::string_view text) {
+  text = trimmed(text);
+  RecordNumber number{0.0, text};
+  if (const std::optional<double> value = plain_decimal(text)) {
+    number.value = *value;
+    // JSON takes no leading zero but that of "0" or "0.5".
+    number.json_text = text.size() == 1 || text[0] != '0' || text[1] == '.';
+    return number;
+  }
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number.value);
+  if (text.empty() || end != text.data() + text.size()) return std::nullopt;
+  if (error == std::errc::result_out_of_range) number.value = out_of_range_value(text);
+  else if (error != std::errc{}) return std::nullopt;
+  number.json_text = is_json_number(text);
+  return number;
 }
 
 // A whole number followed by its unit, if it has one.
@@ -87,6 +128,39 @@ std::string iso_date(std::string_view date) {
     return iso;
   }
   return {};
+}
+
+// What is wrong with a record, in one message: only records with a fault
+// come here, so the common path builds no text.
+void tell_faults(const SectionHeader& header, const StationRecord& record, std::string_view line,
+                 Diagnostics& diagnostics) {
+  std::string faults;
+  const auto fault = [&faults](const std::string& text) { faults += (faults.empty() ? "" : "; ") + text; };
+  if (record.station.empty()) fault("no station ID");
+  const std::span<const RecordField> layout = record_layout(header.kind);
+  std::size_t tab = line.find('\t');
+  std::string missing;
+  for (const RecordField field : layout) {
+    const std::string key(record_field_keys[field]);
+    if (tab == std::string_view::npos) {
+      missing += (missing.empty() ? "" : ", ") + key;
+      continue;
+    }
+    const std::size_t next = line.find('\t', tab + 1);
+    const std::string_view column = line.substr(tab + 1, next == std::string_view::npos ? next : next - tab - 1);
+    tab = next;
+    const std::optional<RecordNumber>& number = record.fields[field];
+    if (!number) fault(key + " " + quoted(column) + " is no number");
+    else if (!number->finite()) {
+      fault(key + " " + quoted(column) + " is not a finite number" +
+            (field == throughput ? ", left out of the totals and charts" : ""));
+    }
+  }
+  if (!missing.empty()) fault("lacks " + missing);
+  if (header.kind != TestKind::unknown && tab != std::string_view::npos) {
+    fault("more fields than a " + std::string(kind_name(header.kind)) + " record holds");
+  }
+  diagnostics.warn(record.line, "record of station " + quoted(record.station) + ": " + faults);
 }
 
 }  // namespace
@@ -179,35 +253,21 @@ void finish_header(SectionHeader& header, Diagnostics& diagnostics) {
 StationRecord read_station_record(const SectionHeader& header, const RawDataPiece& piece, Diagnostics& diagnostics) {
   StationRecord record;
   record.line = piece.line;
-  std::vector<std::string_view> columns;
   const std::string_view line = without_line_end(piece.text);
-  for (std::size_t start = 0;;) {
-    const std::size_t tab = line.find('\t', start);
-    columns.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-    if (tab == std::string_view::npos) break;
-    start = tab + 1;
-  }
-  record.station = std::string(columns[0]);
-
-  std::string faults;
-  const auto fault = [&faults](const std::string& text) { faults += (faults.empty() ? "" : "; ") + text; };
-  if (record.station.empty()) fault("no station ID");
   const std::span<const RecordField> layout = record_layout(header.kind);
-  std::string missing;
-  for (std::size_t i = 0; i < layout.size(); ++i) {
-    const std::string_view key = record_field_keys[layout[i]];
-    if (i + 1 >= columns.size()) {
-      missing += (missing.empty() ? "" : ", ") + std::string(key);
-      continue;
-    }
-    record.fields[layout[i]] = number_of(columns[i + 1]);
-    if (!record.fields[layout[i]]) fault(std::string(key) + " " + quoted(columns[i + 1]) + " is no number");
+  std::size_t tab = line.find('\t');
+  record.station = line.substr(0, tab);
+  bool sound = !record.station.empty();
+  std::size_t taken = 0;
+  for (; taken < layout.size() && tab != std::string_view::npos; ++taken) {
+    const std::size_t next = line.find('\t', tab + 1);
+    std::optional<RecordNumber>& number = record.fields[layout[taken]];
+    number = number_of(line.substr(tab + 1, next == std::string_view::npos ? next : next - tab - 1));
+    sound = sound && number && number->finite();
+    tab = next;
   }
-  if (!missing.empty()) fault("lacks " + missing);
-  if (header.kind != TestKind::unknown && columns.size() > layout.size() + 1) {
-    fault("more fields than a " + std::string(kind_name(header.kind)) + " record holds");
-  }
-  if (!faults.empty()) diagnostics.warn(piece.line, "record of station " + quoted(record.station) + ": " + faults);
+  sound = sound && taken == layout.size() && (header.kind == TestKind::unknown || tab == std::string_view::npos);
+  if (!sound) tell_faults(header, record, line, diagnostics);
   return record;
 }
 

@@ -3,6 +3,7 @@
 // settings of its header and its station records, field by field.
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -62,10 +63,19 @@ struct SectionHeader {
   TestKind kind = TestKind::unknown;
 };
 
+// A number of a station record and its text as the record holds it.
+struct RecordNumber {
+  double value = 0.0;
+  std::string_view text;  // into the line being read, blanks trimmed
+  bool json_text = false;  // the text is a JSON number, and written as it stands
+  bool finite() const { return std::isfinite(value); }
+};
+
+// Its texts point into the line being read: valid while the record is handed on.
 struct StationRecord {
   std::size_t line = 0;
-  std::string station;
-  std::array<std::optional<double>, record_field_count> fields;
+  std::string_view station;
+  std::array<std::optional<RecordNumber>, record_field_count> fields;
 };
 
 // Where messages about the input go: one per fault, naming its line.
@@ -87,7 +97,8 @@ std::span<const RecordField> shown_fields(TestKind kind);
 void read_header_line(SectionHeader& header, std::size_t index, const RawDataPiece& piece, Diagnostics& diagnostics);
 // After the last header line: settings missing from it are told.
 void finish_header(SectionHeader& header, Diagnostics& diagnostics);
-// A station record; a field that is missing or no number stays empty, and is told.
+// A station record; a field that is missing or no number stays empty, and is
+// told, as is a number that is not finite (inf, nan, 1e400).
 StationRecord read_station_record(const SectionHeader& header, const RawDataPiece& piece, Diagnostics& diagnostics);
 
 }  // namespace report

@@ -1,50 +1,150 @@
 #include "report/report_options.h"
 
+#include <getopt.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
+#include <vector>
 
 namespace report {
+namespace {
+
+enum Option : int { csv = 1000, json, png, chart, test, compare, binary, help = 'h', version = 'V' };
+
+constexpr std::array<option, 10> long_options = {{
+    {"csv", required_argument, nullptr, Option::csv},
+    {"json", required_argument, nullptr, Option::json},
+    {"png", required_argument, nullptr, Option::png},
+    {"chart", required_argument, nullptr, Option::chart},
+    {"test", required_argument, nullptr, Option::test},
+    {"compare", required_argument, nullptr, Option::compare},
+    {"binary", no_argument, nullptr, Option::binary},
+    {"help", no_argument, nullptr, Option::help},
+    {"version", no_argument, nullptr, Option::version},
+    {nullptr, 0, nullptr, 0},
+}};
+
+std::optional<int> test_number(std::string_view text) {
+  int number = 0;
+  const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (text.empty() || fault != std::errc{} || end != text.data() + text.size() || number < 1) return std::nullopt;
+  return number;
+}
+
+bool take_test(std::string_view option, std::string_view text, int& number, std::string& error) {
+  const std::optional<int> parsed = test_number(text);
+  if (!parsed) {
+    error = std::string(option) + " takes a test number from 1, not \"" + std::string(text) + "\"";
+    return false;
+  }
+  number = *parsed;
+  return true;
+}
+
+std::string name_of(int value) {
+  for (const option& o : long_options) {
+    if (o.name != nullptr && o.val == value) return std::string("--").append(o.name);
+  }
+  return std::string("-").append(1, static_cast<char>(value));
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+// What no single option can tell: outputs that cannot go together.
+bool consistent(const ReportOptions& options, std::string& error) {
+  if (options.raw.empty()) error = "no raw data file given";
+  else if (options.csv == "-" && options.json == "-") error = "--csv - and --json - would both write to standard output";
+  else if (options.compare && options.test != 0) error = "--test and --compare cannot be given together";
+  else return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<ChartFormat> chart_format_of(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos) return std::nullopt;
+  const std::string extension = lower(name.substr(dot + 1));
+  if (extension == "png") return ChartFormat::png;
+  if (extension == "svg") return ChartFormat::svg;
+  if (extension == "pdf") return ChartFormat::pdf;
+  return std::nullopt;
+}
 
 std::optional<ReportOptions> parse_report_options(std::span<const std::string_view> args, std::string& error) {
+  std::vector<std::string> words = {"tessaron-report"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
   ReportOptions options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg == "-h" || arg == "--help") {
-      options.help = true;
-      return options;
+  opterr = 0;
+  optind = 0;  // a full new scan
+  for (;;) {
+    const int c = getopt_long(argc, argv.data(), ":hV", long_options.data(), nullptr);
+    if (c == -1) break;
+    const std::string_view value = optarg != nullptr ? optarg : "";
+    const std::string name = name_of(c);
+    switch (c) {
+      case Option::csv: options.csv = value; break;
+      case Option::json: options.json = value; break;
+      case Option::png: options.png = value; break;
+      case Option::chart: {
+        const std::optional<ChartFormat> format = chart_format_of(value);
+        if (!format) {
+          error = "--chart takes a name ending in .png, .svg or .pdf, not \"" + std::string(value) + "\"";
+          return std::nullopt;
+        }
+        options.chart = value;
+        options.chart_format = *format;
+        break;
+      }
+      case Option::test:
+        if (!take_test("--test", value, options.test, error)) return std::nullopt;
+        break;
+      case Option::compare: {
+        std::pair<int, int> tests;
+        if (!take_test("--compare", value, tests.first, error)) return std::nullopt;
+        if (optind >= argc) {
+          error = "--compare needs two test numbers";
+          return std::nullopt;
+        }
+        if (!take_test("--compare", argv[static_cast<std::size_t>(optind++)], tests.second, error)) return std::nullopt;
+        options.compare = tests;
+        break;
+      }
+      case Option::binary: options.binary = true; break;
+      case Option::help: options.help = true; return options;
+      case Option::version: options.version = true; return options;
+      case ':': error = name_of(optopt) + " needs a value"; return std::nullopt;
+      default: {
+        std::string_view word = argv[static_cast<std::size_t>(optind - 1)];
+        if (optopt != 0) error = "unknown option -" + std::string(1, static_cast<char>(optopt));
+        else error = "unknown option " + std::string(word.substr(0, word.find('=')));
+        return std::nullopt;
+      }
     }
-    std::string* output = arg == "--csv"    ? &options.csv
-                          : arg == "--json" ? &options.json
-                          : arg == "--png"  ? &options.png
-                                            : nullptr;
-    if (output != nullptr || arg == "--test") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) {
-        error = std::string(arg) + " needs a value";
-        return std::nullopt;
-      }
-      const std::string_view value = args[++i];
-      if (output != nullptr) {
-        *output = std::string(value);
-        continue;
-      }
-      const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), options.test);
-      if (fault != std::errc{} || end != value.data() + value.size() || options.test < 1) {
-        error = "--test takes a test number from 1, not \"" + std::string(value) + "\"";
-        return std::nullopt;
-      }
-    } else if (arg.starts_with("-") && arg != "-") {
-      error = "unknown option " + std::string(arg);
+    if (value.empty() && optarg != nullptr) {
+      error = name + " needs a value";
       return std::nullopt;
-    } else if (options.raw.empty()) {
-      options.raw = std::string(arg);
-    } else {
+    }
+  }
+  for (int i = optind; i < argc; ++i) {
+    if (!options.raw.empty()) {
       error = "one raw data file only";
       return std::nullopt;
     }
+    options.raw = argv[static_cast<std::size_t>(i)];
   }
-  if (options.raw.empty()) {
-    error = "no raw data file given";
-    return std::nullopt;
-  }
+  if (!consistent(options, error)) return std::nullopt;
   return options;
 }
 

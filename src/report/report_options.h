@@ -5,24 +5,30 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace report {
 
+enum class ChartFormat { png, svg, pdf };
+
 struct ReportOptions {
-  std::string raw;
-  std::string csv;  // an output left empty is not written
+  std::string raw;   // "-": standard input
+  std::string csv;   // an output left empty is not written; "-" for CSV and JSON: standard output
   std::string json;
   std::string png;
-  int test = 0;     // the test whose stations are shown; 0: the last with records
+  std::string chart;
+  ChartFormat chart_format = ChartFormat::png;
+  int test = 0;      // the test whose stations are shown; 0: the last with records
+  std::optional<std::pair<int, int>> compare;
+  bool binary = false;
   bool help = false;
+  bool version = false;
 };
-
-inline constexpr std::string_view report_usage =
-    "usage: tessaron-report RAW [--csv FILE] [--json FILE] [--png FILE] [--test N]\n"
-    "Exports a Tessaron raw data file. Without an output option, prints a table of its tests\n"
-    "(and with --test N the stations of test N).\n";
 
 // The options, or empty with the reason in error.
 std::optional<ReportOptions> parse_report_options(std::span<const std::string_view> args, std::string& error);
+
+// The chart's format by the extension of its name, any case.
+std::optional<ChartFormat> chart_format_of(std::string_view name);
 
 }  // namespace report

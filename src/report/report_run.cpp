@@ -1,27 +1,36 @@
 #include "report/report_run.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
-#include "platform/gfx/palette.h"
-#include "platform/gfx/png_writer.h"
+#include "platform/dos/text_stream.h"
 #include "report/chart.h"
+#include "report/comparison.h"
 #include "report/csv_export.h"
 #include "report/json_export.h"
+#include "report/output_threads.h"
 #include "report/plain_table.h"
 #include "report/section_reader.h"
 #include "report/section_summary.h"
 
 namespace report {
 namespace {
+
+constexpr std::string_view standard_stream = "-";
+// Exports run to many megabytes: few large writes cost the system far less than many small ones.
+constexpr std::size_t write_buffer = std::size_t{1} << 20;
 
 class StreamDiagnostics : public Diagnostics {
  public:
@@ -37,6 +46,11 @@ class StreamDiagnostics : public Diagnostics {
 
 void complain(std::FILE* err, const std::string& message) {
   std::fprintf(err, "tessaron-report: %s\n", message.c_str());
+}
+
+// The name messages give the input by.
+std::string input_name(const ReportOptions& options) {
+  return options.raw == standard_stream ? "standard input" : options.raw;
 }
 
 // The file a path names, so that no output replaces the raw data or another output.
@@ -56,9 +70,9 @@ std::string why_unreadable(const std::string& path) {
 
 // No output may replace the raw data file or another output.
 bool outputs_apart(const ReportOptions& options, std::FILE* err) {
-  std::vector<std::string> taken = {identity_of(options.raw)};
-  for (const std::string* path : {&options.csv, &options.json, &options.png}) {
-    if (path->empty()) continue;
+  std::vector<std::string> taken = {options.raw == standard_stream ? std::string() : identity_of(options.raw)};
+  for (const std::string* path : {&options.csv, &options.json, &options.png, &options.chart}) {
+    if (path->empty() || *path == standard_stream) continue;
     const std::string identity = identity_of(*path);
     if (identity == taken.front()) {
       complain(err, *path + " is the raw data file itself; it is never replaced");
@@ -73,71 +87,188 @@ bool outputs_apart(const ReportOptions& options, std::FILE* err) {
   return true;
 }
 
-// Opened before the raw data is read, so that a directory that takes no file is told at once.
-bool open_output(const std::string& path, std::optional<dos::ReplacementFile>& file, std::FILE* err) {
-  if (path.empty()) return true;
-  file.emplace(path, false);
-  if (*file) return true;
-  complain(err, "cannot write " + path + ": " + std::strerror(errno));
-  return false;
+dos::FilePtr open_input(const ReportOptions& options, std::FILE* err) {
+  errno = 0;
+  if (options.raw == standard_stream) {
+    const int fd = ::dup(STDIN_FILENO);
+    dos::FilePtr in = fd < 0 ? nullptr : dos::text_stream(fd, true);
+    if (!in) complain(err, std::string("cannot read standard input: ") + std::strerror(errno));
+    return in;
+  }
+  dos::FilePtr raw = dos::open_file(options.raw, "r");
+  if (!raw) complain(err, "cannot read " + options.raw + ": " + why_unreadable(options.raw));
+  return raw;
 }
 
-bool commit_output(const std::string& path, std::optional<dos::ReplacementFile>& file, std::FILE* err) {
-  if (!file || file->commit() == 0) return true;
-  complain(err, "writing " + path + " failed; it is left as it was");
-  return false;
+// An output file, or standard output for "-": written aside and renamed
+// over the old file only when whole; through a symbolic link, over the file
+// it leads to, so that the link stays. A device or a FIFO (/dev/null, a pipe
+// to another program) takes the output as it is written: renaming a file
+// over it would replace the device itself.
+class Output {
+ public:
+  Output(const std::string& path, std::FILE* out) : path_(path), out_(out) {}
+
+  // Opened before the raw data is read, so that a directory that takes no file is told at once.
+  bool open(std::FILE* err) {
+    if (path_.empty()) return true;
+    if (path_ == standard_stream) {
+      // Standard output is flushed at exit, so its buffer lives as long.
+      static std::array<char, write_buffer> standard_buffer;
+      std::setvbuf(out_, standard_buffer.data(), _IOFBF, standard_buffer.size());
+      return true;
+    }
+    const std::optional<std::string> host = dos::host_path(path_);
+    struct stat info {};
+    const bool there = host && ::stat(host->c_str(), &info) == 0;
+    if (there && !S_ISREG(info.st_mode)) {
+      if (S_ISDIR(info.st_mode)) {
+        complain(err, "cannot write " + path_ + ": it is a directory");
+        return false;
+      }
+      const int fd = ::open(host->c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (fd >= 0) device_.reset(::fdopen(fd, "wb"));
+      if (fd >= 0 && !device_) ::close(fd);
+      if (!device_) {
+        complain(err, "cannot write " + path_ + ": " + std::strerror(errno));
+        return false;
+      }
+      use_buffer(device_.get());
+      return true;
+    }
+    struct stat name {};
+    std::string target = path_;
+    if (host && ::lstat(host->c_str(), &name) == 0 && S_ISLNK(name.st_mode)) {
+      // Where it leads, even when nothing is there yet.
+      const std::filesystem::path link(*host);
+      std::error_code ignored;
+      std::filesystem::path to = std::filesystem::read_symlink(link, ignored);
+      if (to.is_relative()) to = link.parent_path() / to;
+      target = std::filesystem::weakly_canonical(to, ignored).string();
+    }
+    file_.emplace(target, false);
+    if (*file_) {
+      use_buffer(file_->stream());
+      return true;
+    }
+    complain(err, "cannot write " + path_ + ": " + std::strerror(errno));
+    return false;
+  }
+  bool wanted() const { return !path_.empty(); }
+  std::FILE* stream() { return file_ ? file_->stream() : device_ ? device_.get() : out_; }
+  // False when a write failed; an old file then stays as it was.
+  bool commit(std::FILE* err, bool written = true) {
+    if (!wanted()) return true;
+    if (file_) {
+      if (written && file_->commit() == 0) return true;
+      complain(err, "writing " + path_ + " failed; it is left as it was");
+      return false;
+    }
+    const bool device = device_ != nullptr;
+    const bool flagged = std::ferror(stream()) != 0;
+    const bool flushed = device ? dos::close_file(device_) == 0 : std::fflush(out_) == 0;
+    if (written && flushed && !flagged) return true;
+    complain(err, device ? "writing " + path_ + " failed" : "writing to standard output failed");
+    return false;
+  }
+
+ private:
+  void use_buffer(std::FILE* stream) {
+    buffer_ = std::make_unique<char[]>(write_buffer);
+    std::setvbuf(stream, buffer_.get(), _IOFBF, write_buffer);
+  }
+
+  std::string path_;
+  std::FILE* out_;
+  std::unique_ptr<char[]> buffer_;  // outlives the stream that uses it
+  dos::FilePtr device_;
+  std::optional<dos::ReplacementFile> file_;
+};
+
+bool write_picture(Output& output, const ChartPicture& picture, ChartFormat format, std::FILE* err) {
+  if (!output.wanted()) return true;
+  if (!output.open(err)) return false;
+  return output.commit(err, write_chart(picture, format, output.stream()));
 }
 
 }  // namespace
 
 int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
   if (!outputs_apart(options, err)) return 2;
-  errno = 0;
-  dos::FilePtr raw = dos::open_file(options.raw, "r");
-  if (!raw) {
-    complain(err, "cannot read " + options.raw + ": " + why_unreadable(options.raw));
-    return 1;
-  }
-  std::optional<dos::ReplacementFile> csv_file, json_file;
-  if (!open_output(options.csv, csv_file, err) || !open_output(options.json, json_file, err)) return 1;
+  dos::FilePtr raw = open_input(options, err);
+  if (!raw) return 1;
+  Output csv(options.csv, out), json(options.json, out), png(options.png, out), chart(options.chart, out);
+  if (!csv.open(err) || !json.open(err)) return 1;
+  const ByteUnit& unit = options.binary ? binary_unit : decimal_unit;
+  const std::string name = input_name(options);
+  StreamDiagnostics diagnostics(err, name);
 
   std::vector<ExportSink*> sinks;
-  std::optional<CsvExport> csv;
-  if (csv_file) sinks.push_back(&csv.emplace(csv_file->stream()));
-  std::optional<JsonExport> json;
-  if (json_file) sinks.push_back(&json.emplace(json_file->stream(), options.raw));
-  const bool table_only = options.csv.empty() && options.json.empty() && options.png.empty();
+  std::optional<ComparisonReader> comparing;
+  std::optional<CsvExport> csv_export;
+  std::optional<JsonExport> json_export;
+  std::optional<OutputThreads> threads;  // ended before the exports they feed
   std::optional<PlainTable> table;
-  if (table_only) sinks.push_back(&table.emplace(out));
   std::optional<SectionSummary> summary;
-  if (!options.png.empty() || (table_only && options.test != 0)) sinks.push_back(&summary.emplace(options.test));
+  const bool table_only = !csv.wanted() && !json.wanted() && !png.wanted() && !chart.wanted();
+  if (options.compare) {
+    sinks.push_back(&comparing.emplace(options.compare->first, options.compare->second, diagnostics));
+  } else {
+    std::vector<ExportSink*> exports;
+    if (csv.wanted()) exports.push_back(&csv_export.emplace(csv.stream(), unit));
+    if (json.wanted()) exports.push_back(&json_export.emplace(json.stream(), name, unit));
+    if (!exports.empty()) sinks.push_back(&threads.emplace(exports));
+    if (table_only) sinks.push_back(&table.emplace(out, unit));
+    if (png.wanted() || chart.wanted() || (table_only && options.test != 0)) {
+      sinks.push_back(&summary.emplace(options.test));
+    }
+  }
 
-  StreamDiagnostics diagnostics(err, options.raw);
   const ReadSummary read = read_raw_data(raw.get(), sinks, diagnostics);
+  if (threads) threads->finish();
   if (std::ferror(raw.get()) != 0) {
-    complain(err, "reading " + options.raw + " failed: nothing is exported");
+    complain(err, "reading " + name + " failed: nothing is exported");
     return 1;
   }
   if (read.sections == 0) {
-    complain(err, options.raw + " holds no \"@@@\" marker line: it is not a raw data file; nothing is exported");
+    complain(err, name + " holds no \"@@@\" marker line: it is not a raw data file; nothing is exported");
     return 1;
   }
   if (options.test > read.sections) {
-    complain(err, options.raw + " holds " + std::to_string(read.sections) + " tests; there is no test " +
+    complain(err, name + " holds " + std::to_string(read.sections) + " tests; there is no test " +
                       std::to_string(options.test));
     return 2;
   }
 
-  if (json) json->finish();
-  bool written = commit_output(options.csv, csv_file, err);
-  written = commit_output(options.json, json_file, err) && written;
-  if (!options.png.empty() &&
-      !gfx::write_png(options.png, draw_chart(*summary, options.raw), gfx::to_8_bit(gfx::ega_palette))) {
-    complain(err, "writing " + options.png + " failed; it is left as it was");
-    written = false;
+  bool written = true;
+  if (comparing) {
+    const Comparison comparison = comparing->finish();
+    if (const std::string problem = comparison_problem(comparison, read.sections); !problem.empty()) {
+      complain(err, name + ": " + problem);
+      return 2;
+    }
+    if (table_only) print_comparison(out, comparison, unit);
+    if (csv.wanted()) write_comparison_csv(csv.stream(), comparison, unit);
+    if (json.wanted()) write_comparison_json(json.stream(), comparison, name, unit);
+    written = csv.commit(err) && written;
+    written = json.commit(err) && written;
+    if (png.wanted() || chart.wanted()) {
+      const ChartPicture picture = comparison_chart(comparison, name, unit);
+      written = write_picture(png, picture, ChartFormat::png, err) && written;
+      written = write_picture(chart, picture, options.chart_format, err) && written;
+    }
+  } else {
+    if (json_export) json_export->finish();
+    written = csv.commit(err) && written;
+    written = json.commit(err) && written;
+    if (png.wanted() || chart.wanted()) {
+      const ChartPicture picture = summary_chart(*summary, name, unit);
+      written = write_picture(png, picture, ChartFormat::png, err) && written;
+      written = write_picture(chart, picture, options.chart_format, err) && written;
+    }
+    if (table_only && summary && summary->chosen()) print_stations(out, *summary->chosen(), unit);
   }
-  if (table_only && summary && summary->chosen()) print_stations(out, *summary->chosen());
-  if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+  if (table_only && (std::fflush(out) != 0 || std::ferror(out) != 0)) {
     complain(err, "writing the table to standard output failed");
     written = false;
   }

@@ -1,5 +1,6 @@
 #include "support/report_fixture.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,14 +50,28 @@ std::string ReportFixture::stored(const std::string& name) {
   return bytes.str();
 }
 
-std::string ReportFixture::header(const std::string& test_type) {
+std::string ReportFixture::json_problem(const std::string& name) const {
+  const std::string command =
+      "python3 -c 'import json, sys\n"
+      "def refuse(c): raise ValueError(\"not JSON: \" + c)\n"
+      "json.load(open(sys.argv[1], encoding=\"utf-8\"), parse_constant=refuse)' " +
+      lan->file(name) + " 2>&1";
+  std::FILE* python = ::popen(command.c_str(), "r");
+  std::string said;
+  std::array<char, 512> chunk{};
+  while (std::fgets(chunk.data(), static_cast<int>(chunk.size()), python) != nullptr) said += chunk.data();
+  const int status = ::pclose(python);
+  return status == 0 ? "" : said.empty() ? "python3 failed" : said;
+}
+
+std::string ReportFixture::header(const std::string& test_type, const std::string& comment) {
   std::string text = "@@@\r\nMon Dec 21 01:46:02 1992\r\n";
   for (const char* line :
        {"User Name  :\t U ", "LAN Tested :\t L ", "Test File  :\t 512 kb", "IO Blocks  :\t 1 b", "Do Writes  :\t Y ",
         "Sequential :\t Y ", "R/W Ratio  :\t 1 ", "NT Blocks  :\t 4096 b", "Test Length:\t 1 minutes",
         "Variance   :\t 20 seconds", "Blank Int. :\t 20 minutes", "Common Path:\t . ", "Data File  :\t raw.dat ",
-        "Batch File :\t batch.dat ", "Stats File :\t stat.dat ", "Comment    :\t c "}) {
+        "Batch File :\t batch.dat ", "Stats File :\t stat.dat "}) {
     text += std::string(line) + "\r\n";
   }
-  return text + "Test Type  :\t " + test_type + "\r\n@@@\r\n";
+  return text + "Comment    :\t " + comment + " \r\nTest Type  :\t " + test_type + "\r\n@@@\r\n";
 }

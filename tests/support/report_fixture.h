@@ -14,11 +14,16 @@ struct ReportRun {
 };
 
 class ReportFixture : public TempLan {
- protected:
-  // The arguments after the program name, as a user types them.
-  ReportRun report(const std::vector<std::string>& args) const;
+ public:
   // A file kept beside the tests in tests/report.
   static std::string stored(const std::string& name);
   // The 20 lines of a header block with this test type, CR LF ended.
-  static std::string header(const std::string& test_type);
+  static std::string header(const std::string& test_type, const std::string& comment = "c");
+
+ protected:
+  // The arguments after the program name, as a user types them.
+  ReportRun report(const std::vector<std::string>& args) const;
+  // Empty when the file is JSON as a strict parser takes it (no NaN, no
+  // Infinity), else the parser's complaint.
+  std::string json_problem(const std::string& name) const;
 };

@@ -1,12 +1,18 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "platform/gfx/palette.h"
+#include "platform/dos/files.h"
 #include "report/chart.h"
+#include "report/chart_panel.h"
+#include "report/chart_text.h"
+#include "report/section_reader.h"
 #include "support/report_fixture.h"
 
 namespace {
@@ -15,15 +21,10 @@ struct Decoded {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgb;
-  gfx::Rgb at(int x, int y) const {
-    const std::size_t i =
-        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
 };
 
-// Read back through libpng itself, not through our writer's own notion of the file.
-Decoded decode(const std::string& path) {
+// Read back through libpng itself, not through the writer's own notion of the file.
+Decoded decode_png(const std::string& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   Decoded decoded;
@@ -36,57 +37,174 @@ Decoded decode(const std::string& path) {
   return decoded;
 }
 
-gfx::Rgb ega(uint8_t colour) { return gfx::to_8_bit(gfx::ega_palette)[colour]; }
-
-// How many pixels of this colour a rectangle holds.
-int count(const Decoded& picture, int left, int top, int right, int bottom, gfx::Rgb colour) {
-  int n = 0;
-  for (int y = top; y < bottom; ++y) {
-    for (int x = left; x < right; ++x) n += picture.at(x, y) == colour ? 1 : 0;
+std::size_t pixels_of(const Decoded& picture, const report::Colour& colour) {
+  const auto byte = [](double c) { return static_cast<uint8_t>(c * 255.0 + 0.5); };
+  std::size_t n = 0;
+  for (std::size_t i = 0; i + 2 < picture.rgb.size(); i += 3) {
+    n += picture.rgb[i] == byte(colour.red) && picture.rgb[i + 1] == byte(colour.green) &&
+                 picture.rgb[i + 2] == byte(colour.blue)
+             ? 1
+             : 0;
   }
   return n;
 }
 
-class ReportChart : public ReportFixture {};
-
-// The upper half holds the totals of every test, the lower one the stations
-// of the chosen test, in its test type's colour.
-TEST_F(ReportChart, ThePngShowsEveryTestAndTheChosenTestsStations) {
-  namespace colour = report::colour;
-  put("raw.dat", stored("three_types.dat"));
-  for (const auto& [test, bars] : {std::pair<std::string, uint8_t>{"", colour::red}, {"1", colour::blue},
-                                   {"2", colour::green}}) {
-    SCOPED_TRACE("test " + test);
-    std::vector<std::string> args = {"raw.dat", "--png", "out.png"};
-    if (!test.empty()) args.insert(args.end(), {"--test", test});
-    ASSERT_EQ(report(args).code, 0);
-    const Decoded picture = decode(lan->file("out.png"));
-    ASSERT_EQ(picture.width, 800);
-    ASSERT_EQ(picture.height, 600);
-    for (const uint8_t kind : {colour::blue, colour::green, colour::red}) {
-      EXPECT_GT(count(picture, 0, 40, 800, 320, ega(kind)), 100) << "totals of every test type";
-    }
-    EXPECT_GT(count(picture, 0, 330, 800, 600, ega(bars)), 1000) << "the chosen test's stations";
-    for (const uint8_t other : {colour::blue, colour::green, colour::red}) {
-      if (other != bars) {
-        EXPECT_EQ(count(picture, 0, 330, 800, 600, ega(other)), 0);
-      }
-    }
-    EXPECT_GT(count(picture, 0, 0, 800, 40, ega(colour::black)), 200) << "a title";
-  }
+std::string output_of(const std::string& command) {
+  std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  std::string said;
+  for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) said += static_cast<char>(c);
+  ::pclose(pipe);
+  return said;
 }
 
-TEST_F(ReportChart, AFileWithoutRecordsStillGivesAChartAndNoSuchTestNone) {
-  put("raw.dat", header("NIC Throughput") + header("CPU Bandwidth   "));
-  ASSERT_EQ(report({"raw.dat", "--png", "out.png"}).code, 0);
-  const Decoded picture = decode(lan->file("out.png"));
-  ASSERT_EQ(picture.width, 800);
-  EXPECT_GT(count(picture, 0, 330, 800, 600, ega(report::colour::dark_grey)), 100) << "its message, in grey";
+struct NoDiagnostics : report::Diagnostics {
+  void warn(std::size_t, const std::string&) override {}
+};
 
-  const ReportRun run = report({"raw.dat", "--png", "other.png", "--test", "3"});
-  EXPECT_EQ(run.code, 2);
-  EXPECT_EQ(run.err, "tessaron-report: raw.dat holds 2 tests; there is no test 3\n");
-  EXPECT_FALSE(exists("other.png"));
+class ReportChart : public ReportFixture {
+ protected:
+  report::SectionSummary summary_of(const std::string& raw, int chosen = 0) const {
+    put("raw.dat", raw);
+    report::SectionSummary summary(chosen);
+    std::vector<report::ExportSink*> sinks = {&summary};
+    NoDiagnostics quiet;
+    report::read_raw_data(dos::open_file("raw.dat", "r").get(), sinks, quiet);
+    return summary;
+  }
+  report::Comparison comparison_of(const std::string& raw, int first, int second) const {
+    put("raw.dat", raw);
+    NoDiagnostics quiet;
+    report::ComparisonReader reader(first, second, quiet);
+    std::vector<report::ExportSink*> sinks = {&reader};
+    report::read_raw_data(dos::open_file("raw.dat", "r").get(), sinks, quiet);
+    return reader.finish();
+  }
+};
+
+// Every text measured by Cairo as it draws it: inside the picture, at least
+// 11 pixels high in its font, and clear of every other text.
+void expect_legible(const report::ChartPicture& picture) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  std::vector<report::Box> boxes;
+  for (const report::PlacedText& text : picture.texts) {
+    report::use_chart_font(cr, text.font);
+    cairo_font_extents_t font{};
+    cairo_font_extents(cr, &font);
+    EXPECT_GE(text.font.size, 11.0) << text.text;
+    EXPECT_GE(font.ascent + font.descent, 11.0) << text.text;
+    cairo_text_extents_t ink{};
+    cairo_text_extents(cr, text.text.c_str(), &ink);
+    const report::Box box{text.x + ink.x_bearing, text.y + ink.y_bearing, ink.width, ink.height};
+    EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right() <= picture.width && box.bottom() <= picture.height)
+        << "outside the picture: " << text.text;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_FALSE(boxes[i].overlaps(box)) << "\"" << text.text << "\" overlaps \"" << picture.texts[i].text << "\"";
+    }
+    boxes.push_back(box);
+  }
+  EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+std::size_t bars_in(const report::ChartPicture& picture, const report::Colour& colour) {
+  return static_cast<std::size_t>(std::count_if(picture.shapes.begin(), picture.shapes.end(), [&](const report::Shape& s) {
+    return s.kind == report::Shape::Kind::rectangle && s.colour.red == colour.red && s.colour.blue == colour.blue &&
+           s.colour.green == colour.green;
+  }));
+}
+
+bool shows(const report::ChartPicture& picture, const std::string& text) {
+  return std::any_of(picture.texts.begin(), picture.texts.end(),
+                     [&](const report::PlacedText& t) { return t.text == text; });
+}
+
+// The demo LAN's tests, as the README shows them, and the same two tests compared.
+TEST_F(ReportChart, TheDemoChartsKeepTheirTextsApartAndLegible) {
+  const report::ChartPicture demo = report::summary_chart(summary_of(stored("demo_lan.dat")), "raw.dat",
+                                                          report::decimal_unit);
+  expect_legible(demo);
+  EXPECT_EQ(bars_in(demo, report::palette::nic), 1u);
+  EXPECT_EQ(bars_in(demo, report::palette::io), 1u + 4u) << "the I/O total and its four stations";
+  EXPECT_TRUE(shows(demo, "Test 1") && shows(demo, "Test 2"));
+  const auto median = std::find_if(demo.texts.begin(), demo.texts.end(),
+                                   [](const report::PlacedText& t) { return t.text.starts_with("median "); });
+  EXPECT_NE(median, demo.texts.end()) << "the median is marked";
+  const report::ChartPicture compared =
+      report::comparison_chart(comparison_of(stored("demo_lan.dat"), 1, 2), "raw.dat", report::decimal_unit);
+  expect_legible(compared);
+  EXPECT_EQ(bars_in(compared, report::palette::first), 4u + 1u + 1u) << "stations, total and the legend's swatch";
+  EXPECT_EQ(bars_in(compared, report::palette::second), 4u + 1u + 1u);
+}
+
+// Long comments, hundreds of tests and stations, IDs of odd bytes: texts are
+// shortened or left out, never drawn over each other.
+TEST_F(ReportChart, CrowdedChartsStayLegible) {
+  std::string raw;
+  for (int test = 0; test < 300; ++test) {
+    raw += header(test % 3 == 0 ? "I/O Throughput" : "NIC Throughput",
+                  "a comment far too long for any slot of the chart, " + std::to_string(test));
+    raw += test % 3 == 0 ? "001\t8000000\t1000\t3000\t60\t0.00000\t0.00000\r\n" : "001\t80000000\t0\t1\t60\t0\t0\r\n";
+  }
+  raw += header("NIC Throughput", std::string(300, 'x') + " \xe9t\xe9 \x01");
+  for (int station = 0; station < 200; ++station) {
+    raw += "S" + std::to_string(100 + station) + "\t" + std::to_string(1000000 * (station % 7 + 1)) + "\t0\t1\t60\t0\t0\r\n";
+  }
+  const report::ChartPicture picture = report::summary_chart(summary_of(raw), "raw.dat", report::binary_unit);
+  expect_legible(picture);
+  const auto title = std::find_if(picture.texts.begin(), picture.texts.end(), [](const report::PlacedText& t) {
+    return t.text.starts_with("Stations of test 301");
+  });
+  ASSERT_NE(title, picture.texts.end());
+  EXPECT_TRUE(title->text.ends_with("\xE2\x80\xA6")) << "shortened with an ellipsis";
+  EXPECT_TRUE(shows(picture, "MiB/s"));
+}
+
+// A total that overflows to infinity takes no bar and leaves the others their scale.
+TEST_F(ReportChart, ATotalThatIsNotFiniteLeavesTheOtherBars) {
+  const std::string huge = "300000000000000000000000000000000000000";
+  const std::string raw = header("NIC Throughput") + "001\t80000000\t0\t1\t60\t0\t0\r\n" + header("NIC Throughput") +
+                          "001\t" + huge + "\t0\t1\t60\t0\t0\r\n002\t" + huge + "\t0\t1\t60\t0\t0\r\n" +
+                          header("NIC Throughput") + "001\tinf\t0\t1\t60\t0\t0\r\n002\t40000000\t0\t1\t60\t0\t0\r\n";
+  const report::ChartPicture picture = report::summary_chart(summary_of(raw), "raw.dat", report::decimal_unit);
+  expect_legible(picture);
+  EXPECT_EQ(bars_in(picture, report::palette::nic), 2u + 1u) << "tests 1 and 3, and the finite station of test 3";
+  EXPECT_TRUE(shows(picture, "not finite"));
+  EXPECT_FALSE(std::any_of(picture.texts.begin(), picture.texts.end(), [](const report::PlacedText& t) {
+    return t.text.find("inf") != std::string::npos;
+  }));
+}
+
+// Each format read back by a reader of its own, at the picture's size.
+TEST_F(ReportChart, EveryFormatIsWrittenWhole) {
+  put("raw.dat", stored("demo_lan.dat"));
+  const report::ChartPicture picture =
+      report::summary_chart(summary_of(stored("demo_lan.dat")), "raw.dat", report::decimal_unit);
+  const std::string size = std::to_string(picture.width) + " " + std::to_string(picture.height);
+  ASSERT_EQ(report({"raw.dat", "--png", "a.png", "--chart", "b.SVG"}).code, 0);
+  ASSERT_EQ(report({"raw.dat", "--chart", "c.pdf"}).code, 0);
+  ASSERT_EQ(report({"raw.dat", "--chart", "d.png"}).code, 0);
+  const Decoded png = decode_png(lan->file("a.png"));
+  EXPECT_EQ(std::to_string(png.width) + " " + std::to_string(png.height), size);
+  EXPECT_GT(pixels_of(png, report::palette::nic), 500u);
+  EXPECT_GT(pixels_of(png, report::palette::io), 2000u);
+  EXPECT_EQ(bytes_of("d.png"), bytes_of("a.png"));
+  EXPECT_EQ(output_of("python3 -c 'import sys, xml.etree.ElementTree as E\n"
+                      "r = E.parse(sys.argv[1]).getroot()\n"
+                      "print(r.tag, r.get(\"width\"), r.get(\"height\"))' " +
+                      lan->file("b.SVG")),
+            "{http://www.w3.org/2000/svg}svg " + std::to_string(picture.width) + "pt " +
+                std::to_string(picture.height) + "pt\n");
+  const std::string pdf = bytes_of("c.pdf");
+  EXPECT_TRUE(pdf.starts_with("%PDF-1.")) << pdf.substr(0, 16);
+  EXPECT_TRUE(pdf.find("%%EOF") != std::string::npos);
+  std::size_t pages = 0;
+  for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1)) {
+    pages += pdf.compare(at, 12, "/Type /Pages") == 0 ? 0 : 1;
+  }
+  EXPECT_EQ(pages, 1u);
+  EXPECT_NE(pdf.find("/MediaBox [ 0 0 " + size + " ]"), std::string::npos);
 }
 
 }  // namespace

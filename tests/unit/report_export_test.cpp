@@ -24,22 +24,30 @@ TEST_F(ReportExport, StoredExamplesGiveTheStoredCsvAndJson) {
     EXPECT_EQ(run.out, "") << "no table when an output file is asked for";
     EXPECT_EQ(bytes_of("out.csv"), stored(name + ".csv"));
     EXPECT_EQ(bytes_of("out.json"), stored(name + ".json"));
+    EXPECT_EQ(json_problem("out.json"), "");
   }
 }
 
 TEST_F(ReportExport, WithoutOutputsATableOfTestsAndOnRequestTheStations) {
   put("raw.dat", stored("three_types.dat"));
   const std::string tests =
-      "Test  Date                 Type            Stations                   Total  Comment\n"
-      "   1  1992-12-21 01:46:02  NIC Throughput         2         43690668 bits/s  NIC\n"
-      "   2  1992-12-21 01:46:02  I/O Throughput         1          2184533 bits/s  I/O random, ratio 3\n"
-      "   3  1992-12-21 01:46:02  CPU Bandwidth          1            2024 tasks/s  CPU\n";
+      "Test  Date                 Type            Stations                   Total        MB/s        IOPS  "
+      "       Min      Median         Max      CV  Comment\n"
+      "   1  1992-12-21 01:46:02  NIC Throughput         2         43690668 bits/s       5.461           -  "
+      "     2.731       2.731       2.731   0.000  NIC\n"
+      "   2  1992-12-21 01:46:02  I/O Throughput         1          2184533 bits/s       0.273      66.667  "
+      "     0.273       0.273       0.273   0.000  I/O random, ratio 3\n"
+      "   3  1992-12-21 01:46:02  CPU Bandwidth          1            2024 tasks/s           -           -  "
+      "      2024    2024.000        2024   0.000  CPU\n";
   EXPECT_EQ(report({"raw.dat"}).out, tests);
-  EXPECT_EQ(report({"raw.dat", "--test", "1"}).out, tests +
-                                                         "\nStations of test 1\n"
-                                                         "Station               Throughput\n"
-                                                         "001              21845334 bits/s\n"
-                                                         "A02              21845334 bits/s\n");
+  EXPECT_EQ(report({"raw.dat", "--test", "1"}).out,
+            tests +
+                "\nStations of test 1: NIC Throughput, 1992-12-21 01:46:02, \"NIC\"\n"
+                "Station               Throughput          MB/s\n"
+                "001              21845334 bits/s         2.731\n"
+                "A02              21845334 bits/s         2.731\n"
+                "Per station (2 with a number): min 2.731, median 2.731, max 2.731 MB/s; coefficient of variation "
+                "0.000\n");
 }
 
 // Comments come from operators' keyboards and DOS code pages: JSON gets
@@ -87,7 +95,7 @@ TEST_F(ReportExport, JsonTotalsAreTheStatisticsReportsTotals) {
   const ReportRun run = report({"raw.dat", "--json", "out.json"});
   EXPECT_EQ(run.code, 0);
   const auto exported =
-      all_matches(bytes_of("out.json"), "\"totals\": \\{\"throughput\": (\\S+), \"stations\": (\\d+)\\}");
+      all_matches(bytes_of("out.json"), "\"totals\": \\{\"throughput\": (\\S+), \"stations\": (\\d+),");
   EXPECT_EQ(exported, statistics);
   ASSERT_EQ(exported.size(), 4u);
   EXPECT_EQ(exported[0].first, "16777216") << "each addition rounded to a float";

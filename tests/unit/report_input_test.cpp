@@ -77,6 +77,7 @@ TEST_F(ReportInput, BadLinesAreToldByNumberAndTheRestIsExported) {
       EXPECT_EQ(run.err.find(line, at + 1), std::string::npos) << "told twice: " << message;
     }
     EXPECT_EQ(csv_rows(), c.rows);
+    EXPECT_EQ(json_problem("out.json"), "");
   }
 }
 
@@ -88,7 +89,7 @@ TEST_F(ReportInput, ACutShortSectionHasNoTotalsAndTheTooLongLineNoRecord) {
   EXPECT_NE(json.find("\"records\": [],\n      \"totals\": null"), std::string::npos) << json;
   EXPECT_NE(json.find("{\"line\": 23, \"station\": \"002\""), std::string::npos) << "lines keep their numbers";
   EXPECT_EQ(json.find("\"station\": \"003\""), std::string::npos);
-  EXPECT_NE(json.find("\"totals\": {\"throughput\": 300, \"stations\": 3}"), std::string::npos)
+  EXPECT_NE(json.find("\"totals\": {\"throughput\": 300, \"stations\": 3, \"left_out\": 0,"), std::string::npos)
       << "the statistics report counts the first read of the long line";
 }
 
@@ -126,6 +127,29 @@ TEST_F(ReportInput, OutputsNeverReplaceTheRawDataOrEachOther) {
   EXPECT_EQ(twice.code, 2);
   EXPECT_EQ(bytes_of("raw.dat"), raw);
   EXPECT_FALSE(exists("out"));
+}
+
+// A link keeps leading where it led, to the new output; a FIFO or a device
+// is written into, never replaced by a file.
+TEST_F(ReportInput, OutputsGoThroughLinksAndIntoFifos) {
+  namespace fs = std::filesystem;
+  put("raw.dat", header("CPU Bandwidth   ") + "001\t2024\t123456\t61\r\n");
+  put("old.csv", "old");
+  fs::create_symlink("old.csv", lan->file("link.csv"));
+  fs::create_symlink("later.json", lan->file("dangling.json"));
+  ASSERT_EQ(::mkfifo(lan->file("fifo.json").c_str(), 0600), 0);
+  std::FILE* reader = std::fopen(lan->file("fifo.json").c_str(), "r+");  // holds the FIFO open, as a reader would
+  ASSERT_NE(reader, nullptr);
+  ASSERT_EQ(report({"raw.dat", "--csv", "link.csv", "--json", "dangling.json"}).code, 0);
+  ASSERT_EQ(report({"raw.dat", "--json", "fifo.json"}).code, 0);
+  EXPECT_TRUE(fs::is_symlink(lan->file("link.csv")) && fs::is_symlink(lan->file("dangling.json")));
+  EXPECT_TRUE(bytes_of("old.csv").starts_with("test,line,"));
+  EXPECT_TRUE(bytes_of("later.json").starts_with("{\n  \"file\": \"raw.dat\""));
+  EXPECT_TRUE(fs::is_fifo(lan->file("fifo.json")));
+  std::string piped(64, '\0');
+  piped.resize(std::fread(piped.data(), 1, piped.size(), reader));
+  std::fclose(reader);
+  EXPECT_TRUE(piped.starts_with("{\n  \"file\": \"raw.dat\"")) << piped;
 }
 
 TEST_F(ReportInput, AFullDiskKeepsTheOldOutputsAndSaysSo) {
