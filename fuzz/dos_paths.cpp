@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "platform/dos/drives.h"
@@ -39,10 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzing::put("Sub/File.TXT", "x");
   fuzzing::put("ABC.def", "y");
   fuzzing::put("yxzvq001.x$x", "z");
-  if (const auto host = dos::host_path(path); host && path.find("..") == std::string::npos)
+  const auto host = dos::host_path(path);
+  if (host && path.find("..") == std::string::npos)
     fuzzing::check(host->starts_with(root), "a path on a drive stays under the drive's directory");
-  for (const dos::FoundFile& found : dos::find_entries(path))
-    fuzzing::check(found.host_path.starts_with(root), "a search finds entries in its directory only");
+  // A search stamps the directory it reads with a clock file: never one
+  // outside the scratch folder that ".." can reach.
+  if (host && std::filesystem::path(*host).lexically_normal().string().starts_with(root)) {
+    for (const dos::FoundFile& found : dos::find_entries(path))
+      fuzzing::check(found.host_path.starts_with(root), "a search finds entries in its directory only");
+  }
   for (const dos::FoundFile& found : dos::find_entries("q:\\" + std::string(pattern)))
     fuzzing::check(dos::wildcard_match(std::string_view(pattern).substr(pattern.find_last_of("\\/") + 1), found.name),
                    "a search lists only names its pattern matches");
