@@ -239,7 +239,7 @@ TEST_F(Roster, TheCoordinatorExpectsTheRosterAndWarnsOfStationsWithoutARecord) {
 
 TEST_F(Roster, TheCoordinatorWarnsOfAnIdClaimedTwiceAfterTheCollection) {
   write_file(presence_file_name("002"), "MAINGRP\r\nws2 100\r\nws7 200\r\n");
-  write_file("yxzvq002.x$x", "002\t1\t1\t1\r\n");
+  write_capture("002", "002\t1\t1\t1\r\n");
   answers.push_back([this] { input().push_key(ui::key::alt('o')); });
   coordinator_menu_action(test_nic);
   ASSERT_EQ(acknowledged.size(), 1u);
