@@ -1,6 +1,8 @@
 #include "results/raw_data_reader.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -16,25 +18,32 @@ float add_throughput(float sum, const std::string& text, std::size_t tab) {
 
 }  // namespace
 
+bool RawDataReader::fill() {
+  if (pos_ < len_) return true;
+  pos_ = 0;
+  len_ = std::fread(buffer_.data(), 1, buffer_.size(), raw_);
+  return len_ > 0;
+}
+
 std::optional<RawDataPiece> RawDataReader::next() {
   RawDataPiece piece;
   bool at_end = false;
   while (piece.text.size() < piece_limit) {
-    const int ch = getc_unlocked(raw_);
-    if (ch == EOF) {
+    if (!fill()) {
       at_end = true;
       break;
     }
-    piece.text += static_cast<char>(ch);
-    if (ch == '\n') break;
+    const char* start = buffer_.data() + pos_;
+    const std::size_t avail = std::min(len_ - pos_, piece_limit - piece.text.size());
+    const auto* line_end = static_cast<const char*>(std::memchr(start, '\n', avail));
+    const std::size_t taken = line_end == nullptr ? avail : static_cast<std::size_t>(line_end - start) + 1;
+    piece.text.append(start, taken);
+    pos_ += taken;
+    if (line_end != nullptr) break;
   }
   if (piece.text.empty()) return std::nullopt;
-  if (!at_end && piece.text.back() != '\n') {
-    // A full read: the line goes on unless the file ends here.
-    const int ch = getc_unlocked(raw_);
-    if (ch == EOF) at_end = true;
-    else std::ungetc(ch, raw_);
-  }
+  // A full read: the line goes on unless the file ends here.
+  if (!at_end && piece.text.back() != '\n' && !fill()) at_end = true;
   // The last line of a file may lack its line end and still be whole.
   piece.marker = at_line_start_ && (piece.text == "@@@\n" || (at_end && piece.text == "@@@"));
   piece.line = line_;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct RawDataPiece {
   std::string text;  // with its "\n" when the line ends here
@@ -18,14 +19,23 @@ struct RawDataPiece {
   bool line_ends = false;  // the line ends with this piece
 };
 
+// Reads ahead of the pieces it hands out: the stream is its own from the
+// first piece to the end of the file (or the first read that fails).
 class RawDataReader {
  public:
-  explicit RawDataReader(std::FILE* raw) : raw_(raw) {}
+  explicit RawDataReader(std::FILE* raw) : raw_(raw), buffer_(buffer_size) {}
   // The next piece; empty at the end of the file.
   std::optional<RawDataPiece> next();
 
  private:
+  static constexpr std::size_t buffer_size = 65536;
+  // False when nothing is left to read.
+  bool fill();
+
   std::FILE* raw_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
   bool at_line_start_ = true;
   std::size_t line_ = 1;
 };

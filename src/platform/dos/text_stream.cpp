@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sys/types.h>
 
@@ -14,7 +16,7 @@ namespace {
 
 struct TextCookie {
   int fd = -1;
-  std::array<char, 4096> raw{};
+  std::array<char, 65536> raw{};
   std::size_t pos = 0;
   std::size_t len = 0;
 };
@@ -25,7 +27,6 @@ ssize_t read_raw(int fd, char* buf, std::size_t size) {
   while (n < 0 && errno == EINTR);
   return n;
 }
-
 
 // Refills the raw buffer, keeping its unread tail (at most one held-back CR).
 // False at end of file or on a read error, which also sets error.
@@ -48,16 +49,24 @@ ssize_t text_read(void* cookie, char* buf, std::size_t size) {
   bool error = false;
   while (out < size) {
     if (c.pos == c.len && (at_end || !refill(c, error))) break;
-    const char ch = c.raw[c.pos];
-    if (ch == '\r' && !at_end && c.pos + 1 == c.len) {
+    // Whole runs up to the next CR are copied at once: raw data files run to millions of lines.
+    const std::size_t avail = std::min(c.len - c.pos, size - out);
+    const char* start = c.raw.data() + c.pos;
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', avail));
+    const std::size_t run = cr == nullptr ? avail : static_cast<std::size_t>(cr - start);
+    std::memcpy(buf + out, start, run);
+    out += run;
+    c.pos += run;
+    if (cr == nullptr || out == size) continue;
+    if (!at_end && c.pos + 1 == c.len) {
       // A CR that ends the buffer: whether an LF follows is only known after the next read.
       if (!refill(c, error)) at_end = true;
       if (error) break;
       continue;
     }
     ++c.pos;
-    if (ch == '\r' && c.pos < c.len && c.raw[c.pos] == '\n') continue;
-    buf[out++] = ch;
+    if (c.pos < c.len && c.raw[c.pos] == '\n') continue;
+    buf[out++] = '\r';
   }
   if (error && out == 0) return -1;
   return static_cast<ssize_t>(out);
