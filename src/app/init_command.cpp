@@ -209,6 +209,10 @@ std::string new_parameter_file() {
 int make_common_path(const std::string& directory, const CommonPathSources& sources) {
   // The parameter file is the program's own; the others are read before anything is written.
   std::vector<Copy> copies = {{parameter_file_default, new_parameter_file(), masked(0666)}};
+  if (copies.front().bytes.empty()) {
+    tell("the parameter file could not be made: out of memory");
+    return 1;
+  }
   for (const char* name : program_file_names) copies.push_back({name, {}, masked(0666)});
   copies.push_back({program_copy_name, {}, masked(0777)});
   for (std::size_t i = 1; i < copies.size(); ++i) {
