@@ -1,12 +1,10 @@
 #include "app/command_line.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <string_view>
 
+#include "app/program_files.h"
 #include "platform/dos/drives.h"
-#include "platform/dos/program_image.h"
 #include "station/version.h"
 
 CommandLine read_command_line(int argc, const char* const* argv) {
@@ -15,6 +13,12 @@ CommandLine read_command_line(int argc, const char* const* argv) {
   const std::string_view first = argv[1];
   if (first == "--help") line.request = Request::help;
   if (first == "--version") line.request = Request::version;
+  if (first == "--init" || first == "--id") {
+    for (int i = 2; i < argc && argv[i] != nullptr; ++i) line.operands.emplace_back(argv[i]);
+    const std::size_t most = first == "--init" ? 1 : 2;
+    const bool fits = !line.operands.empty() && line.operands.size() <= most && !line.operands.front().empty();
+    line.request = !fits ? Request::misuse : first == "--init" ? Request::init : Request::identity;
+  }
   if (first.size() >= 2 && first[0] == '/' && std::toupper(static_cast<unsigned char>(first[1])) == 'O')
     line.io_test_v205 = 1;
   return line;
@@ -29,27 +33,36 @@ std::string drive_c_text() {
 }
 
 std::string readme_text() {
-  std::string program(dos::executable_path());
-  const std::size_t slash = program.rfind('/');
-  const std::string beside = slash == std::string::npos ? "" : program.substr(0, slash + 1) + "README.TXT";
-  if (beside.empty() || ::access(beside.c_str(), R_OK) != 0)
+  const std::optional<std::string> folder = program_file_folder("README.TXT");
+  if (!folder)
     return "README.TXT of the program's sources tells how to set up a LAN; the Help\nmenu shows it.\n";
-  return "README.TXT beside this program, " + beside + ",\ntells how to set up a LAN; the Help menu shows it.\n";
+  return "README.TXT, " + *folder + "/README.TXT,\ntells how to set up a LAN; the Help menu shows it.\n";
 }
+
+constexpr const char* usage_lines =
+    "Usage: tessaron [/O]\n"
+    "       tessaron --init DIR\n"
+    "       tessaron --id ID [GROUP]\n"
+    "       tessaron --help | --version\n";
 
 }  // namespace
 
 std::string usage_text() {
-  return "Usage: tessaron [/O]\n"
-         "       tessaron --help | --version\n"
+  return std::string(usage_lines) +
          "One station of a LAN benchmark. Start it on every station in the common path,\n"
          "the file server's directory that all the stations share and that holds the\n"
          "parameter file qxlparms.cfg. Each station waits for a test; press a key on one\n"
          "to leave waiting and run the tests from its menus.\n"
          "\n"
-         "  /O         the I/O test of version 2.05 (only the first argument is read)\n"
-         "  --help     this text\n"
-         "  --version  the version line\n"
+         "  /O             the I/O test of version 2.05 (only the first argument is read)\n"
+         "  --init DIR     makes DIR a common path: the parameter file qxlparms.cfg, README.TXT,\n"
+         "                 about.txt, the title picture QX_TS210.PCX and a copy of this program,\n"
+         "                 which stations start there; writes nothing when any of them is there\n"
+         "  --id ID [GROUP]\n"
+         "                 writes this station's identity into drive C's ws.id: a station ID of\n"
+         "                 3 characters and a group ID of up to 7, such as --id 001 MAINGRP\n"
+         "  --help         this text\n"
+         "  --version      the version line\n"
          "\n"
          "Settings:\n"
          "  TESSARON_DRIVE_<X>   the folder of DOS drive X: with TESSARON_DRIVE_F=/mnt/lan,\n"
@@ -65,6 +78,10 @@ std::string usage_text() {
 }
 
 int answer_request(Request request, std::FILE* out) {
+  if (request == Request::misuse) {
+    std::fprintf(stderr, "%sTry 'tessaron --help' for more information.\n", usage_lines);
+    return 2;
+  }
   const std::string text = request == Request::help ? usage_text() : std::string(version_line) + "\n";
   const bool written = std::fputs(text.c_str(), out) >= 0 && std::fflush(out) == 0;
   if (!written) std::fputs("tessaron: the answer could not be written\n", stderr);

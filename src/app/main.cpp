@@ -1,10 +1,18 @@
 #include "app/command_line.h"
+#include "app/id_command.h"
+#include "app/init_command.h"
 #include "app/startup.h"
 #include "platform/dos/program_image.h"
 
 int main(int argc, char** argv) {
   const CommandLine command = read_command_line(argc, argv);
-  if (command.request != Request::run) return answer_request(command.request, stdout);
-  dos::run_program_from_memory(argv);
-  return run_program(command);
+  switch (command.request) {
+    case Request::run:
+      dos::run_program_from_memory(argv);
+      return run_program(command);
+    case Request::init: return init_common_path(command.operands.front());
+    case Request::identity:
+      return write_station_identity(command.operands.front(), command.operands.size() > 1 ? command.operands[1] : "");
+    default: return answer_request(command.request, stdout);
+  }
 }

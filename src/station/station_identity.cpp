@@ -94,13 +94,13 @@ std::optional<std::string> load_station_identity(StationIdentity& identity) {
     cut_at_end_of_file(identity.group_id);
   } else if (fields != EOF) {
     dos::bell();
-    std::fputs(
-        "Station Group Id Initialization failed\nFormat for c:\\ws.id is 3 letter ID followed by\n"
-        "7 letter Group ID. e.g. 001 MAINGRP\n",
-        stderr);
+    std::fputs(group_format_message, stderr);
   }
   dos::close_file(file);
+  return identity_refusal(identity);
+}
 
+std::optional<std::string> identity_refusal(const StationIdentity& identity) {
   const char* id_failed = "Station ID Initialization failed";
   if (!usable_in_file_name(identity.station_id)) {
     return refusal(id_failed, "Station ID", identity.station_id, unusable_reason);

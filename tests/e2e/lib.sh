@@ -82,7 +82,8 @@ start_station() {
   dir=$(station_dir "$id")
   mkdir -p "$dir/drive-c"
   rm -f "$dir/stty.before" "$dir/stty.after" "$dir/exit"
-  printf '%s %s\r\n' "$id" "$group" >"$dir/drive-c/ws.id"
+  # A test that wrote the identity itself (tessaron --id) keeps it.
+  [ -n "${own_identity:-}" ] || printf '%s %s\r\n' "$id" "$group" >"$dir/drive-c/ws.id"
   local display_settings="-u DISPLAY -u WAYLAND_DISPLAY"
   if [ "$e2e_display" = pixel ]; then
     start_window_system "$dir"
