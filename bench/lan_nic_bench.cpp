@@ -20,6 +20,7 @@
 #include "station/station_identity.h"
 #include "loads/nic_load.h"
 #include "station/parameter_record.h"
+#include "platform/dos/file_server.h"
 #include "platform/dos/load_file.h"
 #include "station/program_state.h"
 
@@ -87,6 +88,7 @@ double dd_rate(const std::string& file, uint32_t block, uint64_t blocks, double 
 }  // namespace
 
 int main(int argc, char** argv) {
+  dos::attach_file_server();
   if (argc < 2) {
     std::fprintf(stderr, "usage: lan_nic_bench file [seconds] [rounds]\n");
     return 2;

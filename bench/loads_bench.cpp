@@ -22,6 +22,7 @@
 #include "comparison.h"
 #include "loads/cpu_load.h"
 #include "loads/nic_load.h"
+#include "platform/dos/file_server.h"
 #include "platform/dos/lock_stamps.h"
 #include "station/parameter_record.h"
 #include "station/program_state.h"
@@ -92,6 +93,7 @@ double cpu_rate(const fs::path& common, int32_t length_ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  dos::attach_file_server();
   const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
   const int rounds = 5;
   const int file_mib = 512;

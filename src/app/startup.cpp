@@ -10,6 +10,7 @@
 #include "app/screen_build.h"
 #include "coord/live_test.h"
 #include "platform/dos/ending_signals.h"
+#include "platform/dos/file_server.h"
 #include "platform/dos/held_files.h"
 #include "platform/dos/program_image.h"
 #include "platform/sdl/video_window.h"
@@ -27,6 +28,7 @@ int run_program(const CommandLine& command) {
   // Only the character handling follows the user: numbers in records and
   // windows read the same on every station of the LAN.
   std::setlocale(LC_CTYPE, "");
+  dos::attach_file_server();
   dos::install_ending_signals();
   std::set_new_handler(handle_out_of_memory);
   parameter_file_name = parameter_file_default;

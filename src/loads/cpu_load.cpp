@@ -4,7 +4,7 @@
 
 #include "loads/capture.h"
 #include "platform/dos/keyboard.h"
-#include "platform/dos/lock_stamps.h"
+#include "platform/dos/heartbeat.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
 #include "station/timing.h"
@@ -23,7 +23,7 @@ int16_t run_cpu_test(int32_t length) {
     // One unit of work; its outcome does not matter.
     [[maybe_unused]] const int changed = ::chdir(".");
     const uint32_t noted = count++;
-    if (noted % 100 == 0) dos::stamp_held_files();
+    if (noted % 100 == 0) dos::heartbeat();
     if (noted % 100 == 0 && elapsed_ms(check_start, dos::read_clock()) >= length) {
       done = true;
       break;

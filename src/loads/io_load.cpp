@@ -11,7 +11,7 @@
 #include "platform/dos/format.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/load_file.h"
-#include "platform/dos/lock_stamps.h"
+#include "platform/dos/heartbeat.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
 #include "station/common_files.h"
@@ -121,7 +121,7 @@ void make_io_test_file() {
     if (file.write_at(run, offset) != static_cast<ssize_t>(run.size())) return abandon_build(file);
     offset += run.size();
     left -= run_kb;
-    dos::stamp_held_files();
+    dos::heartbeat();
   }
   // A server that is out of space may say so only now.
   if (!file.sync() || !file.close()) return abandon_build(file);
@@ -181,7 +181,7 @@ int16_t run_io_test(int32_t length) {
   // After every block: a cycle of many reads may take minutes on a slow link,
   // and the locks' stamps must not lapse meanwhile.
   const auto moved = [&] {
-    dos::stamp_held_files();
+    dos::heartbeat();
     if (!drop_by_volume) return;
     moved_since_drop += pattern.block_size;
     if (moved_since_drop >= pattern.file_bytes) {

@@ -7,7 +7,7 @@
 #include "platform/dos/format.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/load_file.h"
-#include "platform/dos/lock_stamps.h"
+#include "platform/dos/heartbeat.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
 #include "station/parameter_record.h"
@@ -87,7 +87,7 @@ std::optional<Outcome> read_blocks(int32_t length) {
       }
       position += block_size;
       // A batch may take minutes on a slow link: the locks' stamps must not lapse meanwhile.
-      dos::stamp_held_files();
+      dos::heartbeat();
     }
     outcome.read_count += batch_reads;
     if (elapsed_ms(check_start, dos::read_clock()) >= length) {

@@ -6,7 +6,7 @@
 
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
-#include "platform/dos/lock_stamps.h"
+#include "platform/dos/heartbeat.h"
 #include "results/raw_data_reader.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
@@ -41,12 +41,12 @@ class StatisticsWriter : public RawSectionVisitor {
   explicit StatisticsWriter(std::FILE* stats) : stats_(stats) {}
   void header_line(const RawDataPiece& piece) override {
     std::fwrite(piece.text.data(), 1, piece.text.size(), stats_);
-    dos::stamp_held_files();
+    dos::heartbeat();
   }
   void station_record(const RawDataPiece&, const SectionTotals& totals) override {
     latest_sum = totals.sum;
     latest_count = totals.count;
-    dos::stamp_held_files();
+    dos::heartbeat();
   }
   void section_closed(const SectionTotals& totals, bool at_end_of_file) override {
     write_totals(stats_, totals.sum, totals.count, at_end_of_file ? "\n" : "\n\n\n");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/dos/file_server.h"
 #include "platform/dos/lock_stamps.h"
 #include "platform/dos/lock_takeover.h"
 #include "platform/dos/server_clock.h"
@@ -24,6 +25,7 @@ bool judged_stale(dos::LockLook& look) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  dos::attach_file_server();
   test_parameters.common_path = ".";
   const std::string_view mode = argc > 1 ? argv[1] : "";
   dos::LockLook look;

@@ -1,5 +1,7 @@
 #include "platform/dos/listing_cache.h"
 
+#include "platform/dos/server_clock.h"
+
 namespace dos {
 
 namespace {
@@ -31,14 +33,26 @@ const std::vector<std::string>* ListingCache::find(const std::string& key, const
   return unchanged ? &listing.names : nullptr;
 }
 
-void ListingCache::store(const std::string& key, const DirectoryStamp& read, std::optional<std::timespec> read_at,
-                         std::vector<std::string> names) {
+const std::vector<std::string>& ListingCache::store(const std::string& key, const DirectoryStamp& read,
+                                                    std::optional<std::timespec> read_at,
+                                                    std::vector<std::string> names) {
   if (!read_at) {
     listings_.erase(key);
-    return;
+    unkept_ = std::move(names);
+    return unkept_;
   }
   if (listings_.size() >= max_listings && listings_.find(key) == listings_.end()) listings_.clear();
-  listings_[key] = Listing{read, *read_at, std::move(names)};
+  Listing& listing = listings_[key] = Listing{read, *read_at, std::move(names)};
+  return listing.names;
+}
+
+const std::vector<std::string>* ListingCache::names(std::string_view dos_directory, const std::string& key,
+                                                    const DirectoryStamp& now, const NameReader& read) {
+  if (const std::vector<std::string>* kept = find(key, now)) return kept;
+  const auto read_at = server_now(dos_directory);
+  std::optional<std::vector<std::string>> names = read();
+  if (!names) return nullptr;
+  return &store(key, now, read_at, std::move(*names));
 }
 
 }  // namespace dos

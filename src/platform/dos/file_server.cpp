@@ -1,0 +1,24 @@
+#include "platform/dos/file_server.h"
+
+#include "platform/dos/ending_signals.h"
+#include "platform/dos/heartbeat.h"
+#include "platform/dos/held_files.h"
+#include "platform/dos/listing_cache.h"
+#include "platform/dos/lock_stamps.h"
+#include "platform/dos/listing_memory.h"
+
+namespace dos {
+
+namespace {
+
+ListingCache listing_cache;
+
+}  // namespace
+
+void attach_file_server() {
+  add_beat({stamp_held_files, until_next_stamp});
+  set_listing_memory(&listing_cache);
+  set_release_action(release_held_files);
+}
+
+}  // namespace dos
