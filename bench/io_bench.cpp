@@ -21,8 +21,8 @@
 
 #include "comparison.h"
 #include "loads/io_load.h"
-#include "platform/dos/file_server.h"
 #include "platform/dos/load_file.h"
+#include "platform/fileserver/file_server.h"
 #include "station/parameter_record.h"
 #include "station/station_identity.h"
 

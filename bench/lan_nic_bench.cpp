@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "station/station_identity.h"
 #include "loads/nic_load.h"
-#include "station/parameter_record.h"
-#include "platform/dos/file_server.h"
 #include "platform/dos/load_file.h"
+#include "platform/fileserver/file_server.h"
+#include "station/parameter_record.h"
 #include "station/program_state.h"
+#include "station/station_identity.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

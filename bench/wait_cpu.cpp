@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dos/file_server.h"
 #include "platform/dos/keyboard.h"
+#include "platform/fileserver/file_server.h"
 #include "station/timing.h"
 
 namespace {

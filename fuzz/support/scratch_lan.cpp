@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/dos/file_server.h"
+#include "platform/fileserver/file_server.h"
 #include "support/station_records.h"
 
 namespace fuzzing {

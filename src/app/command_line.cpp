@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/dos/drives.h"
-#include "platform/dos/program_image.h"
+#include "platform/fileserver/program_image.h"
 #include "station/version.h"
 
 CommandLine read_command_line(int argc, const char* const* argv) {

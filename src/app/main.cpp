@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 #include "app/startup.h"
-#include "platform/dos/program_image.h"
+#include "platform/fileserver/program_image.h"
 
 int main(int argc, char** argv) {
   const CommandLine command = read_command_line(argc, argv);

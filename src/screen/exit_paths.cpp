@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/dos/held_files.h"
+#include "platform/fileserver/held_files.h"
 #include "screen/messages.h"
 #include "screen/screen.h"
 #include "station/program_state.h"

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <string>
 
-#include "platform/dos/lock_takeover.h"
 #include "platform/dos/search.h"
-#include "platform/dos/server_clock.h"
-#include "platform/dos/stale_files.h"
+#include "platform/fileserver/lock_takeover.h"
+#include "platform/fileserver/server_clock.h"
+#include "platform/fileserver/stale_files.h"
 #include "station/common_files.h"
 #include "station/parameter_record.h"
 #include "station/program_state.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/dos/files.h"
-#include "platform/dos/lock_stamps.h"
-#include "platform/dos/lock_takeover.h"
-#include "platform/dos/server_clock.h"
+#include "platform/fileserver/lock_stamps.h"
+#include "platform/fileserver/lock_takeover.h"
+#include "platform/fileserver/server_clock.h"
 #include "station/common_files.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/dos/file_server.h"
-#include "platform/dos/lock_stamps.h"
-#include "platform/dos/lock_takeover.h"
-#include "platform/dos/server_clock.h"
+#include "platform/fileserver/file_server.h"
+#include "platform/fileserver/lock_stamps.h"
+#include "platform/fileserver/lock_takeover.h"
+#include "platform/fileserver/server_clock.h"
 #include "station/locks.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos/file_server.h"
+#include "platform/fileserver/file_server.h"
 
 namespace {
 

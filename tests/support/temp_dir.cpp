@@ -1,6 +1,6 @@
 #include "support/temp_dir.h"
 
-#include "platform/dos/server_clock.h"
+#include "platform/fileserver/server_clock.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 
 #include "platform/dos/files.h"
 #include "platform/dos/search.h"
-#include "platform/dos/server_clock.h"
+#include "platform/fileserver/server_clock.h"
 #include "support/other_user.h"
 #include "support/temp_dir.h"
 

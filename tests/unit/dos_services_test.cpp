@@ -9,7 +9,7 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
-#include "platform/dos/program_image.h"
+#include "platform/fileserver/program_image.h"
 
 namespace {
 

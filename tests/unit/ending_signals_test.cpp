@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/dos/ending_signals.h"
-#include "platform/dos/held_files.h"
+#include "platform/fileserver/held_files.h"
 #include "support/temp_dir.h"
 
 using testing_support::DriveMapping;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/dos/lock_takeover.h"
+#include "platform/fileserver/lock_takeover.h"
 #include "station/locks.h"
 #include "support/other_user.h"
 #include "support/temp_lan.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/dos/held_files.h"
+#include "platform/fileserver/held_files.h"
 #include "station/locks.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"

@@ -1,4 +1,4 @@
-#include "platform/dos/server_clock.h"
+#include "platform/fileserver/server_clock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/dos/drives.h"
-#include "platform/dos/held_files.h"
 #include "platform/dos/host_label.h"
+#include "platform/fileserver/held_files.h"
 
 namespace dos {
 

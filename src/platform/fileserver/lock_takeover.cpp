@@ -1,4 +1,4 @@
-#include "platform/dos/lock_takeover.h"
+#include "platform/fileserver/lock_takeover.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/dos/drives.h"
-#include "platform/dos/lock_stamps.h"
-#include "platform/dos/server_clock.h"
+#include "platform/fileserver/lock_stamps.h"
+#include "platform/fileserver/server_clock.h"
 
 namespace dos {
 

@@ -1,4 +1,4 @@
-#include "platform/dos/lock_stamps.h"
+#include "platform/fileserver/lock_stamps.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 
 #include "platform/dos/clock.h"
 #include "platform/dos/drives.h"
-#include "platform/dos/held_files.h"
+#include "platform/fileserver/held_files.h"
 
 namespace dos {
 

@@ -1,4 +1,4 @@
-#include "platform/dos/program_image.h"
+#include "platform/fileserver/program_image.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>

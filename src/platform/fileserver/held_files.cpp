@@ -1,4 +1,4 @@
-#include "platform/dos/held_files.h"
+#include "platform/fileserver/held_files.h"
 
 #include <limits.h>
 #include <sys/stat.h>

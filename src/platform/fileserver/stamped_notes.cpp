@@ -1,4 +1,4 @@
-#include "platform/dos/stamped_notes.h"
+#include "platform/fileserver/stamped_notes.h"
 
 #include <dirent.h>
 #include <fcntl.h>

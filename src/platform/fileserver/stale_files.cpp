@@ -1,4 +1,4 @@
-#include "platform/dos/stale_files.h"
+#include "platform/fileserver/stale_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/dos/drives.h"
-#include "platform/dos/lock_stamps.h"
-#include "platform/dos/server_clock.h"
+#include "platform/fileserver/lock_stamps.h"
+#include "platform/fileserver/server_clock.h"
 
 namespace dos {
 

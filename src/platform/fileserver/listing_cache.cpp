@@ -1,6 +1,6 @@
-#include "platform/dos/listing_cache.h"
+#include "platform/fileserver/listing_cache.h"
 
-#include "platform/dos/server_clock.h"
+#include "platform/fileserver/server_clock.h"
 
 namespace dos {
 

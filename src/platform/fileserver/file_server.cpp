@@ -1,11 +1,11 @@
-#include "platform/dos/file_server.h"
+#include "platform/fileserver/file_server.h"
 
 #include "platform/dos/ending_signals.h"
 #include "platform/dos/heartbeat.h"
-#include "platform/dos/held_files.h"
-#include "platform/dos/listing_cache.h"
-#include "platform/dos/lock_stamps.h"
 #include "platform/dos/listing_memory.h"
+#include "platform/fileserver/held_files.h"
+#include "platform/fileserver/listing_cache.h"
+#include "platform/fileserver/lock_stamps.h"
 
 namespace dos {
 
