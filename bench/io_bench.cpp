@@ -134,7 +134,7 @@ void compare(const char* place, const fs::path& dir, double seconds, int rounds)
 }  // namespace
 
 int main(int argc, char** argv) {
-  dos::attach_file_server();
+  fileserver::attach_file_server();
   const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
   const int rounds = 5;
   const bool only_in = argc > 4 && std::string(argv[2]) == "--in";

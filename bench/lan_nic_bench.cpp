@@ -88,7 +88,7 @@ double dd_rate(const std::string& file, uint32_t block, uint64_t blocks, double 
 }  // namespace
 
 int main(int argc, char** argv) {
-  dos::attach_file_server();
+  fileserver::attach_file_server();
   if (argc < 2) {
     std::fprintf(stderr, "usage: lan_nic_bench file [seconds] [rounds]\n");
     return 2;

@@ -24,7 +24,7 @@ std::string make_root() {
     std::perror("mkdtemp");
     std::abort();
   }
-  dos::attach_file_server();
+  fileserver::attach_file_server();
   ::setenv("TESSARON_DRIVE_C", pattern.c_str(), 1);
   ::setenv("TESSARON_DRIVE_Q", pattern.c_str(), 1);
   std::filesystem::current_path(pattern);

@@ -29,7 +29,7 @@ std::string drive_c_text() {
 }
 
 std::string readme_text() {
-  std::string program(dos::executable_path());
+  std::string program(fileserver::executable_path());
   const std::size_t slash = program.rfind('/');
   const std::string beside = slash == std::string::npos ? "" : program.substr(0, slash + 1) + "README.TXT";
   if (beside.empty() || ::access(beside.c_str(), R_OK) != 0)

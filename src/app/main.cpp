@@ -5,6 +5,6 @@
 int main(int argc, char** argv) {
   const CommandLine command = read_command_line(argc, argv);
   if (command.request != Request::run) return answer_request(command.request, stdout);
-  dos::run_program_from_memory(argv);
+  fileserver::run_program_from_memory(argv);
   return run_program(command);
 }

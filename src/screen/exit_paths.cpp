@@ -16,7 +16,7 @@ int16_t out_of_memory_guard = 0;
 
 void emergency_exit() {
   destroy_screen();
-  dos::release_held_files();
+  fileserver::release_held_files();
   if (clear_on_exit == 1) clear_semaphores();
   std::exit(255);
 }

@@ -63,7 +63,7 @@ int sem_exists(std::string_view name) { return dos::file_exists(common_path_join
 int sem_create(std::string_view name, std::timespec* stamp) {
   const std::string path = common_path_join(name);
   if (!dos::create_new(path, stamp)) return 0;
-  if (held_until_end(name)) dos::hold_file(path);
+  if (held_until_end(name)) fileserver::hold_file(path);
   return 1;
 }
 
@@ -71,7 +71,7 @@ int sem_delete(std::string_view name) { return sem_delete_at(common_path_join(na
 
 int sem_delete_at(const std::string& path) {
   const bool deleted = dos::remove_file(path);
-  dos::let_go_file(path);
+  fileserver::let_go_file(path);
   return deleted ? 1 : 0;
 }
 
@@ -112,7 +112,7 @@ const char* selection_file(int16_t code) {
 
 int post_test_selection(int16_t code) {
   if (sem_create(selection_file(code), &selection_posted_at) == 1) return 1;
-  selection_posted_at = dos::server_now(test_parameters.common_path).value_or(std::timespec{});
+  selection_posted_at = fileserver::server_now(test_parameters.common_path).value_or(std::timespec{});
   return 0;
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 class StationStart : public ::testing::Environment {
  public:
-  void SetUp() override { dos::attach_file_server(); }
+  void SetUp() override { fileserver::attach_file_server(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const station_start =

@@ -102,7 +102,7 @@ TEST(FindFiles, SeesEveryCreationThoughTheDirectoryTimeStaysPut) {
   } cases[] = {{0, true}, {1, true}, {2, true}, {10, false}};
   int n = 0;
   for (const auto& c : cases) {
-    const auto now = dos::server_now("F:\\");
+    const auto now = fileserver::server_now("F:\\");
     ASSERT_TRUE(now);
     const std::timespec kept{now->tv_sec - c.seconds_before_read, 0};
     const std::timespec times[2] = {kept, kept};
@@ -123,13 +123,13 @@ TEST(FindFiles, SeesEveryCreationThoughTheDirectoryTimeStaysPut) {
 TEST(ServerNow, StampsAHiddenFileOfItsOwn) {
   TempDir dir;
   DriveMapping f('F', dir.path());
-  const auto first = dos::server_now("F:\\");
-  const auto second = dos::server_now("f:");
+  const auto first = fileserver::server_now("F:\\");
+  const auto second = fileserver::server_now("f:");
   ASSERT_TRUE(first && second);
   EXPECT_LE(first->tv_sec, second->tv_sec);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{});  // the stamp file is this process's own
   EXPECT_TRUE(dos::find_files("F:\\*.*").empty());
-  EXPECT_FALSE(dos::server_now("F:\\missing"));
+  EXPECT_FALSE(fileserver::server_now("F:\\missing"));
 }
 
 TEST(DirectoryState, MissingUnreadableOrReadable) {

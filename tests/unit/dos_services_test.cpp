@@ -61,7 +61,7 @@ TEST(DosServices, AssertionMessageThenAbort) {
 }
 
 TEST(DosServices, ExecutablePathAndLocalTime) {
-  const std::string path = dos::executable_path();
+  const std::string path = fileserver::executable_path();
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.front(), '/');
   EXPECT_TRUE(dos::file_exists(path));

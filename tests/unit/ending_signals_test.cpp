@@ -28,7 +28,7 @@ class EndingSignals : public testing::Test {
   // In the child of a death test: a held file, the restore action, the handlers.
   void prepare() const {
     dir.write("lock.sem", "");
-    dos::hold_file("F:\\lock.sem");
+    fileserver::hold_file("F:\\lock.sem");
     dos::add_restore_action(say_restored);
     dos::install_ending_signals();
   }

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 class LockStamps : public TempLan {
  protected:
   void TearDown() override {
-    dos::release_stamped(dir() + "/lock");
+    fileserver::release_stamped(dir() + "/lock");
     TempLan::TearDown();
   }
   // Seconds since the file's last modification, by this machine's clock.
@@ -44,67 +44,67 @@ class LockStamps : public TempLan {
 TEST_F(LockStamps, AHeldFileIsStampedAtOnceThenEachPeriodAndStaysEmpty) {
   put("lock");
   make_old("lock", 120);
-  dos::hold_stamped(dir() + "/lock");
+  fileserver::hold_stamped(dir() + "/lock");
   EXPECT_LT(age_of("lock"), 5);
 
   make_old("lock", 120);
-  clock.sleep_ms(dos::stamp_period_ms - 1);
-  dos::stamp_held_files();
+  clock.sleep_ms(fileserver::stamp_period_ms - 1);
+  fileserver::stamp_held_files();
   EXPECT_GT(age_of("lock"), 100) << "stamped before its period";
   clock.sleep_ms(1);
-  dos::stamp_held_files();
+  fileserver::stamp_held_files();
   EXPECT_LT(age_of("lock"), 5);
   EXPECT_EQ(bytes_of("lock"), "");
 
-  dos::release_stamped(dir() + "/lock");
+  fileserver::release_stamped(dir() + "/lock");
   make_old("lock", 120);
-  clock.sleep_ms(dos::stamp_period_ms);
-  dos::stamp_held_files();
+  clock.sleep_ms(fileserver::stamp_period_ms);
+  fileserver::stamp_held_files();
   EXPECT_GT(age_of("lock"), 100) << "stamped after its release";
 }
 
 TEST_F(LockStamps, AFileGoneOrReplacedByALinkOrAFifoIsLeftAlone) {
   put("lock");
-  dos::hold_stamped(dir() + "/lock");
+  fileserver::hold_stamped(dir() + "/lock");
   fs::remove(lan->file("lock"));
-  clock.sleep_ms(dos::stamp_period_ms);
-  dos::stamp_held_files();
+  clock.sleep_ms(fileserver::stamp_period_ms);
+  fileserver::stamp_held_files();
   EXPECT_FALSE(exists("lock")) << "a stamp made the file again";
 
   put("data", "measured");
   fs::create_symlink(lan->file("data"), lan->file("lock"));
-  clock.sleep_ms(dos::stamp_period_ms);
-  dos::stamp_held_files();
+  clock.sleep_ms(fileserver::stamp_period_ms);
+  fileserver::stamp_held_files();
   EXPECT_EQ(bytes_of("data"), "measured");
 
   fs::remove(lan->file("lock"));
   ASSERT_EQ(::mkfifo(lan->file("lock").c_str(), 0600), 0);
-  clock.sleep_ms(dos::stamp_period_ms);
-  dos::stamp_held_files();
-  EXPECT_FALSE(dos::look_at_lock(dir() + "/lock").absent) << "a FIFO is opened without waiting for a writer";
+  clock.sleep_ms(fileserver::stamp_period_ms);
+  fileserver::stamp_held_files();
+  EXPECT_FALSE(fileserver::look_at_lock(dir() + "/lock").absent) << "a FIFO is opened without waiting for a writer";
 }
 
 TEST_F(LockStamps, WaitsAreCutAtTheNextStampOnlyWhileAFileIsHeld) {
-  EXPECT_EQ(dos::until_next_stamp(-1), -1);
-  EXPECT_EQ(dos::until_next_stamp(5000), 5000);
+  EXPECT_EQ(fileserver::until_next_stamp(-1), -1);
+  EXPECT_EQ(fileserver::until_next_stamp(5000), 5000);
   put("lock");
-  dos::hold_stamped(dir() + "/lock");
+  fileserver::hold_stamped(dir() + "/lock");
   const struct {
     int32_t asked, after_ms, expected;
   } cases[] = {{-1, 0, 2000}, {500, 0, 500}, {5000, 0, 2000}, {-1, 1500, 500}, {300, 1500, 300}, {-1, 2500, 0}};
   for (const auto& c : cases) {
-    dos::hold_stamped(dir() + "/lock");
+    fileserver::hold_stamped(dir() + "/lock");
     clock.sleep_ms(c.after_ms);
-    EXPECT_EQ(dos::until_next_stamp(c.asked), c.expected) << c.asked << " after " << c.after_ms;
+    EXPECT_EQ(fileserver::until_next_stamp(c.asked), c.expected) << c.asked << " after " << c.after_ms;
   }
 }
 
 TEST_F(LockStamps, TheServerClockIsReadFromAFileThatIsGoneAfterwards) {
-  const auto now = dos::server_now(dir());
+  const auto now = fileserver::server_now(dir());
   ASSERT_TRUE(now.has_value());
   EXPECT_LT(std::abs(static_cast<double>(std::time(nullptr) - now->tv_sec)), 5);
   EXPECT_TRUE(lan->entries().empty()) << lan->entries().front();
-  EXPECT_FALSE(dos::server_now(dir() + "/missing").has_value());
+  EXPECT_FALSE(fileserver::server_now(dir() + "/missing").has_value());
 }
 
 // Start-up and every wait for other stations judge the locks alike: a lock
@@ -138,7 +138,7 @@ TEST_F(LockStamps, TheCommonPathIsClearedOnlyWhenNoLockIsFreshByTheServerClock) 
     for (int i = 0; i < 3; ++i) {
       if (c.cleared || ages[i] == none) {
         EXPECT_FALSE(exists(names[i])) << names[i] << " left behind";
-      } else if (std::abs(ages[i]) < dos::lock_lifetime_s) {
+      } else if (std::abs(ages[i]) < fileserver::lock_lifetime_s) {
         EXPECT_EQ(fs::last_write_time(lan->file(names[i])), planted[i]) << "a live holder's " << names[i] << " touched";
       }
     }
@@ -152,13 +152,13 @@ TEST_F(LockStamps, EveryLockIsStampedWhileHeldWhereItWasTaken) {
   for (const Lock lock : {Lock::parameters, Lock::evaluation, Lock::statistics}) ASSERT_TRUE(hold_lock(lock));
   test_parameters.common_path = dir() + "/moved";
   for (const char* name : {"fileopt.sem", "evalopt.sem", "statopt.sem"}) make_old(name, 120);
-  clock.sleep_ms(dos::stamp_period_ms);
-  dos::stamp_held_files();
+  clock.sleep_ms(fileserver::stamp_period_ms);
+  fileserver::stamp_held_files();
   for (const char* name : {"fileopt.sem", "evalopt.sem", "statopt.sem"}) EXPECT_LT(age_of(name), 5) << name;
   for (const Lock lock : {Lock::parameters, Lock::evaluation, Lock::statistics}) EXPECT_TRUE(release_lock(lock));
   for (const char* name : {"fileopt.sem", "evalopt.sem", "statopt.sem"})
     EXPECT_FALSE(exists(name)) << name << " not released where it was taken";
-  EXPECT_EQ(dos::until_next_stamp(-1), -1) << "still stamped after the release";
+  EXPECT_EQ(fileserver::until_next_stamp(-1), -1) << "still stamped after the release";
 }
 
 TEST_F(LockStamps, WaitModePassesTheRunningTestsFilesByUntilTheyAreGone) {
@@ -219,14 +219,14 @@ TEST_F(LockStamps, WaitsForADeadCoordinatorEndOnceItsLocksAreStale) {
     const int64_t killed_at = clock.now_ms() + 30000;
     bool aged = false;
     clock.after_sleep = [&](int64_t now) {
-      if (now < killed_at - dos::lock_lifetime_s * 1000 || aged) return;
+      if (now < killed_at - fileserver::lock_lifetime_s * 1000 || aged) return;
       // The locks were stamped for the last time a lifetime before.
-      make_old("fileopt.sem", dos::lock_lifetime_s + 1);
-      make_old("evalopt.sem", dos::lock_lifetime_s + 1);
+      make_old("fileopt.sem", fileserver::lock_lifetime_s + 1);
+      make_old("evalopt.sem", fileserver::lock_lifetime_s + 1);
       aged = true;
     };
     EXPECT_EQ(c.wait(), c.result);
-    EXPECT_GE(clock.now_ms(), killed_at - dos::lock_lifetime_s * 1000);
+    EXPECT_GE(clock.now_ms(), killed_at - fileserver::lock_lifetime_s * 1000);
     EXPECT_LE(clock.now_ms(), killed_at + lock_judgement_period_ms);
     for (const char* name : {c.selection, "fileopt.sem", "evalopt.sem", "BMAINGRP.SEM"})
       EXPECT_FALSE(exists(name)) << name;

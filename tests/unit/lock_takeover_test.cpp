@@ -36,7 +36,7 @@ class LockTakeover : public TempLan {
   }
   bool no_taken_file_left() const {
     for (const std::string& name : lan->entries())
-      if (name.starts_with(dos::breaking_lock_prefix)) return false;
+      if (name.starts_with(fileserver::breaking_lock_prefix)) return false;
     return true;
   }
 };
@@ -63,12 +63,12 @@ TEST_F(LockTakeover, OnlyTheFileJudgedStaleIsTakenAnythingElseStays) {
     SCOPED_TRACE(c.meanwhile);
     put("fileopt.sem");
     make_old("fileopt.sem", 120);
-    const dos::LockLook judged = dos::look_at_lock(dir() + "/fileopt.sem");
+    const fileserver::LockLook judged = fileserver::look_at_lock(dir() + "/fileopt.sem");
     ASSERT_TRUE(judged.plain);
     c.act();
     const bool there_before = exists("fileopt.sem");
     const ino_t inode_before = inode_of("fileopt.sem");
-    EXPECT_EQ(dos::take_over_lock(dir() + "/fileopt.sem", judged), c.taken);
+    EXPECT_EQ(fileserver::take_over_lock(dir() + "/fileopt.sem", judged), c.taken);
     if (c.taken) {
       EXPECT_FALSE(exists("fileopt.sem"));
     } else {

@@ -159,13 +159,13 @@ TEST_F(Roster, APresenceFileReplacedByAnotherStationOfTheIdNamesItUntilItIsGone)
   announce_presence();
   const std::string name = presence_file_name("001");
   replace_file(name, "MAINGRP\r\nws9 4242\r\n");
-  clock.sleep_ms(dos::rewrite_period_ms);
-  dos::stamp_held_files();
+  clock.sleep_ms(fileserver::rewrite_period_ms);
+  fileserver::stamp_held_files();
   EXPECT_EQ(bytes_of(name), "MAINGRP\r\nws9 4242\r\n") << "another station's file stamped with this one's";
   keep_presence();
   EXPECT_EQ(bytes_of(name), own_presence("ws9 4242\r\n"));
-  clock.sleep_ms(dos::lock_lifetime_s * 1000);
-  dos::stamp_held_files();
+  clock.sleep_ms(fileserver::lock_lifetime_s * 1000);
+  fileserver::stamp_held_files();
   keep_presence();
   EXPECT_EQ(bytes_of(name), own_presence()) << "the other station has not been seen for a lifetime";
 
@@ -275,13 +275,13 @@ TEST_F(Roster, WaitModeKeepsItsPresenceFileStampedAndRemovesItOnLeaving) {
       seen.push_back(bytes_of(name));
       age(name, 120);
       ++stage;
-    } else if (stage == 1 && now - start > dos::rewrite_period_ms + 400) {
+    } else if (stage == 1 && now - start > fileserver::rewrite_period_ms + 400) {
       // Stamped once a period, with its content as it was.
       EXPECT_LT(age_of(name), 5);
       seen.push_back(bytes_of(name));
       remove(name);  // taken as stale by a coordinator while the server was out of reach
       ++stage;
-    } else if (stage == 2 && now - start > 3 * dos::rewrite_period_ms + 400) {
+    } else if (stage == 2 && now - start > 3 * fileserver::rewrite_period_ms + 400) {
       seen.push_back(exists(name) ? bytes_of(name) : "gone");
       input().push_key('k');
       ++stage;
@@ -298,10 +298,10 @@ TEST_F(Roster, APresenceFileIsReleasedWhenTheStationEndsAfterItsStamps) {
   announce_presence();
   const std::string name = presence_file_name("001");
   ASSERT_TRUE(exists(name));
-  clock.sleep_ms(dos::rewrite_period_ms);
-  dos::stamp_held_files();
+  clock.sleep_ms(fileserver::rewrite_period_ms);
+  fileserver::stamp_held_files();
   EXPECT_EQ(bytes_of(name), own_presence());
-  dos::release_held_files();
+  fileserver::release_held_files();
   EXPECT_FALSE(exists(name));
 }
 

@@ -103,7 +103,7 @@ TEST_F(Semaphores, TheEndReleasesOnlyTheLocksAndSelectionThisStationCreated) {
   dir.write("bench/replacement", "");
   std::filesystem::rename(dir.file("bench/replacement"), dir.file("bench/nttest.sem"));
 
-  dos::release_held_files();
+  fileserver::release_held_files();
   for (const char* gone : {"fileopt.sem", "statopt.sem", "CBTEST.SEM", "iot_yes.sem", "iot_no.sem"})
     EXPECT_FALSE(has(gone)) << gone;
   for (const char* kept : {"evalopt.sem", "iotest.sem", "nttest.sem", "notest.sem", "STB001.SEM"})

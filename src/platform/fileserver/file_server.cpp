@@ -7,7 +7,7 @@
 #include "platform/fileserver/listing_cache.h"
 #include "platform/fileserver/lock_stamps.h"
 
-namespace dos {
+namespace fileserver {
 
 namespace {
 
@@ -16,9 +16,9 @@ ListingCache listing_cache;
 }  // namespace
 
 void attach_file_server() {
-  add_beat({stamp_held_files, until_next_stamp});
-  set_listing_memory(&listing_cache);
-  set_release_action(release_held_files);
+  dos::add_beat({stamp_held_files, until_next_stamp});
+  dos::set_listing_memory(&listing_cache);
+  dos::set_release_action(release_held_files);
 }
 
-}  // namespace dos
+}  // namespace fileserver

@@ -4,8 +4,8 @@
 // load, the listing cache of its searches, and the held files' release when
 // the process ends by a signal.
 
-namespace dos {
+namespace fileserver {
 
 void attach_file_server();
 
-}  // namespace dos
+}  // namespace fileserver

@@ -12,7 +12,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/search.h"
 
-namespace dos {
+namespace fileserver {
 
 namespace {
 
@@ -40,7 +40,7 @@ static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler reads th
 
 // Absolute, so that the file is found whatever the current directory is by then.
 std::optional<std::string> absolute_host_path(std::string_view dos_path) {
-  auto path = host_path(dos_path);
+  auto path = dos::host_path(dos_path);
   if (!path || path->empty() || path->front() == '/') return path;
   std::array<char, PATH_MAX> directory{};
   if (::getcwd(directory.data(), directory.size()) == nullptr) return std::nullopt;
@@ -94,14 +94,14 @@ void hold_file(std::string_view dos_path) {
 
 void let_go_file(std::string_view dos_path) {
   for (HeldFile& slot : held_files) {
-    if (slot.held.load() && same_name(dos_path, slot.dos_path)) slot.held.store(false);
+    if (slot.held.load() && dos::same_name(dos_path, slot.dos_path)) slot.held.store(false);
   }
 }
 
 bool remove_held_file(std::string_view dos_path) {
   bool removed = false;
   for (HeldFile& slot : held_files) {
-    if (!slot.held.load() || !same_name(dos_path, slot.dos_path)) continue;
+    if (!slot.held.load() || !dos::same_name(dos_path, slot.dos_path)) continue;
     struct stat info {};
     if (::lstat(slot.host_path, &info) == 0 && is_the_file_held(slot, info)) removed = ::unlink(slot.host_path) == 0;
     slot.held.store(false);
@@ -126,4 +126,4 @@ void release_held_files() noexcept {
   }
 }
 
-}  // namespace dos
+}  // namespace fileserver

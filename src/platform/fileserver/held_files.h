@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-namespace dos {
+namespace fileserver {
 
 // Holds a file this process has just created.
 void hold_file(std::string_view dos_path);
@@ -25,4 +25,4 @@ void held_file_changed(const struct stat& before, const struct stat& after);
 // Async-signal-safe.
 void release_held_files() noexcept;
 
-}  // namespace dos
+}  // namespace fileserver

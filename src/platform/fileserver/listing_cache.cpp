@@ -2,7 +2,7 @@
 
 #include "platform/fileserver/server_clock.h"
 
-namespace dos {
+namespace fileserver {
 
 namespace {
 
@@ -23,7 +23,7 @@ bool settled_before(const std::timespec& modified, const std::timespec& read_at)
 
 }  // namespace
 
-const std::vector<std::string>* ListingCache::find(const std::string& key, const DirectoryStamp& now) const {
+const std::vector<std::string>* ListingCache::find(const std::string& key, const dos::DirectoryStamp& now) const {
   const auto found = listings_.find(key);
   if (found == listings_.end()) return nullptr;
   const Listing& listing = found->second;
@@ -33,7 +33,7 @@ const std::vector<std::string>* ListingCache::find(const std::string& key, const
   return unchanged ? &listing.names : nullptr;
 }
 
-const std::vector<std::string>& ListingCache::store(const std::string& key, const DirectoryStamp& read,
+const std::vector<std::string>& ListingCache::store(const std::string& key, const dos::DirectoryStamp& read,
                                                     std::optional<std::timespec> read_at,
                                                     std::vector<std::string> names) {
   if (!read_at) {
@@ -47,7 +47,7 @@ const std::vector<std::string>& ListingCache::store(const std::string& key, cons
 }
 
 const std::vector<std::string>* ListingCache::names(std::string_view dos_directory, const std::string& key,
-                                                    const DirectoryStamp& now, const NameReader& read) {
+                                                    const dos::DirectoryStamp& now, const dos::NameReader& read) {
   if (const std::vector<std::string>* kept = find(key, now)) return kept;
   const auto read_at = server_now(dos_directory);
   std::optional<std::vector<std::string>> names = read();
@@ -55,4 +55,4 @@ const std::vector<std::string>* ListingCache::names(std::string_view dos_directo
   return &store(key, now, read_at, std::move(*names));
 }
 
-}  // namespace dos
+}  // namespace fileserver

@@ -14,7 +14,7 @@
 #include "platform/dos/drives.h"
 #include "platform/fileserver/held_files.h"
 
-namespace dos {
+namespace fileserver {
 
 namespace {
 
@@ -24,7 +24,7 @@ struct Held {
   // Written again at each stamp; empty: the file is truncated instead.
   std::string content;
   int32_t period_ms;
-  ClockReading last_stamp;
+  dos::ClockReading last_stamp;
   bool failed = false;
   // The file held, once known: one another process put under the name since
   // (a lock taken over, a presence file of another station) is not stamped.
@@ -34,7 +34,7 @@ struct Held {
 };
 std::vector<Held> held;
 
-int64_t ms_of(ClockReading reading) { return int64_t{reading.seconds} * 1000 + reading.millis; }
+int64_t ms_of(dos::ClockReading reading) { return int64_t{reading.seconds} * 1000 + reading.millis; }
 
 // When the next stamp is due: until then a look costs one clock reading,
 // cheap enough for a load to look after every block it moves.
@@ -75,13 +75,13 @@ bool stamp(Held& file) {
 
 void stamp_now(Held& file) {
   file.failed = !stamp(file);
-  file.last_stamp = read_clock();
+  file.last_stamp = dos::read_clock();
 }
 
 }  // namespace
 
 void hold_stamped(std::string_view dos_path) {
-  const auto path = host_path(dos_path);
+  const auto path = dos::host_path(dos_path);
   if (!path) return;
   release_stamped(dos_path);
   held.push_back({std::string(dos_path), *path, {}, stamp_period_ms, {}, false});
@@ -90,11 +90,11 @@ void hold_stamped(std::string_view dos_path) {
 }
 
 void hold_rewritten(std::string_view dos_path, std::string content, bool written) {
-  const auto path = host_path(dos_path);
+  const auto path = dos::host_path(dos_path);
   if (!path) return;
   release_stamped(dos_path);
   // Just written: that was its stamp, the next one is a period away.
-  Held file{std::string(dos_path), *path, std::move(content), rewrite_period_ms, read_clock(), !written};
+  Held file{std::string(dos_path), *path, std::move(content), rewrite_period_ms, dos::read_clock(), !written};
   struct stat info {};
   if (written && ::lstat(path->c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
     file.known = true;
@@ -117,7 +117,7 @@ void release_stamped(std::string_view dos_path) {
 
 void stamp_held_files() {
   if (held.empty()) return;
-  const int64_t now = ms_of(read_clock());
+  const int64_t now = ms_of(dos::read_clock());
   if (now < next_due_ms) return;
   for (Held& file : held) {
     if (now - ms_of(file.last_stamp) >= file.period_ms) stamp_now(file);
@@ -127,7 +127,7 @@ void stamp_held_files() {
 
 int32_t until_next_stamp(int32_t ms) {
   if (held.empty()) return ms;
-  const int64_t due = std::clamp<int64_t>(next_due_ms - ms_of(read_clock()), 0, INT32_MAX);
+  const int64_t due = std::clamp<int64_t>(next_due_ms - ms_of(dos::read_clock()), 0, INT32_MAX);
   return ms < 0 ? static_cast<int32_t>(due) : static_cast<int32_t>(std::min<int64_t>(ms, due));
 }
 
@@ -139,4 +139,4 @@ bool fresh_by_server(const std::timespec& stamp, const std::timespec& now) {
   return age < lock_lifetime_s && age > -lock_lifetime_s;
 }
 
-}  // namespace dos
+}  // namespace fileserver

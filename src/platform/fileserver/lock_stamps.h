@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace dos {
+namespace fileserver {
 
 inline constexpr int32_t stamp_period_ms = 2000;
 // A file stamped longer ago than this, by the server's clock, was left by a
@@ -43,4 +43,4 @@ int32_t until_next_stamp(int32_t ms);
 // holder is alive. Locks and presence files go by the same rule.
 bool fresh_by_server(const std::timespec& stamp, const std::timespec& now);
 
-}  // namespace dos
+}  // namespace fileserver

@@ -12,7 +12,7 @@
 #include "platform/fileserver/lock_stamps.h"
 #include "platform/fileserver/server_clock.h"
 
-namespace dos {
+namespace fileserver {
 
 namespace {
 
@@ -65,7 +65,7 @@ void remove_if_stale(const std::string& breaking, const std::string& directory) 
 
 LockLook look_at_lock(std::string_view dos_path) {
   LockLook look;
-  const auto path = host_path(dos_path);
+  const auto path = dos::host_path(dos_path);
   if (!path) return look;
   const std::optional<struct stat> info = opened_status(*path);
   if (!info) {
@@ -76,7 +76,7 @@ LockLook look_at_lock(std::string_view dos_path) {
 }
 
 bool take_over_lock(std::string_view dos_path, const LockLook& judged) {
-  const auto path = host_path(dos_path);
+  const auto path = dos::host_path(dos_path);
   if (!path || !judged.plain) return false;
   const std::size_t slash = path->rfind('/');
   const std::string directory = slash == std::string::npos ? std::string() : path->substr(0, slash + 1);
@@ -92,4 +92,4 @@ bool take_over_lock(std::string_view dos_path, const LockLook& judged) {
   return removed;
 }
 
-}  // namespace dos
+}  // namespace fileserver

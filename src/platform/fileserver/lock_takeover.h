@@ -10,7 +10,7 @@
 #include <ctime>
 #include <string_view>
 
-namespace dos {
+namespace fileserver {
 
 // A lock file as one look at it found it.
 struct LockLook {
@@ -36,4 +36,4 @@ bool take_over_lock(std::string_view dos_path, const LockLook& judged);
 // is removed once it is stale.
 inline constexpr const char* breaking_lock_prefix = ".tessaron-breaking.";
 
-}  // namespace dos
+}  // namespace fileserver

@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace dos {
+namespace fileserver {
 
 namespace {
 
@@ -74,4 +74,4 @@ void run_program_from_memory(char** argv) {
   ::close(program);
 }
 
-}  // namespace dos
+}  // namespace fileserver

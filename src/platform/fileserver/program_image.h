@@ -4,7 +4,7 @@
 // a program whose file server goes away would die of SIGBUS in the middle
 // of whatever it was doing. The NIC load still reads the file on the server.
 
-namespace dos {
+namespace fileserver {
 
 // The full path of the running program's file, as DOS gave argument zero
 // (for a copy in memory, the file it was copied from).
@@ -15,4 +15,4 @@ const char* executable_path();
 // not (a local file, or the copy could not be made).
 void run_program_from_memory(char** argv);
 
-}  // namespace dos
+}  // namespace fileserver

@@ -12,7 +12,7 @@
 #include "platform/dos/host_label.h"
 #include "platform/fileserver/held_files.h"
 
-namespace dos {
+namespace fileserver {
 
 namespace {
 
@@ -44,11 +44,11 @@ ClockFiles clock_files;
 
 std::string clock_file_name() {
   // The process id is read each time: a forked process is another station.
-  return std::string(clock_file_prefix) + host_label() + "." + std::to_string(::getpid());
+  return std::string(clock_file_prefix) + dos::host_label() + "." + std::to_string(::getpid());
 }
 
 std::optional<std::timespec> server_now(std::string_view dos_directory) {
-  const auto dir = host_path(dos_directory);
+  const auto dir = dos::host_path(dos_directory);
   if (!dir) return std::nullopt;
   std::string path = dir->empty() ? std::string(".") : *dir;
   if (path.back() != '/') path += '/';
@@ -68,4 +68,4 @@ std::optional<std::timespec> server_now(std::string_view dos_directory) {
   return info.st_mtim;
 }
 
-}  // namespace dos
+}  // namespace fileserver

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace dos {
+namespace fileserver {
 
 inline constexpr const char* clock_file_prefix = ".tessaron-clock.";
 
@@ -18,4 +18,4 @@ std::string clock_file_name();
 // The file server's time now, as the modification time of a file this station has just written in the directory; empty when it cannot be had.
 std::optional<std::timespec> server_now(std::string_view dos_directory);
 
-}  // namespace dos
+}  // namespace fileserver

@@ -15,7 +15,7 @@
 #include "platform/fileserver/lock_stamps.h"
 #include "platform/fileserver/server_clock.h"
 
-namespace dos {
+namespace fileserver {
 
 namespace {
 
@@ -39,7 +39,7 @@ std::optional<struct stat> plain_file_status(int dir_fd, const std::string& name
 
 void remove_stale_hidden_files(std::string_view dos_directory,
                                const std::function<bool(std::string_view name)>& accepts) {
-  const auto dir = host_path(dos_directory);
+  const auto dir = dos::host_path(dos_directory);
   if (!dir) return;
   const std::unique_ptr<DIR, DirectoryCloser> listing(::opendir(dir->empty() ? "." : dir->c_str()));
   if (!listing) return;
@@ -58,4 +58,4 @@ void remove_stale_hidden_files(std::string_view dos_directory,
   }
 }
 
-}  // namespace dos
+}  // namespace fileserver

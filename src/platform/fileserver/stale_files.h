@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-namespace dos {
+namespace fileserver {
 
 // Removes each plain dot-file of the directory whose name the test accepts
 // and whose stamp is stale by the server's clock. Links, other kinds of file
@@ -14,4 +14,4 @@ namespace dos {
 void remove_stale_hidden_files(std::string_view dos_directory,
                                const std::function<bool(std::string_view name)>& accepts);
 
-}  // namespace dos
+}  // namespace fileserver

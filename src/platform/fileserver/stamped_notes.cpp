@@ -13,7 +13,7 @@
 
 #include "platform/dos/drives.h"
 
-namespace dos {
+namespace fileserver {
 
 namespace {
 
@@ -47,7 +47,7 @@ std::optional<StampedNote> read_note(int dir_fd, const std::string& name, const 
     }
   }
   if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
-  return StampedNote{FoundFile{name, prefix_path + name}, std::move(lines), info.st_mtim};
+  return StampedNote{dos::FoundFile{name, prefix_path + name}, std::move(lines), info.st_mtim};
 }
 
 std::string prefix_path_of(const std::string& dir) {
@@ -58,7 +58,7 @@ std::string prefix_path_of(const std::string& dir) {
 
 std::vector<StampedNote> read_stamped_notes(std::string_view dos_directory, std::string_view prefix) {
   std::vector<StampedNote> notes;
-  const auto dir = host_path(dos_directory);
+  const auto dir = dos::host_path(dos_directory);
   if (!dir) return notes;
   const std::unique_ptr<DIR, DirectoryCloser> listing(::opendir(dir->empty() ? "." : dir->c_str()));
   if (!listing) return notes;
@@ -68,7 +68,7 @@ std::vector<StampedNote> read_stamped_notes(std::string_view dos_directory, std:
     const std::string_view name(entry->d_name);
     if (name.size() > prefix.size() && name.starts_with(prefix)) names.emplace_back(name);
   }
-  std::sort(names.begin(), names.end(), listed_before);
+  std::sort(names.begin(), names.end(), dos::listed_before);
   for (const std::string& name : names) {
     if (auto note = read_note(::dirfd(listing.get()), name, prefix_path)) notes.push_back(std::move(*note));
   }
@@ -76,7 +76,7 @@ std::vector<StampedNote> read_stamped_notes(std::string_view dos_directory, std:
 }
 
 std::optional<StampedNote> read_stamped_note(std::string_view dos_directory, std::string_view name) {
-  const auto dir = host_path(dos_directory);
+  const auto dir = dos::host_path(dos_directory);
   if (!dir) return std::nullopt;
   int dir_fd;
   do dir_fd = ::open(dir->empty() ? "." : dir->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -87,4 +87,4 @@ std::optional<StampedNote> read_stamped_note(std::string_view dos_directory, std
   return note;
 }
 
-}  // namespace dos
+}  // namespace fileserver

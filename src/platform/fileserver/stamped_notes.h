@@ -11,10 +11,10 @@
 
 #include "platform/dos/search.h"
 
-namespace dos {
+namespace fileserver {
 
 struct StampedNote {
-  FoundFile file;
+  dos::FoundFile file;
   std::vector<std::string> lines;  // without their line ends; at least one
   std::timespec stamp;             // its modification time, as the server gives it
   // Its line n (from 0), empty when it has fewer.
@@ -27,4 +27,4 @@ std::vector<StampedNote> read_stamped_notes(std::string_view dos_directory, std:
 // The note of this name in the directory; empty when there is none or it cannot be read.
 std::optional<StampedNote> read_stamped_note(std::string_view dos_directory, std::string_view name);
 
-}  // namespace dos
+}  // namespace fileserver
