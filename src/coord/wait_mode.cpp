@@ -17,6 +17,7 @@
 #include "station/parameter_file.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
+#include "station/test_codes.h"
 #include "station/timing.h"
 
 namespace {
@@ -83,8 +84,8 @@ void run_wait_mode() {
   int16_t last_result = 0;
   while (true) {
     selected_test = wait_for_test_selection();
-    if (selected_test == 27) break;
-    // A warning's Ok below sets selected_test to 27: the cycle keeps the code it polled.
+    if (selected_test == message_acknowledged) break;
+    // A warning's Ok below sets selected_test to message_acknowledged: the cycle keeps the code it polled.
     const int16_t code = selected_test;
     set_test_field(" ");
     set_state_field(" ");

@@ -11,6 +11,7 @@
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
 #include "station/station_identity.h"
+#include "station/test_codes.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_
   const TestParameters& p = test_parameters;
   const char* note = through_cache ? cache_note : "";
   switch (code) {
-    case 1: {
+    case test_nic: {
       const float r = static_cast<float>(count);
       const float per_read = stored(static_cast<double>(s) / r);
       const float t = stored(p.nic_block_size * 8.0 * r / static_cast<double>(s));
@@ -56,7 +57,7 @@ int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_
       write_transfer_fields(out, t, 0.0f, r, s, 0.0f, per_read);
       break;
     }
-    case 2: {
+    case test_io: {
       const float cycles = static_cast<float>(count);
       float r = 0.0f, w = 0.0f, per_read = 0.0f, per_write = 0.0f;
       if (p.do_writes == 0) {
@@ -87,7 +88,7 @@ int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_
       write_transfer_fields(out, t, w, r, s, per_write, per_read);
       break;
     }
-    case 3: {
+    case test_cpu: {
       const float t = stored(static_cast<double>(count) / static_cast<double>(s));
       show_report_window("CPU Tasks",
                          dos::format("CPU Bandwidth\nTotal =   %lu\nSec = %.0f\nThroughput = %.0f",
@@ -100,7 +101,7 @@ int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_
       break;
     }
     default:
-      DOS_ASSERT(code >= 1 && code <= 3);
+      DOS_ASSERT(code == test_nic || code == test_io || code == test_cpu);
   }
   if (capture.commit() == 0) return 0;
   // An older record still there would be collected as this test's result.

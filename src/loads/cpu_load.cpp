@@ -3,10 +3,11 @@
 #include <unistd.h>
 
 #include "loads/capture.h"
-#include "platform/dos/keyboard.h"
 #include "platform/dos/heartbeat.h"
+#include "platform/dos/keyboard.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
+#include "station/test_codes.h"
 #include "station/timing.h"
 
 int16_t run_cpu_test(int32_t length) {
@@ -29,7 +30,7 @@ int16_t run_cpu_test(int32_t length) {
       break;
     }
   }
-  if (done && capture_results(3, count, elapsed_ms(start, dos::read_clock())) != 0) {
+  if (done && capture_results(test_cpu, count, elapsed_ms(start, dos::read_clock())) != 0) {
     set_state_field("Aborted");
     return load_not_captured;
   }

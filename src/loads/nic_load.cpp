@@ -5,14 +5,15 @@
 
 #include "loads/capture.h"
 #include "platform/dos/format.h"
+#include "platform/dos/heartbeat.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/load_file.h"
-#include "platform/dos/heartbeat.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
 #include "station/parameter_record.h"
 #include "station/program_state.h"
 #include "station/station_identity.h"
+#include "station/test_codes.h"
 #include "station/timing.h"
 
 namespace {
@@ -104,7 +105,7 @@ int16_t run_nic_test(int32_t length) {
   const std::optional<Outcome> outcome = read_blocks(length);
   if (!outcome) return 1;
   if (outcome->done) {
-    if (capture_results(1, outcome->read_count, outcome->elapsed, outcome->through_cache) != 0) {
+    if (capture_results(test_nic, outcome->read_count, outcome->elapsed, outcome->through_cache) != 0) {
       set_state_field("Aborted");
       return load_not_captured;
     }

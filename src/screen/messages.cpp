@@ -8,6 +8,7 @@
 #include "screen/message_window.h"
 #include "screen/screen.h"
 #include "screen/wait_flags.h"
+#include "station/test_codes.h"
 
 int16_t message_open = 0;
 
@@ -64,7 +65,7 @@ void add_message_ok_button(ui::Window& window) {
 ui::EventCode message_ok_selected(ui::Component&, const ui::Event&, ui::EventCode code) {
   if (code == ui::event_select) {
     message_open = 0;
-    selected_test = 27;
+    selected_test = message_acknowledged;
   }
   return code;
 }

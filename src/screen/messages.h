@@ -24,7 +24,7 @@ void close_message_window();
 std::unique_ptr<ui::Window> build_message_window(std::string_view title, std::string_view text, int16_t wait);
 // The modal loop of a waiting message: runs while message_open is 1.
 void wait_for_message_ok();
-// The Ok button's function: on the select code message_open = 0 and selected_test = 27.
+// The Ok button's function: on the select code message_open = 0 and selected_test = message_acknowledged.
 ui::EventCode message_ok_selected(ui::Component& button, const ui::Event& event, ui::EventCode code);
 
 // For wait mode, which adopts the current message window as its waiting window.

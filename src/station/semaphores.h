@@ -7,12 +7,7 @@
 #include <string_view>
 
 #include "platform/dos/search.h"
-
-// Test codes, shared with the loads.
-inline constexpr int16_t test_nic = 1;
-inline constexpr int16_t test_io = 2;
-inline constexpr int16_t test_cpu = 3;
-inline constexpr int16_t test_stop = 5;
+#include "station/test_codes.h"
 
 // 1 while a batch run is going on and group semaphores are in force.
 extern int16_t batch_running;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/dos/keyboard.h"
 #include "platform/dos/heartbeat.h"
+#include "platform/dos/keyboard.h"
 
 int32_t elapsed_ms(dos::ClockReading start, dos::ClockReading now) {
   // In unsigned arithmetic, so that a wrap is modular instead of undefined.
