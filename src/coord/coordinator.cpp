@@ -9,9 +9,8 @@
 #include "coord/roster.h"
 #include "coord/wait_mode.h"
 #include "loads/capture.h"
-#include "loads/cpu_load.h"
 #include "loads/io_load.h"
-#include "loads/nic_load.h"
+#include "loads/load_by_code.h"
 #include "platform/dos/assertion.h"
 #include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
@@ -50,10 +49,8 @@ int16_t run_own_part(int16_t code, bool not_selected, int32_t length, dos::Clock
   if (not_selected) {
     set_test_field(nic ? "NIC Throughput Test" : "CPU Bandwidth Test");
     sit_out_test(length);
-  } else if (nic) {
-    result = run_nic_test(length);
-  } else if (run_cpu_test(length) == load_not_captured) {
-    result = load_not_captured;
+  } else {
+    result = run_load(code, length);
   }
   withdraw_selection(selection_file(code), posted);
   return result;
@@ -113,7 +110,7 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
   if (not_selected)
     sit_out_test(length);
   else
-    result = run_io_test(length);
+    result = run_load(test_io, length);
   withdraw_selection(io_go_name, posted);
   return result;
 }

@@ -2,9 +2,8 @@
 
 #include "coord/presence.h"
 #include "loads/capture.h"
-#include "loads/cpu_load.h"
 #include "loads/io_load.h"
-#include "loads/nic_load.h"
+#include "loads/load_by_code.h"
 #include "platform/dos/assertion.h"
 #include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
@@ -42,31 +41,20 @@ void sit_out_selection(int16_t code, int32_t length) {
 }
 
 void run_selection(int16_t code, int32_t length, int16_t& last_result) {
-  switch (code) {
-    case test_nic:
-      last_result = run_nic_test(length);
-      wait_until_gone(selection_file(code));
-      break;
-    case test_io:
-      make_io_test_file();
-      if (wait_io_decision() == 1) {
-        last_result = run_io_test(length);
-        wait_until_gone(io_go_name);
-      } else {
-        // No go: the test file would only hold space on the server until the next test.
-        remove_io_test_file();
-      }
-      break;
-    case test_cpu:
-      // Only a record not written keeps "Done" from showing; the CPU load's result is otherwise unused.
-      if (run_cpu_test(length) == load_not_captured) last_result = load_not_captured;
-      wait_until_gone(selection_file(code));
-      break;
-    case test_stop:
-      emergency_exit();
-    default:
-      DOS_ASSERT(code == test_nic || code == test_io || code == test_cpu || code == test_stop);
+  if (code == test_stop) emergency_exit();
+  DOS_ASSERT(code == test_nic || code == test_io || code == test_cpu);
+  if (code == test_io) {
+    make_io_test_file();
+    if (wait_io_decision() != 1) {
+      // No go: the test file would only hold space on the server until the next test.
+      remove_io_test_file();
+      return;
+    }
   }
+  const int16_t result = run_load(code, length);
+  // Only a record not written keeps "Done" from showing; the CPU load's result is otherwise unused.
+  if (code != test_cpu || result == load_not_captured) last_result = result;
+  wait_until_gone(code == test_io ? io_go_name : selection_file(code));
 }
 
 }  // namespace
