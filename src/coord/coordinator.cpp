@@ -128,8 +128,8 @@ class RosterNote {
 
 // Stations that were waiting for this test and delivered no record, and IDs
 // whose records two stations wrote over each other.
-void warn_of_roster(const Roster& roster) {
-  const std::vector<std::string> missing = stations_without_record(roster.expected, collected_station_ids);
+void warn_of_roster(const Roster& roster, const std::vector<std::string>& collected_ids) {
+  const std::vector<std::string> missing = stations_without_record(roster.expected, collected_ids);
   if (!missing.empty()) {
     dos::bell();
     show_error_message(missing_stations_warning(missing, roster.expected.size()), 1, 0);
@@ -224,20 +224,19 @@ void run_coordinated_test(int16_t code) {
     result = run_own_part(code, not_selected, length, posted);
   }
   // A load that ran its length without its own record still lets the others' results count.
-  if (result == 0 || result == load_not_captured) {
+  const bool collected = result == 0 || result == load_not_captured;
+  if (collected) {
     write_raw_data_header();
     set_state_field("Polling");
-    if (collect_capture_files() == 0) {
+    std::vector<std::string> collected_ids;
+    if (collect_capture_files(&collected_ids) == 0) {
       dos::bell();
       show_error_message("\nWarning: Not all Test Station statistics gathered\n" + captures_left_lines(), 1, 0);
     }
-    if (roster) warn_of_roster(*roster);
+    if (roster) warn_of_roster(*roster, collected_ids);
   }
   if (code == test_io) clean_up_io_files();
-  if (result == 0) {
-    set_state_field("Done");
-  } else {
-    if (result == load_not_captured) set_state_field("Aborted");
-    batch_running = 0;
-  }
+  // A load that stopped or failed told so itself; after "Polling" the end is told here.
+  if (collected) set_state_field(result == 0 ? "Done" : "Aborted");
+  if (result != 0) batch_running = 0;
 }

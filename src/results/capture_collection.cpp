@@ -18,7 +18,6 @@
 #include "station/semaphores.h"
 #include "station/timing.h"
 
-std::vector<std::string> collected_station_ids;
 std::vector<LeftCapture> captures_left;
 
 namespace {
@@ -80,8 +79,8 @@ std::string captures_left_lines() {
          left_line("Larger than 64 KiB:", LeftReason::too_large);
 }
 
-int16_t collect_capture_files() {
-  collected_station_ids.clear();
+int16_t collect_capture_files(std::vector<std::string>* collected_ids) {
+  if (collected_ids != nullptr) collected_ids->clear();
   captures_left.clear();
   // The wait holds both locks, and a variance written by hand may be hours:
   // Esc ends it, and the collection runs at once.
@@ -117,7 +116,7 @@ int16_t collect_capture_files() {
     }
     // A record that did not reach the raw data file is not deleted.
     append_to_raw_data(raw, capture.text);
-    collected_station_ids.push_back(found.name.substr(5, 3));
+    if (collected_ids != nullptr) collected_ids->push_back(found.name.substr(5, 3));
     if (!dos::remove_found(found)) fatal(dos::format("\nTest data file %s Delete Failure\n", path.c_str()));
   }
   return count_common_files(capture_file_pattern) > 0 ? 0 : 1;

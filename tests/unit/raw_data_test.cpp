@@ -73,8 +73,10 @@ TEST_F(RawDataTest, CollectsInStationOrderIgnoringCaseAndDeletesCaptures) {
   put("yxzvqa01.x$x", "a01\t100\r\n");
   put("yxzvqA02.x$x", "A02\t200\r\n");
   put("yxzvq1.x$x", "not a capture name\r\n");
-  EXPECT_EQ(collect_capture_files(), 1);
+  std::vector<std::string> ids{"left from before"};
+  EXPECT_EQ(collect_capture_files(&ids), 1);
   EXPECT_EQ(bytes_of("raw.dat"), "earlier\r\na01\t100\r\nA02\t200\r\nB07\t300\r\n");
+  EXPECT_EQ(ids, (std::vector<std::string>{"a01", "A02", "B07"}));
   EXPECT_FALSE(exists("yxzvqB07.x$x"));
   EXPECT_FALSE(exists("yxzvqa01.x$x"));
   EXPECT_TRUE(exists("yxzvq1.x$x"));

@@ -224,7 +224,6 @@ TEST_F(Roster, TheCoordinatorExpectsTheRosterAndWarnsOfStationsWithoutARecord) {
       << "the records alone, presence files not among them";
   EXPECT_TRUE(exists(presence_file_name("002")));
   EXPECT_TRUE(exists(presence_file_name("003")));
-  EXPECT_TRUE(collected_station_ids == (Ids{"001", "002"}));
 
   // Every station delivers: no warning, and the note is gone after the test.
   acknowledged.clear();
