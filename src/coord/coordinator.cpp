@@ -56,6 +56,8 @@ int16_t run_own_part(int16_t code, bool not_selected, int32_t length, dos::Clock
   return result;
 }
 
+constexpr const char* io_init_failed = "\nI/O Throughput test initialization failed\n";
+
 // What an I/O test leaves in the common path once it is over.
 void clean_up_io_files() {
   delete_common_files(station_stage_pattern);
@@ -86,13 +88,10 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
     sem_delete(selection_file(test_io));
     const bool no_go_posted = sem_create(io_no_go_name) == 1;
     drop_own_io_files();
-    if (const std::string problem = common_path_problem(); !problem.empty()) {
-      // No station can hear a no-go there: the operator hears why.
-      show_error_message(problem, 1, 0);
-    } else {
-      show_error_message("\nI/O Throughput test initialization failed\n", 1, 0);
-      if (!no_go_posted) show_error_message("\nFailure in test abort!!!\n", 1, 0);
-    }
+    // No station can hear a no-go in a common path that is gone: the operator hears why.
+    const std::string told = common_path_problem_or(io_init_failed);
+    show_error_message(told, 1, 0);
+    if (told == io_init_failed && !no_go_posted) show_error_message("\nFailure in test abort!!!\n", 1, 0);
     set_state_field("Aborted");
     return std::nullopt;
   }
@@ -145,11 +144,9 @@ void warn_of_roster(const Roster& roster, const std::vector<std::string>& collec
 void coordinator_menu_action(CoordinatorCommand command) {
   if (!hold_lock(Lock::parameters)) {
     // A lock that cannot be made in a missing common path is no other station's.
-    const std::string problem = common_path_problem();
-    show_error_message(problem.empty()
-                           ? "\nUnable to execute this test while another station\nis accessing parameter file\n"
-                           : problem,
-                       1, 0);
+    show_error_message(
+        common_path_problem_or("\nUnable to execute this test while another station\nis accessing parameter file\n"),
+        1, 0);
     return;
   }
   if (read_parameter_file() == -1) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/dos/directory_identity.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
 #include "platform/dos/search.h"
@@ -46,22 +47,16 @@ void release_lock_or_end() {
 bool take_lock() {
   if (!hold_lock(Lock::parameters)) {
     // A lock that cannot be made in a missing common path is no other station's.
-    const std::string problem = common_path_problem();
-    show_error_message(problem.empty()
-                           ? "Unable to modify these options while another station\n is accessing parameter file"
-                           : problem,
-                       1, 0);
+    show_error_message(
+        common_path_problem_or("Unable to modify these options while another station\n is accessing parameter file"),
+        1, 0);
     return false;
   }
   edit_holds_lock = true;
   return true;
 }
 
-std::string file_in(const std::string& directory) {
-  std::string joined = directory;
-  if (joined.empty() || joined.back() != '\\') joined += '\\';
-  return joined + parameter_file_name;
-}
+std::string file_in(const std::string& directory) { return dos::join_dos_path(directory, parameter_file_name); }
 
 // One rewrite at commit; false when the dialog stays open. A file half
 // written cannot be: the old one stays, and the program ends as it must.

@@ -89,8 +89,7 @@ int16_t collect_capture_files(std::vector<std::string>* collected_ids) {
   if (count == 0) {
     dos::bell();
     // A common path that is gone holds no files: that is the news, not that no station sent one.
-    const std::string problem = common_path_problem();
-    show_error_message(problem.empty() ? "\nNo Test Files collected!\n" : problem, 1, 0);
+    show_error_message(common_path_problem_or("\nNo Test Files collected!\n"), 1, 0);
     return 0;
   }
 

@@ -6,6 +6,7 @@
 
 #include "platform/dos/assertion.h"
 #include "platform/dos/current_directory.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
 #include "platform/dos/search.h"
@@ -51,12 +52,7 @@ std::vector<std::string> find_common_files(std::string_view pattern) {
 
 }  // namespace
 
-std::string common_path_join(std::string_view name) {
-  std::string joined = test_parameters.common_path;
-  if (joined.empty() || joined.back() != '\\') joined += '\\';
-  joined += name;
-  return joined;
-}
+std::string common_path_join(std::string_view name) { return dos::join_dos_path(test_parameters.common_path, name); }
 
 int sem_exists(std::string_view name) { return dos::file_exists(common_path_join(name)) ? 1 : 0; }
 
@@ -94,6 +90,11 @@ std::string common_path_problem(dos::DirectoryState state) {
   if (named == "." && !dos::start_directory().empty()) named = dos::start_directory();
   return dos::format("\nCommon path %s\n%s\n", named.c_str(),
                      state == dos::DirectoryState::missing ? "is not there" : "cannot be read");
+}
+
+std::string common_path_problem_or(std::string message) {
+  std::string problem = common_path_problem();
+  return problem.empty() ? message : problem;
 }
 
 int count_common_files(std::string_view pattern) { return static_cast<int>(find_common_files(pattern).size()); }

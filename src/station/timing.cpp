@@ -5,13 +5,6 @@
 #include "platform/dos/heartbeat.h"
 #include "platform/dos/keyboard.h"
 
-int32_t elapsed_ms(dos::ClockReading start, dos::ClockReading now) {
-  // In unsigned arithmetic, so that a wrap is modular instead of undefined.
-  const uint32_t seconds = static_cast<uint32_t>(now.seconds) - static_cast<uint32_t>(start.seconds);
-  const uint32_t millis = static_cast<uint32_t>(now.millis - start.millis);
-  return static_cast<int32_t>(seconds * 1000u + millis);
-}
-
 void wait_ms(int32_t ms) {
   const dos::ClockReading start = dos::read_clock();
   int32_t elapsed = 0;

@@ -49,8 +49,7 @@ bool EventManager::get_within(Event& event, int32_t timeout_ms) {
   const dos::ClockReading start = dos::read_clock();
   for (;;) {
     if (get(event, Wait::no)) return true;
-    const dos::ClockReading now = dos::read_clock();
-    const int32_t left = timeout_ms - ((now.seconds - start.seconds) * 1000 + (now.millis - start.millis));
+    const int32_t left = timeout_ms - dos::elapsed_ms(start, dos::read_clock());
     if (left <= 0) return false;
     display_.input().wait_any(dos::until_next_beat(left));
   }
