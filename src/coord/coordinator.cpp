@@ -77,7 +77,7 @@ void drop_own_io_files() {
 std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
   test_type_name = "I/O Throughput";
   if (not_selected) {
-    show_status_message("Batch group not selected.\n\rWaiting for I/O init to complete", 0);
+    show_status_message("Batch group not selected.\n\rWaiting for I/O init to complete", no_wait);
     set_test_field("I/O Throughput Test");
     set_state_field("Not Selected");
   } else {
@@ -90,15 +90,15 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
     drop_own_io_files();
     // No station can hear a no-go in a common path that is gone: the operator hears why.
     const std::string told = common_path_problem_or(io_init_failed);
-    show_error_message(told, 1, 0);
-    if (told == io_init_failed && !no_go_posted) show_error_message("\nFailure in test abort!!!\n", 1, 0);
+    show_error_message(told, wait_for_ok, not_fatal);
+    if (told == io_init_failed && !no_go_posted) show_error_message("\nFailure in test abort!!!\n", wait_for_ok, not_fatal);
     set_state_field("Aborted");
     return std::nullopt;
   }
   sem_delete(selection_file(test_io));
   dos::bell();
   if (sem_create(io_go_name) == 0) {
-    show_error_message("\nFailure in test continuation!!!\n", 1, 0);
+    show_error_message("\nFailure in test continuation!!!\n", wait_for_ok, not_fatal);
     // Stations waiting for the decision go back to polling instead of waiting for an operator.
     sem_create(io_no_go_name);
     drop_own_io_files();
@@ -131,11 +131,11 @@ void warn_of_roster(const Roster& roster, const std::vector<std::string>& collec
   const std::vector<std::string> missing = stations_without_record(roster.expected, collected_ids);
   if (!missing.empty()) {
     dos::bell();
-    show_error_message(missing_stations_warning(missing, roster.expected.size()), 1, 0);
+    show_error_message(missing_stations_warning(missing, roster.expected.size()), wait_for_ok, not_fatal);
   }
   if (!roster.claimed_twice.empty()) {
     dos::bell();
-    show_error_message(claimed_twice_warning(roster.claimed_twice), 1, 0);
+    show_error_message(claimed_twice_warning(roster.claimed_twice), wait_for_ok, not_fatal);
   }
 }
 
@@ -146,14 +146,14 @@ void coordinator_menu_action(CoordinatorCommand command) {
     // A lock that cannot be made in a missing common path is no other station's.
     show_error_message(
         common_path_problem_or("\nUnable to execute this test while another station\nis accessing parameter file\n"),
-        1, 0);
+        wait_for_ok, not_fatal);
     return;
   }
   if (read_parameter_file() == -1) {
-    show_error_message("\nWarning: Problems with Parameter file\nCheck your Common Path", 1, 1);
+    show_fatal_message("\nWarning: Problems with Parameter file\nCheck your Common Path");
   }
   if (!hold_lock(Lock::evaluation)) {
-    show_error_message("\nEVAL option used at other work station\n", 1, 0);
+    show_error_message("\nEVAL option used at other work station\n", wait_for_ok, not_fatal);
     release_lock(Lock::parameters);
     return;
   }
@@ -183,7 +183,7 @@ void run_coordinator_command(CoordinatorCommand command) {
 }
 
 void stop_loads() {
-  if (post_test_selection(test_stop) == 0) show_error_message("\nProblem terminating test stations", 1, 0);
+  if (post_test_selection(test_stop) == 0) show_error_message("\nProblem terminating test stations", wait_for_ok, not_fatal);
   set_test_field("No Test Selected");
   set_state_field("Idle");
   clear_on_exit = 1;
@@ -194,7 +194,7 @@ void run_coordinated_test(int16_t code) {
   // The name comes from the shared parameter file, which any user may have
   // written: refused before anything is posted.
   if (const std::string problem = result_file_problem("Data File", test_parameters.raw_data_file); !problem.empty()) {
-    show_error_message("\n" + problem + "\n", 1, 0);
+    show_error_message("\n" + problem + "\n", wait_for_ok, not_fatal);
     set_state_field("Aborted");
     batch_running = 0;
     return;
@@ -207,7 +207,7 @@ void run_coordinated_test(int16_t code) {
     delete_common_files(io_decision_pattern);
     delete_common_files(station_stage_pattern);
   }
-  if (post_test_selection(code) == 0) show_error_message("\nProblem starting test stations", 1, 0);
+  if (post_test_selection(code) == 0) show_error_message("\nProblem starting test stations", wait_for_ok, not_fatal);
   const dos::ClockReading posted = dos::read_clock();
   const std::optional<Roster> roster = read_roster(!not_selected);
   const RosterNote note(roster);
@@ -228,7 +228,7 @@ void run_coordinated_test(int16_t code) {
     std::vector<std::string> collected_ids;
     if (collect_capture_files(&collected_ids) == 0) {
       dos::bell();
-      show_error_message("\nWarning: Not all Test Station statistics gathered\n" + captures_left_lines(), 1, 0);
+      show_error_message("\nWarning: Not all Test Station statistics gathered\n" + captures_left_lines(), wait_for_ok, not_fatal);
     }
     if (roster) warn_of_roster(*roster, collected_ids);
   }

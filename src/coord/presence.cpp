@@ -91,7 +91,7 @@ void announce_presence() {
     // ID from its own predecessor that crashed on another host.
     if (!other.empty() && now && fileserver::fresh_by_server(note->stamp, *now)) {
       saw_other(other);
-      show_status_message(duplicate_id_message(other), 0);
+      show_status_message(duplicate_id_message(other), no_wait);
     }
   }
   write_presence(own_presence_path());

@@ -62,7 +62,7 @@ void run_selection(int16_t code, int32_t length, int16_t& last_result) {
 int32_t test_length_ms() { return minutes_ms(test_parameters.test_length_min); }
 
 void reread_parameters_or_warn() {
-  if (read_parameter_file() == -1) show_error_message("\nWarning: Problems with Parameter file\n", 1, 0);
+  if (read_parameter_file() == -1) show_error_message("\nWarning: Problems with Parameter file\n", wait_for_ok, not_fatal);
 }
 
 void run_wait_mode() {
@@ -98,7 +98,7 @@ void run_wait_mode() {
 
 void sit_out_test(int32_t length) {
   set_state_field("Waiting");
-  show_status_message("Batch group not selected.\n\rWaiting for end of test.", 0);
+  show_status_message("Batch group not selected.\n\rWaiting for end of test.", no_wait);
   const dos::ClockReading start = dos::read_clock();
   bool stop = false;
   while (!stop) {

@@ -38,7 +38,7 @@ int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_
 
   const std::string path = common_path_join(capture_file_name(station_identity.station_id));
   dos::ReplacementFile capture(path, true);
-  if (!capture) show_error_message(dos::format("\nOpen of test capture file %s failed\n", path.c_str()), 1, 1);
+  if (!capture) show_fatal_message(dos::format("\nOpen of test capture file %s failed\n", path.c_str()));
   std::FILE* out = capture.stream();
   std::fprintf(out, "%s\t", station_identity.station_id.c_str());
 
@@ -53,7 +53,7 @@ int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_
                          dos::format("\nReads = %.0f\nSeconds = %.0f\nSec/Reads = %.5f\nThroughput = %.0f bits/sec%s",
                                      static_cast<double>(r), static_cast<double>(s), static_cast<double>(per_read),
                                      static_cast<double>(t), note),
-                         0);
+                         no_wait);
       write_transfer_fields(out, t, 0.0f, r, s, 0.0f, per_read);
       break;
     }
@@ -84,7 +84,7 @@ int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_
       if (per_read > 0.0f) text += dos::format("Sec/Reads = %.5f\n", static_cast<double>(per_read));
       text += dos::format("Throughput = %.0f bits/sec", static_cast<double>(t));
       text += note;
-      show_report_window(dos::format("%lu Byte I/O Moves", static_cast<unsigned long>(p.io_block_size)), text, 0);
+      show_report_window(dos::format("%lu Byte I/O Moves", static_cast<unsigned long>(p.io_block_size)), text, no_wait);
       write_transfer_fields(out, t, w, r, s, per_write, per_read);
       break;
     }
@@ -94,7 +94,7 @@ int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_
                          dos::format("CPU Bandwidth\nTotal =   %lu\nSec = %.0f\nThroughput = %.0f",
                                      static_cast<unsigned long>(count), static_cast<double>(s),
                                      static_cast<double>(t)),
-                         0);
+                         no_wait);
       std::fprintf(out, "%.0f\t", static_cast<double>(t));
       std::fprintf(out, "%lu\t", static_cast<unsigned long>(count));
       std::fprintf(out, "%.0f\n", static_cast<double>(s));
@@ -106,6 +106,6 @@ int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_
   if (capture.commit() == 0) return 0;
   // An older record still there would be collected as this test's result.
   dos::remove_file(path);
-  show_error_message(dos::format("\nWrite of test capture file %s failed\n", path.c_str()), 1, 0);
+  show_error_message(dos::format("\nWrite of test capture file %s failed\n", path.c_str()), wait_for_ok, not_fatal);
   return -1;
 }

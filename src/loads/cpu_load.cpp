@@ -11,7 +11,7 @@
 #include "station/timing.h"
 
 int16_t run_cpu_test(int32_t length) {
-  show_status_message("\nStarting CPU Bandwidth Test", 0);
+  show_status_message("\nStarting CPU Bandwidth Test", no_wait);
   set_test_field("CPU Bandwidth Test");
   set_state_field("Running");
 

@@ -39,7 +39,7 @@ void abandon_build(dos::BlockFile& file) {
   make_station_sem(station_failed);
   file.close();
   remove_io_test_file();
-  show_error_message("\nTest File initialization failed\n", 1, 0);
+  show_error_message("\nTest File initialization failed\n", wait_for_ok, not_fatal);
 }
 
 // The settings of one main test, fixed for its length.
@@ -74,7 +74,7 @@ std::string start_message(const Pattern& pattern, bool v205) {
 int16_t abort_main_test(dos::BlockFile& file, const std::string& message) {
   file.close();
   remove_io_test_file();
-  show_error_message(message, 1, 0);
+  show_error_message(message, wait_for_ok, not_fatal);
   set_state_field("Aborted");
   return 1;
 }
@@ -98,7 +98,7 @@ void make_io_test_file() {
   dos::AlignedBuffer buffer(build_run_kb * 1024);
   if (!buffer) {
     make_station_sem(station_failed);
-    show_error_message("\nI/O Throughput Test test setup failed in malloc\n", 1, 1);
+    show_fatal_message("\nI/O Throughput Test test setup failed in malloc\n");
   }
   std::ranges::fill(buffer.bytes(), std::byte{0});
   built_file.reset();
@@ -106,7 +106,7 @@ void make_io_test_file() {
   if (!file.is_open()) {
     // Whatever another user put at the name stays, and cannot end this station.
     make_station_sem(station_failed);
-    show_error_message("\nTest File initialization failed\n", 1, 0);
+    show_error_message("\nTest File initialization failed\n", wait_for_ok, not_fatal);
     return;
   }
   built_file.emplace(file);
@@ -126,7 +126,7 @@ void make_io_test_file() {
   // A server that is out of space may say so only now.
   if (!file.sync() || !file.close()) return abandon_build(file);
   make_station_sem(station_built);
-  show_status_message("Test File Done\n\rWaiting for all stations to complete\n\rbefore starting main test", 0);
+  show_status_message("Test File Done\n\rWaiting for all stations to complete\n\rbefore starting main test", no_wait);
 }
 
 void remove_io_test_file() {
@@ -149,13 +149,12 @@ int16_t run_io_test(int32_t length) {
   pattern.clock_interval = 10u / (p.rw_ratio + 1u);
   const int32_t largest = static_cast<int32_t>(pattern.file_bytes - pattern.block_size);
   if (largest < 0)
-    show_error_message(dos::format("\nTest file size must be >= %u Kb\n",
-                                   static_cast<unsigned>(static_cast<uint16_t>(p.io_block_size))),
-                       1, 1);
+    show_fatal_message(dos::format("\nTest file size must be >= %u Kb\n",
+                                   static_cast<unsigned>(static_cast<uint16_t>(p.io_block_size))));
   pattern.offsets = static_cast<uint32_t>(largest) + 1u;
 
   dos::AlignedBuffer buffer(pattern.block_size);
-  if (!buffer) show_error_message("\nI/O Throughput Test: test setup failed in malloc\n", 1, 1);
+  if (!buffer) show_fatal_message("\nI/O Throughput Test: test setup failed in malloc\n");
   std::ranges::fill(buffer.bytes(), std::byte{0});
   // The probe tries an offset of the kind the test uses: unaligned unless the
   // advance is by whole blocks.
@@ -165,11 +164,11 @@ int16_t run_io_test(int32_t length) {
   std::optional<dos::BlockFile> opened;
   if (built_file)
     opened.emplace(name, dos::BlockPattern{pattern.block_size, probe_offset, pattern.writes}, built_file->identity());
-  if (!opened || !opened->is_open()) show_error_message("\nI/O Throughput test setup failed in open #2\n", 1, 1);
+  if (!opened || !opened->is_open()) show_fatal_message("\nI/O Throughput test setup failed in open #2\n");
   dos::BlockFile& file = *opened;
 
-  if (v205) show_status_message("\nStarting I/O Throughput Test (v2.05)...", 0);
-  show_status_message(start_message(pattern, v205), 0);
+  if (v205) show_status_message("\nStarting I/O Throughput Test (v2.05)...", no_wait);
+  show_status_message(start_message(pattern, v205), no_wait);
   set_state_field("Running");
 
   const auto block = buffer.bytes();
@@ -232,7 +231,7 @@ int16_t run_io_test(int32_t length) {
   file.close();
   remove_io_test_file();
   if (!done) {
-    show_error_message("\nI/O Throughput Test Aborted...\n", 0, 0);
+    show_error_message("\nI/O Throughput Test Aborted...\n", no_wait, not_fatal);
     set_state_field("Aborted");
     return 1;
   }

@@ -29,7 +29,7 @@ struct Outcome {
 };
 
 int16_t abort_test(const std::string& message) {
-  show_error_message(message, 1, 0);
+  show_error_message(message, wait_for_ok, not_fatal);
   set_state_field("Aborted");
   return 1;
 }
@@ -39,17 +39,17 @@ int16_t abort_test(const std::string& message) {
 std::optional<Outcome> read_blocks(int32_t length) {
   const uint32_t block_size = test_parameters.nic_block_size;
   dos::AlignedBuffer buffer(block_size);
-  if (!buffer) show_error_message("\nNIC Throughput Test setup failed in malloc\n", 1, 1);
+  if (!buffer) show_fatal_message("\nNIC Throughput Test setup failed in malloc\n");
 
   dos::LoadFile file(program_path, block_size);
   const char* id = station_identity.station_id.c_str();
   if (!file.is_open()) {
-    show_error_message(dos::format("\nTest file open failed for work station %s", id), 1, 0);
+    show_error_message(dos::format("\nTest file open failed for work station %s", id), wait_for_ok, not_fatal);
     return std::nullopt;
   }
   uint32_t file_size = 0;
   if (!file.size(file_size)) {
-    show_error_message(dos::format("\nTest file stat failed for work station %s", id), 1, 0);
+    show_error_message(dos::format("\nTest file stat failed for work station %s", id), wait_for_ok, not_fatal);
     return std::nullopt;
   }
   uint32_t position = 0;
@@ -63,7 +63,7 @@ std::optional<Outcome> read_blocks(int32_t length) {
   show_status_message(
       dos::format("\nNIC Throughput Test\nBlock Size = %lu bytes\nTest Length = %d minutes\n\nStarting Test...\n",
                   static_cast<unsigned long>(block_size), test_parameters.test_length_min),
-      0);
+      no_wait);
 
   Outcome outcome;
   outcome.through_cache = !file.direct();
@@ -112,7 +112,7 @@ int16_t run_nic_test(int32_t length) {
     set_state_field("Done");
     return 0;
   }
-  show_error_message("\nNIC Throughput Test Aborted...\n", 0, 0);
+  show_error_message("\nNIC Throughput Test Aborted...\n", no_wait, not_fatal);
   set_state_field("Aborted");
   return 1;
 }

@@ -22,8 +22,6 @@ std::vector<LeftCapture> captures_left;
 
 namespace {
 
-void fatal(const std::string& text) { show_error_message(text, 1, 1); }
-
 bool earlier(const std::timespec& a, const std::timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
@@ -89,7 +87,7 @@ int16_t collect_capture_files(std::vector<std::string>* collected_ids) {
   if (count == 0) {
     dos::bell();
     // A common path that is gone holds no files: that is the news, not that no station sent one.
-    show_error_message(common_path_problem_or("\nNo Test Files collected!\n"), 1, 0);
+    show_error_message(common_path_problem_or("\nNo Test Files collected!\n"), wait_for_ok, not_fatal);
     return 0;
   }
 
@@ -103,12 +101,13 @@ int16_t collect_capture_files(std::vector<std::string>* collected_ids) {
 
   const std::string& raw_name = test_parameters.raw_data_file;
   dos::RecordAppendFile raw(raw_name);
-  if (!raw) fatal(dos::format("\nSummary data file %s Open Failure\n", raw_name.c_str()));
+  if (!raw) show_fatal_message(dos::format("\nSummary data file %s Open Failure\n", raw_name.c_str()));
   for (const dos::FoundFile& found : captures) {
     const std::string path = common_path_join(found.name);
     const CaptureRead capture = read_capture(found);
     switch (capture.outcome) {
-      case CaptureOutcome::unreadable: fatal(dos::format("\nTest data file %s Open Failure\n", path.c_str())); break;
+      case CaptureOutcome::unreadable:
+        show_fatal_message(dos::format("\nTest data file %s Open Failure\n", path.c_str()));
       case CaptureOutcome::older_than_test: captures_left.push_back({found.name, LeftReason::older_than_test}); continue;
       case CaptureOutcome::too_large: captures_left.push_back({found.name, LeftReason::too_large}); continue;
       case CaptureOutcome::read: break;
@@ -116,7 +115,7 @@ int16_t collect_capture_files(std::vector<std::string>* collected_ids) {
     // A record that did not reach the raw data file is not deleted.
     append_to_raw_data(raw, capture.text);
     if (collected_ids != nullptr) collected_ids->push_back(found.name.substr(5, 3));
-    if (!dos::remove_found(found)) fatal(dos::format("\nTest data file %s Delete Failure\n", path.c_str()));
+    if (!dos::remove_found(found)) show_fatal_message(dos::format("\nTest data file %s Delete Failure\n", path.c_str()));
   }
   return count_common_files(capture_file_pattern) > 0 ? 0 : 1;
 }

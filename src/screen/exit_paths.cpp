@@ -28,6 +28,5 @@ void handle_out_of_memory() {
     emergency_exit();
   }
   out_of_memory_guard = 1;
-  show_error_message("Insufficient memory. Unable to continue", 1, 1);
-  emergency_exit();
+  show_fatal_message("Insufficient memory. Unable to continue");
 }
