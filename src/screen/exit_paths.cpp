@@ -10,9 +10,7 @@
 #include "station/semaphores.h"
 #include "station/timing.h"
 
-namespace {
 int16_t out_of_memory_guard = 0;
-}
 
 void emergency_exit() {
   destroy_screen();

@@ -5,7 +5,6 @@
 #include "platform/ui/keys.h"
 #include "station/parameter_file.h"
 #include "station/program_state.h"
-#include "support/station_records.h"
 
 namespace {
 
@@ -18,7 +17,6 @@ std::string trimmed(std::string line) {
 
 void StationFixture::SetUp() {
   ScreenFixture::SetUp();
-  reset_station_records(directory());
   write_parameter_file(0, 0, 20);
   ASSERT_EQ(read_parameter_file(), 0);
   input().on_starved = [this] {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "coord/program_reset.h"
 #include "platform/dos/files.h"
 #include "station/parameter_file.h"
 #include "station/parameter_record.h"
@@ -31,8 +32,7 @@ std::string full_file(const std::string& common_path, const std::string& user = 
 class ParameterFile : public testing::Test {
  protected:
   void SetUp() override {
-    test_parameters = TestParameters{};
-    new_common_path = "?";
+    reset_program_state();
     parameter_file_name = "qxlparms.cfg";
   }
 

@@ -7,6 +7,7 @@
 
 #include "app/screen_build.h"
 #include "coord/blanker.h"
+#include "coord/program_reset.h"
 #include "platform/gfx/text_grid.h"
 #include "platform/ui/screen_composer.h"
 #include "platform/ui/memory_display.h"
@@ -128,9 +129,9 @@ class PixelScreen : public ::testing::Test {
   void SetUp() override {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(directory_.path());
+    reset_program_state();
     station_identity.station_id = "001";
     station_identity.group_id = "MAINGRP";
-    wake_request = 0;
     auto memory = std::make_unique<ui::MemoryDisplay>(ui::PixelGrid{});
     memory_ = memory.get();
     build_screen(std::move(memory));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "coord/program_reset.h"
 #include "platform/fileserver/held_files.h"
 #include "station/locks.h"
 #include "station/parameter_record.h"
@@ -20,10 +21,9 @@ namespace {
 class Semaphores : public testing::Test {
  protected:
   void SetUp() override {
-    test_parameters = TestParameters{};
+    reset_program_state();
     test_parameters.common_path = "F:\\BENCH";
     station_identity = StationIdentity{"001", "MAINGRP", "BMAINGRP.SEM"};
-    batch_running = 0;
     std::filesystem::create_directory(dir.file("bench"));
   }
   void put(std::string_view name) const { dir.write("bench/" + std::string(name), ""); }
