@@ -1,4 +1,4 @@
-#include "coord/live_test.h"
+#include "coord/running_test.h"
 
 #include <algorithm>
 
