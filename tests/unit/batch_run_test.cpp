@@ -18,6 +18,7 @@
 #include "station/semaphores.h"
 #include "station/station_identity.h"
 #include "support/fake_time.h"
+#include "support/parameter_text.h"
 #include "support/station_fixture.h"
 
 namespace {
@@ -56,8 +57,8 @@ class BatchRun : public StationFixture {
   }
 
   std::string parameters(const std::string& user, std::optional<std::string> path = std::nullopt) const {
-    return user + "\r\nLAN Name\r\n512\r\n1\r\n1\r\n1\r\n1\r\n4096\r\n0\r\n0\r\n20\r\n" + path.value_or(directory()) +
-           "\r\nraw.dat\r\nbatch.dat\r\nstat.dat\r\nQX Dezo(tm) Tessaron(tm) Version 2.10\r\n";
+    return parameter_text(
+        {.user_name = user, .test_length_min = "0", .variance_sec = "0", .common_path = path.value_or(directory())});
   }
 
   // Answers the warning dialog with Ok and runs the batch file as the menu item does.

@@ -6,13 +6,14 @@
 
 #include "coord/coordinator.h"
 #include "coord/wait_mode.h"
-#include "station/parameter_record.h"
 #include "platform/ui/keys.h"
 #include "screen/messages.h"
 #include "screen/screen.h"
+#include "station/parameter_record.h"
 #include "station/run_description.h"
 #include "support/fake_time.h"
 #include "support/golden.h"
+#include "support/parameter_text.h"
 #include "support/station_fixture.h"
 
 namespace {
@@ -113,8 +114,7 @@ TEST_F(GoldenScreens, WaitingWindowAndBlanker) {
 
 TEST_F(GoldenScreens, OptionDialogs) {
   // A common path that reads the same in every run.
-  write_file("qxlparms.cfg", "User Name\r\nLAN Name\r\n512\r\n1\r\n1\r\n0\r\n1\r\n4096\r\n1\r\n20\r\n20\r\n.\r\n"
-                             "raw.dat\r\nbatch.dat\r\nstat.dat\r\n");
+  write_file("qxlparms.cfg", parameter_text({.sequential = "0"}));
   test_parameters.common_path = ".";
   const std::vector<std::pair<std::string, std::vector<dos::KeyCode>>> dialogs = {
       {"file_name_dialog", {key::alt('f'), 'b'}},

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "params/option_validators.h"
-#include "station/parameter_file.h"
-#include "station/parameter_record.h"
 #include "platform/ui/button.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/string_field.h"
 #include "screen/messages.h"
 #include "screen/screen.h"
+#include "station/parameter_file.h"
+#include "station/parameter_record.h"
+#include "support/parameter_text.h"
 #include "support/small_disk.h"
 #include "support/station_fixture.h"
 #include "support/temp_dir.h"
@@ -24,10 +25,8 @@ namespace key = ui::key;
 
 const std::string lock_message = "Unable to modify these options while another station\n is accessing parameter file";
 
-std::string full_file(const std::string& common_path, uint16_t test_length = 1,
-                      const std::string& names = "raw.dat\r\nbatch.dat\r\nstat.dat") {
-  return "User Name\r\nLAN Name\r\n512\r\n1\r\n1\r\n1\r\n1\r\n4096\r\n" + std::to_string(test_length) +
-         "\r\n20\r\n20\r\n" + common_path + "\r\n" + names + "\r\nQX Dezo(tm) Tessaron(tm) Version 2.10\r\n";
+std::string full_file(const std::string& common_path, uint16_t test_length = 1) {
+  return parameter_text({.test_length_min = std::to_string(test_length), .common_path = common_path});
 }
 
 std::string place_holder(const std::string& common_path) {
@@ -196,7 +195,7 @@ TEST_F(OptionDialogs, OkReachedByWayOfCancelChecksAndStoresTheTypedEntry) {
        [] { return std::to_string(test_parameters.test_length_min); }, "1", full_file(directory(), 5),
        "The Test Length must be between 1 and 9999 minutes.\nPlease re-enter."},
       {"Enter Filename", {key::alt('f'), 'd'}, "new.dat", "my file", [] { return test_parameters.raw_data_file; },
-       "raw.dat", full_file(directory(), 1, "new.dat\r\nbatch.dat\r\nstat.dat"),
+       "raw.dat", parameter_text({.common_path = directory(), .raw_data_file = "new.dat"}),
        "A file name may not be empty or contain spaces.\nPlease re-enter."},
   };
   using Role = ui::PushButton::Role;
@@ -558,7 +557,8 @@ TEST_F(OptionDialogs, FileNamesAreOneWordEach) {
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(test_parameters.*item.field, "new.dat");
   }
-  EXPECT_EQ(bytes_of("qxlparms.cfg"), full_file(directory(), 1, "new.dat\r\nnew.dat\r\nnew.dat"));
+  EXPECT_EQ(bytes_of("qxlparms.cfg"), parameter_text(
+                {.common_path = directory(), .raw_data_file = "new.dat", .batch_file = "new.dat", .stats_file = "new.dat"}));
 }
 
 // The coordinator writes the data and statistics files in its current
@@ -598,9 +598,10 @@ TEST_F(OptionDialogs, TheRatioFieldIsReachableOnlyWhenRandomAndWriting) {
   };
   for (const RadioCase& c : std::vector<RadioCase>{{1, 1, false}, {0, 1, true}, {0, 0, false}, {1, 0, false}}) {
     SCOPED_TRACE(std::to_string(c.sequential) + std::to_string(c.do_writes));
-    write_file("qxlparms.cfg", "User Name\r\nLAN Name\r\n512\r\n1\r\n" + std::to_string(c.do_writes) + "\r\n" +
-                                   std::to_string(c.sequential) + "\r\n7\r\n4096\r\n1\r\n20\r\n20\r\n" + directory() +
-                                   "\r\nraw.dat\r\nbatch.dat\r\nstat.dat\r\n");
+    write_file("qxlparms.cfg", parameter_text({.do_writes = std::to_string(c.do_writes),
+                                               .sequential = std::to_string(c.sequential),
+                                               .rw_ratio = "7",
+                                               .common_path = directory()}));
     press({key::alt('o'), 'i', key::tab, key::tab});
     ASSERT_NE(current_field(), nullptr);
     EXPECT_EQ(current_field()->text() == "7", c.reachable);

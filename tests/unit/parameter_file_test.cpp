@@ -9,6 +9,7 @@
 #include "station/parameter_file.h"
 #include "station/parameter_record.h"
 #include "station/program_state.h"
+#include "support/parameter_text.h"
 #include "support/temp_dir.h"
 
 using testing_support::DriveMapping;
@@ -24,9 +25,23 @@ std::string dos_lines(std::initializer_list<std::string> lines) {
   return text;
 }
 
+// Every field other than a station's default, so that each is seen read.
 std::string full_file(const std::string& common_path, const std::string& user = "Operator") {
-  return dos_lines({user, "Test LAN", "1024", "512", "0", "0", "7", "8192", "3", "15", "9", common_path, "r.dat",
-                    "b.dat", "s.dat", version});
+  return parameter_text({.user_name = user,
+                         .lan_name = "Test LAN",
+                         .io_file_size_kb = "1024",
+                         .io_block_size = "512",
+                         .do_writes = "0",
+                         .sequential = "0",
+                         .rw_ratio = "7",
+                         .nic_block_size = "8192",
+                         .test_length_min = "3",
+                         .variance_sec = "15",
+                         .blank_interval_min = "9",
+                         .common_path = common_path,
+                         .raw_data_file = "r.dat",
+                         .batch_file = "b.dat",
+                         .stats_file = "s.dat"});
 }
 
 class ParameterFile : public testing::Test {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "results/statistics.h"
+#include "support/parameter_text.h"
 #include "support/report_fixture.h"
 
 namespace {
@@ -81,8 +82,7 @@ std::vector<std::pair<std::string, std::string>> all_matches(const std::string& 
 // one that is no number, a line without a tab and a line longer than one
 // read: the JSON totals are those of the statistics file, test by test.
 TEST_F(ReportExport, JsonTotalsAreTheStatisticsReportsTotals) {
-  put("qxlparms.cfg", "U\r\nL\r\n512\r\n1\r\n1\r\n1\r\n1\r\n4096\r\n1\r\n20\r\n20\r\n" + dir() +
-                          "\r\nraw.dat\r\nbatch.dat\r\nstat.dat\r\nQX Dezo(tm) Tessaron(tm) Version 2.10\r\n");
+  put("qxlparms.cfg", parameter_text({.user_name = "U", .lan_name = "L", .common_path = dir()}));
   const std::string nic = header("NIC Throughput");
   put("raw.dat", nic + "001\t16777216\t0\t1\t1\t0\t0\r\n002\t1\t0\t1\t1\t0\t0\r\n003\t1\t0\t1\t1\t0\t0\r\n" + nic +
                      "001\t 21845334\t0\t1\t1\t0\t0\r\nno tab\r\n002\t12abc\r\n003\t777" + std::string(100, '\t') +

@@ -12,6 +12,7 @@
 
 #include "app/command_line.h"
 #include "screen/exit_paths.h"
+#include "support/parameter_text.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -157,9 +158,7 @@ TEST_F(StartUp, WithoutAParameterFileItEndsAndDeletesNoSemaphore) {
 // that runs on the LAN by clearing the common path.
 TEST_F(StartUp, WithoutATerminalItEndsBeforeTouchingTheCommonPath) {
   drive_c.write("ws.id", "001 MAINGRP\r\n");
-  start.write("qxlparms.cfg",
-              "User Name\r\nLAN Name\r\n512\r\n1\r\n1\r\n1\r\n1\r\n4096\r\n1\r\n20\r\n20\r\n.\r\n"
-              "raw.dat\r\nbatch.dat\r\nstat.dat\r\nQX Dezo(tm) Tessaron(tm) Version 2.10\r\n");
+  start.write("qxlparms.cfg", parameter_text());
   const std::vector<std::string> coordination = {"fileopt.sem", "evalopt.sem", "nttest.sem", "iot_yes.sem",
                                                  "STB002.SEM", "BMAINGRP.SEM"};
   for (const std::string& name : coordination) start.write(name, "");

@@ -12,6 +12,7 @@
 #include "results/statistics.h"
 #include "support/fake_time.h"
 #include "support/other_user.h"
+#include "support/parameter_text.h"
 #include "support/read_error_fs.h"
 #include "support/small_disk.h"
 #include "support/station_fixture.h"
@@ -32,8 +33,7 @@ class StatisticsTest : public TempLan {
     TempLan::SetUp();
     latest_sum = 0.0f;
     latest_count = 0;
-    put("qxlparms.cfg", "U\r\nL\r\n512\r\n1\r\n1\r\n1\r\n1\r\n4096\r\n1\r\n20\r\n20\r\n" + dir() +
-                            "\r\nraw.dat\r\nbatch.dat\r\nstat.dat\r\nQX Dezo(tm) Tessaron(tm) Version 2.10\r\n");
+    put("qxlparms.cfg", parameter_text({.user_name = "U", .lan_name = "L", .common_path = dir()}));
   }
 };
 
