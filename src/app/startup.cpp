@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/screen_build.h"
-#include "coord/running_test.h"
+#include "coord/late_start.h"
 #include "platform/dos/ending_signals.h"
 #include "platform/fileserver/file_server.h"
 #include "platform/fileserver/held_files.h"

@@ -1,7 +1,7 @@
 #include "coord/program_reset.h"
 
 #include "coord/blanker.h"
-#include "coord/running_test.h"
+#include "coord/late_start.h"
 #include "results/raw_data.h"
 #include "results/statistics.h"
 #include "screen/exit_paths.h"

@@ -1,8 +1,8 @@
 #include <string>
 
 #include "coord/blanker.h"
+#include "coord/late_start.h"
 #include "coord/presence.h"
-#include "coord/running_test.h"
 #include "coord/wait_mode.h"
 #include "screen/messages.h"
 #include "screen/screen.h"

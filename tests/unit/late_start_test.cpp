@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "coord/running_test.h"
+#include "coord/late_start.h"
 #include "coord/wait_mode.h"
 #include "platform/fileserver/lock_stamps.h"
 #include "platform/fileserver/lock_takeover.h"

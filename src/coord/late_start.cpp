@@ -1,4 +1,4 @@
-#include "coord/running_test.h"
+#include "coord/late_start.h"
 
 #include <algorithm>
 
