@@ -57,7 +57,7 @@ TEST(KeyWaiting, PollsForRealAtMostOnceAMillisecond) {
 }
 
 TEST(DosServices, AssertionMessageThenAbort) {
-  EXPECT_DEATH(DOS_ASSERT(1 + 1 == 3), "^Assertion failed: 1 \\+ 1 == 3, file .*dos_services_test\\.cpp, line [0-9]+\n$");
+  EXPECT_DEATH(DOS_ASSERT(1 + 1 == 3), "^Assertion failed: 1 \\+ 1 == 3, file .*clock_test\\.cpp, line [0-9]+\n$");
 }
 
 TEST(DosServices, ExecutablePathAndLocalTime) {
