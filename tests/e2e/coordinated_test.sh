@@ -3,7 +3,7 @@
 # its window; Stop Loads ends the waiting stations, Quit clears the
 # coordination files.
 source "$(dirname "$0")/lib.sh"
-write_parameters 0 3 20
+write_parameters test_length_min=0 variance_sec=3
 waiting=(B07 a01 010)
 coordinator=A02
 for id in "${waiting[@]}" "$coordinator"; do start_station "$id"; done

@@ -5,8 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 poll_seconds=90  # the coordinator counts the stations' reports every 20 s
 # 64 KB files, 4096-byte blocks, random reads and writes, 3 reads a write.
-printf '%s\r\n' "User Name" "LAN Name" 64 4096 1 0 3 4096 0 3 20 . raw.dat batch.dat stat.dat \
-  "QX Dezo(tm) Tessaron(tm) Version 2.10" >"$common/qxlparms.cfg"
+write_parameters io_file_size_kb=64 io_block_size=4096 sequential=0 rw_ratio=3 test_length_min=0 variance_sec=3
 waiting=(B07 a01 010)
 coordinator=A02
 for id in "${waiting[@]}" "$coordinator"; do start_station "$id"; done

@@ -6,10 +6,7 @@
 # test file deleted.
 source "$(dirname "$0")/lib.sh"
 poll_seconds=120  # two 20-second settling checks, then a minute's test
-io_parameters() {
-  printf '%s\r\n' "User Name" "LAN Name" "$1" 4096 1 0 1 4096 1 3 20 . raw.dat batch.dat stat.dat \
-    "QX Dezo(tm) Tessaron(tm) Version 2.10" >"$common/qxlparms.cfg"
-}
+io_parameters() { write_parameters io_file_size_kb="$1" io_block_size=4096 sequential=0 variance_sec=3; }
 io_parameters 64
 coordinator=C03
 for id in 001 002 "$coordinator"; do start_station "$id"; done

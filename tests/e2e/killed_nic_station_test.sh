@@ -3,7 +3,7 @@
 # the other stations' records, and the statistics count those stations.
 source "$(dirname "$0")/lib.sh"
 poll_seconds=120  # the test runs a minute
-write_parameters 1 3 20
+write_parameters variance_sec=3
 coordinator=C03
 for id in 001 002 "$coordinator"; do start_station "$id"; done
 expect_start_screens 001 002 "$coordinator"

@@ -9,8 +9,7 @@ make_lan 4
 install_binary
 # 64 KB files, 4096-byte blocks, random reads and writes, 3 reads a write;
 # test length 0, variance 3 s.
-printf '%s\r\n' "User Name" "LAN Name" 64 4096 1 0 3 4096 0 3 20 . raw.dat batch.dat stat.dat \
-  "QX Dezo(tm) Tessaron(tm) Version 2.10" >"$common/qxlparms.cfg"
+write_parameters io_file_size_kb=64 io_block_size=4096 sequential=0 rw_ratio=3 test_length_min=0 variance_sec=3
 waiting=(B07 a01 010)
 coordinator=A02
 start_stations_on_hosts "${waiting[@]}" "$coordinator"

@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 make_lan 4
 install_binary
-write_parameters 0 5 20
+write_parameters test_length_min=0 variance_sec=5
 waiting=(B07 a01 010)
 coordinator=A02
 start_stations_on_hosts "${waiting[@]}" "$coordinator"

@@ -33,7 +33,7 @@ server_address=10.77.0.1
 shared="$work/server/shared"
 common="$shared"
 mkdir -p "$shared" "$work/hosts"
-write_parameters 1 20 20
+write_parameters
 
 host_namespace() { printf '%s' "${lan_prefix}h$1"; }
 host_dir() { printf '%s' "$work/hosts/$1"; }

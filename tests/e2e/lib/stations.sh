@@ -13,12 +13,8 @@ common="$work/common"
 mkdir -p "$common"
 current=001
 
-# write_parameters length_min variance_sec blank_min: the full-form parameter file.
-write_parameters() {
-  printf '%s\r\n' "User Name" "LAN Name" 512 1 1 1 1 4096 "$1" "$2" "$3" . raw.dat batch.dat stat.dat \
-    "QX Dezo(tm) Tessaron(tm) Version 2.10" >"$common/qxlparms.cfg"
-}
-write_parameters 1 20 20
+source "$(dirname "${BASH_SOURCE[0]}")/parameters.sh"
+write_parameters
 
 fail() {
   echo "FAIL: $*" >&2
