@@ -50,8 +50,10 @@ cleanup() {
 trap cleanup EXIT
 
 # A station's own folder: its drive C, its start script, the terminal
-# settings before and after, and the exit code once it has ended.
-station_dir() { printf '%s' "$work/station-$1"; }
+# settings before and after, and the exit code once it has ended. Where a
+# station runs elsewhere (on a host of the test LAN), its starter says so.
+declare -A station_home
+station_dir() { printf '%s' "${station_home[$1]:-$work/station-$1}"; }
 
 # A command the program runs under, such as a change of user; none unless a test sets it.
 station_prefix=""
@@ -81,6 +83,17 @@ exec sleep 600
 SCRIPT
   tmux -S "$socket" -f /dev/null new-session -d -s "station-$id" -x 80 -y 25 -c "$start_dir" "bash $dir/run.sh"
   current=$id
+}
+
+# start_stations id...: each station in the common path, or with
+# TESSARON_E2E_STATIONS=lan each on a host of the test LAN.
+start_stations() {
+  if [ "${TESSARON_E2E_STATIONS:-local}" = lan ]; then
+    start_stations_on_lan "$@"
+    return
+  fi
+  local id
+  for id in "$@"; do start_station "$id"; done
 }
 
 use_station() { current=$1; }
