@@ -42,14 +42,15 @@ lan_registry=/run/tessaron-lan
 
 mounts_beneath() { findmnt -rn -o TARGET | grep -F "$1/" | sort -r || true; }
 
-# take_down pid work: ends the LAN of that test: its stations, its mounts
-# (innermost first), the processes in its namespaces and the namespaces;
-# removes its work directory only when no mount is left beneath it.
+# take_down pid work: ends the LAN of that test: its stations (waiting for
+# their programs to end, since one still ending writes in its folders), its
+# mounts (innermost first), the processes in its namespaces and the
+# namespaces; removes its work directory only when no mount is left beneath it.
 take_down() {
   local pid=$1 dir=$2 mount tries ns process
   # Only a work directory of this library: never a path that would match every mount.
   case $dir in /?*/tmp.*) ;; *) return 1 ;; esac
-  tmux -S "$dir/tmux.socket" kill-server 2>/dev/null || true
+  end_stations "$dir/tmux.socket"
   for tries in 1 2 3 4 5 6 7 8 9 10; do
     [ -z "$(mounts_beneath "$dir")" ] && break
     for mount in $(mounts_beneath "$dir"); do
