@@ -42,11 +42,14 @@ wait_until() {
   exit 1
 }
 
-# text_at column row length: the screen text there.
+# text_at column row length: the screen text there. A row is read as 80
+# characters, its trimmed end padded with blanks: by characters, since a box
+# character is more than one byte.
 text_at() {
-  local line
+  local line padding=""
   line=$(screen | sed -n "$(($2 + 1))p")
-  line=$(printf '%-80s' "$line")
+  if [ "${#line}" -lt 80 ]; then printf -v padding '%*s' $((80 - ${#line})) ""; fi
+  line+=$padding
   printf '%s' "${line:$1:$3}"
 }
 
