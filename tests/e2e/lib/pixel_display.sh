@@ -72,11 +72,20 @@ pixel_keys() {
   DISPLAY=$xdisplay xdotool_keys "$@"
 }
 
+# catches_screen_shot pid: the program has set up its screen shot: until
+# then SIGUSR1 (signal 10, bit 9 of the caught mask) would end it.
+catches_screen_shot() {
+  local caught
+  caught=$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null) && [ -n "$caught" ] &&
+    (((16#$caught >> 9) & 1))
+}
+
 # pixel_screen: the cell text the current station saves of its window; fails
-# while its program does not run or saves nothing.
+# while its program does not run, has not set up its screen shot yet, or
+# saves nothing.
 pixel_screen() {
   local pid saved
-  pid=$(station_program_pid) || return 1
+  pid=$(station_program_pid) && catches_screen_shot "$pid" || return 1
   saved="$(station_dir "$current")/screen.png.txt"
   rm -f "$saved"
   kill -USR1 "$pid" 2>/dev/null || true
