@@ -4,7 +4,6 @@
 # collects all four.
 source "$(dirname "$0")/lib.sh"
 make_lan 4
-install_binary
 write_parameters variance_sec=5
 stations=(001 002 003 004)
 start_stations_on_hosts "${stations[@]}"

@@ -208,15 +208,16 @@ remount_host() {
   mount_host "$n"
 }
 
-# make_lan n: the switch, the server and n station hosts. The hosts' folder
-# is a shared mount, as a systemd host's root is: a mount made there later
-# reaches the stations already running, each in the mount namespace that
-# ip netns exec gave it.
+# make_lan n: the switch, the server holding the binary, and n station
+# hosts. The hosts' folder is a shared mount, as a systemd host's root is: a
+# mount made there later reaches the stations already running, each in the
+# mount namespace that ip netns exec gave it.
 make_lan() {
   mount --bind "$work/hosts" "$work/hosts"
   mount --make-shared "$work/hosts"
   make_switch
   start_server
+  install_binary
   local n
   for n in $(seq "$1"); do add_host "$n"; done
 }
@@ -257,7 +258,6 @@ SCRIPT
 # host of its own of a LAN made for them.
 start_stations_on_lan() {
   make_lan "$#"
-  install_binary
   start_stations_on_hosts "$@"
 }
 

@@ -5,7 +5,6 @@
 # fresh, and afterwards runs the next test with that station.
 source "$(dirname "$0")/lib.sh"
 make_lan 2
-install_binary
 write_parameters variance_sec=5
 start_nic_test_on_two_hosts
 use_station A01

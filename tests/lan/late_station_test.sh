@@ -5,7 +5,6 @@
 # by the next station that starts.
 source "$(dirname "$0")/lib.sh"
 make_lan 4
-install_binary
 write_parameters variance_sec=5
 start_nic_test_on_two_hosts "first"
 

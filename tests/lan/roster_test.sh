@@ -7,7 +7,6 @@
 # not expected, and no warning appears.
 source "$(dirname "$0")/lib.sh"
 make_lan 5
-install_binary
 write_parameters variance_sec=5
 declare -A group_of=([A01]=MAINGRP [B02]=MAINGRP [C03]=OTHER [D04]=MAINGRP [E05]=MAINGRP)
 host=1

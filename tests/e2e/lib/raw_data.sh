@@ -28,6 +28,23 @@ expect_record_ids() {
   sed -n '21,$p' "$raw" | cut -f1 | diff - <(printf '%s\n' "$@") >&2 || fail "records not in station-ID order"
 }
 
+# expect_section raw type id...: raw.dat holds one header block of a test of
+# that type ("NIC Throughput" or "I/O Throughput") and then a well-formed
+# record of each station named, in this order.
+expect_section() {
+  local raw=$1 type=$2 form
+  shift 2
+  [ "$(wc -l <"$raw")" = $((20 + $#)) ] || fail "raw.dat holds $(wc -l <"$raw") lines, not 20 + $#: $(cat -A "$raw")"
+  [ "$(sed -n '1p;20p' "$raw" | tr -d '\r' | tr '\n' ' ')" = "@@@ @@@ " ] || fail "no header block: $(cat -A "$raw")"
+  sed -n 19p "$raw" | grep -qx $'Test Type  :\t '"$type"$'\r' || fail "not a $type section: $(sed -n 19p "$raw" | cat -A)"
+  expect_record_ids "$raw" "$@"
+  case $type in
+    "NIC Throughput") form='^\w{3}\t\d+\t0\t\d+\t\d+\t0\.00000\t\d+\.\d{5}\r$' ;;
+    *) form='^\w{3}\t\d+\t\d+\t\d+\t\d+\t0\.00000\t0\.00000\r$' ;;
+  esac
+  [ "$(sed -n '21,$p' "$raw" | grep -cP "$form")" = $# ] || fail "malformed records: $(cat -A "$raw")"
+}
+
 # check_nic_records raw: each record after the header read one batch of 400
 # blocks of 4096 bytes and computed its throughput so; sets throughputs.
 check_nic_records() {

@@ -1,12 +1,14 @@
-# Four stations on one common path: one leaves wait mode and coordinates a
-# NIC test, the other three run it; the raw data, the statistics report and
-# its window; Stop Loads ends the waiting stations, Quit clears the
-# coordination files.
+# Four stations coordinate a NIC test: one leaves wait mode and starts it
+# from its menus, the other three run it; raw.dat and stat.dat hold every
+# record, exact, and the statistics window shows them; Stop Loads ends the
+# waiting stations, Quit clears the coordination files. On one common path,
+# and with TESSARON_E2E_STATIONS=lan on four hosts of the test LAN over
+# sshfs, each running the binary the server holds.
 source "$(dirname "$0")/lib.sh"
-write_parameters test_length_min=0 variance_sec=3
+write_parameters test_length_min=0 variance_sec=5
 waiting=(B07 a01 010)
 coordinator=A02
-for id in "${waiting[@]}" "$coordinator"; do start_station "$id"; done
+start_stations "${waiting[@]}" "$coordinator"
 expect_start_screens "${waiting[@]}" "$coordinator"
 
 use_station "$coordinator"
@@ -29,11 +31,10 @@ leftover=$(find "$common" -iname 'yxzvq*' -o -iname '*.sem')
 
 # One header block, then the records in station-ID order, ignoring case.
 raw="$common/raw.dat"
-[ "$(wc -l <"$raw")" = 24 ] || fail "raw.dat holds $(wc -l <"$raw") lines, not 20 + 4: $(cat -A "$raw")"
+expect_section "$raw" "NIC Throughput" 010 a01 A02 B07
 grep -qP '^[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3]\d \d\d:\d\d:\d\d \d{4}\r$' <(sed -n 2p "$raw") ||
   fail "not an asctime date line: $(sed -n 2p "$raw" | cat -A)"
-expect_raw_header "$raw" "NIC Throughput" "$comment" 512 1 Y 1 3
-expect_record_ids "$raw" 010 a01 A02 B07
+expect_raw_header "$raw" "NIC Throughput" "$comment" 512 1 Y 1 5
 check_nic_records "$raw"
 
 # The waiting stations poll again under their result windows.
@@ -43,6 +44,14 @@ for id in "${waiting[@]}"; do
   expect_at 36 15 "    Ok    "
   expect_at "$state_column" 19 "Waiting..."
 done
+# On the test LAN every station read the file on the server, not a copy in
+# its own memory: a result measured through the cache says so in its window.
+if [ "${TESSARON_E2E_STATIONS:-local}" = lan ]; then
+  for id in "${waiting[@]}" "$coordinator"; do
+    use_station "$id"
+    if screen | grep -qi cache; then fail "station $id measured through its cache: $(screen)"; fi
+  done
+fi
 
 use_station "$coordinator"
 expect_final_statistics "$(f32_sum "${throughputs[@]}")" 4 "$raw"
