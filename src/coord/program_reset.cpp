@@ -17,7 +17,8 @@
 void reset_program_state() {
   station_identity = StationIdentity{};
   test_parameters = TestParameters{};
-  new_common_path = "?";
+  // Not = "?": GCC 12 misreads that assignment as an overlapping copy when optimising.
+  new_common_path.assign(1, '?');
   batch_running = 0;
   selection_posted_at = {};
   test_comment.clear();
