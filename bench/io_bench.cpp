@@ -22,6 +22,7 @@
 #include "comparison.h"
 #include "loads/io_load.h"
 #include "platform/dos/load_file.h"
+#include "platform/fileserver/file_server.h"
 #include "station/parameter_record.h"
 #include "station/station_identity.h"
 
@@ -133,6 +134,7 @@ void compare(const char* place, const fs::path& dir, double seconds, int rounds)
 }  // namespace
 
 int main(int argc, char** argv) {
+  fileserver::attach_file_server();
   const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
   const int rounds = 5;
   const bool only_in = argc > 4 && std::string(argv[2]) == "--in";

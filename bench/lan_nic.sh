@@ -16,7 +16,6 @@ bench="$root/build/bench/bench/lan_nic_bench"
 [ -x "$root/build/release/tessaron" ] || { echo "no release binary: run tools/build release" >&2; exit 2; }
 source "$root/tests/lan/lib.sh" "$root/build/release/tessaron"
 make_lan 1
-install_binary
 head -c 1G /dev/zero >"$shared/load.bin"
 for file in tessaron load.bin; do
   on_host 1 "$bench" "$(host_mount 1)/$file" "$seconds" "$rounds" 2>"$work/messages"

@@ -17,11 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "station/station_identity.h"
 #include "loads/nic_load.h"
-#include "station/parameter_record.h"
 #include "platform/dos/load_file.h"
+#include "platform/fileserver/file_server.h"
+#include "station/parameter_record.h"
 #include "station/program_state.h"
+#include "station/station_identity.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -87,6 +88,7 @@ double dd_rate(const std::string& file, uint32_t block, uint64_t blocks, double 
 }  // namespace
 
 int main(int argc, char** argv) {
+  fileserver::attach_file_server();
   if (argc < 2) {
     std::fprintf(stderr, "usage: lan_nic_bench file [seconds] [rounds]\n");
     return 2;

@@ -12,8 +12,7 @@ sample=${2:-20}
 source "$root/tests/lan/lib.sh" "${3:-$root/build/release/tessaron}"
 poll_seconds=300
 make_lan "$stations"
-install_binary
-write_parameters 0 10 20
+write_parameters test_length_min=0 variance_sec=10
 
 station_id() { printf 'S%02X' "$1"; }
 for n in $(seq "$stations"); do start_station_on "$n" "$(station_id "$n")"; done

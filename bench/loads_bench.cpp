@@ -22,7 +22,8 @@
 #include "comparison.h"
 #include "loads/cpu_load.h"
 #include "loads/nic_load.h"
-#include "platform/dos/lock_stamps.h"
+#include "platform/fileserver/file_server.h"
+#include "platform/fileserver/lock_stamps.h"
 #include "station/parameter_record.h"
 #include "station/program_state.h"
 #include "station/station_identity.h"
@@ -92,6 +93,7 @@ double cpu_rate(const fs::path& common, int32_t length_ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  fileserver::attach_file_server();
   const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
   const int rounds = 5;
   const int file_mib = 512;
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
   // file, or a coordinator's locks): the load looks at its stamps after every block.
   const fs::path held = dir / "held.sem";
   std::ofstream{held};
-  dos::hold_stamped(held.string());
+  fileserver::hold_stamped(held.string());
 
   std::printf("Tessaron loads against reference tools, %.1f s a measurement, median of %d rounds, file %s (%d MiB)\n",
               seconds, rounds, file.c_str(), file_mib);
@@ -141,7 +143,7 @@ int main(int argc, char** argv) {
   warm.report("B/s", 0.97);
   cpu.report("u/s", 0.90);
 
-  dos::release_stamped(held.string());
+  fileserver::release_stamped(held.string());
   fs::remove_all(dir);
   return 0;
 }

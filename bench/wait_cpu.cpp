@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/dos/keyboard.h"
+#include "platform/fileserver/file_server.h"
 #include "station/timing.h"
 
 namespace {
@@ -86,6 +87,7 @@ double nanoseconds_per_call(long calls, Work work) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  fileserver::attach_file_server();
   const int32_t ms = argc > 1 ? static_cast<int32_t>(std::atol(argv[1])) : 10000;
 
   const Share waited = measure_wait(ms);

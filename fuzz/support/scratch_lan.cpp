@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/fileserver/file_server.h"
 #include "support/station_records.h"
 
 namespace fuzzing {
@@ -23,6 +24,7 @@ std::string make_root() {
     std::perror("mkdtemp");
     std::abort();
   }
+  fileserver::attach_file_server();
   ::setenv("TESSARON_DRIVE_C", pattern.c_str(), 1);
   ::setenv("TESSARON_DRIVE_Q", pattern.c_str(), 1);
   std::filesystem::current_path(pattern);

@@ -18,7 +18,7 @@
 
 #include "app/program_files.h"
 #include "platform/dos/files.h"
-#include "platform/dos/program_image.h"
+#include "platform/fileserver/program_image.h"
 #include "platform/dos/search.h"
 #include "platform/dos/text_stream.h"
 #include "station/common_files.h"
@@ -271,5 +271,5 @@ int init_common_path(const std::string& directory) {
     tell("README.TXT, about.txt and QX_TS210.PCX are neither in " + looked);
     return 1;
   }
-  return make_common_path(directory, {*folder, dos::executable_path()});
+  return make_common_path(directory, {*folder, fileserver::executable_path()});
 }

@@ -2,13 +2,13 @@
 #include "app/id_command.h"
 #include "app/init_command.h"
 #include "app/startup.h"
-#include "platform/dos/program_image.h"
+#include "platform/fileserver/program_image.h"
 
 int main(int argc, char** argv) {
   const CommandLine command = read_command_line(argc, argv);
   switch (command.request) {
     case Request::run:
-      dos::run_program_from_memory(argv);
+      fileserver::run_program_from_memory(argv);
       return run_program(command);
     case Request::init: return init_common_path(command.operands.front());
     case Request::identity:

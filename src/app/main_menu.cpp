@@ -7,6 +7,7 @@
 #include "screen/screen.h"
 #include "screen/status_fields.h"
 #include "screen/text_viewer.h"
+#include "station/test_codes.h"
 
 namespace {
 
@@ -87,12 +88,12 @@ void add_main_menu(ui::MenuBar& bar) {
                  separator,
                  {"&Quit", 0, quit_selected}});
   add_pull_down(bar, " &Performance  ",
-                {{"&NIC Test...", 1, coordinate},
-                 {"&IO  Test...", 2, coordinate},
+                {{"&NIC Test...", test_nic, coordinate},
+                 {"&IO  Test...", test_io, coordinate},
                  separator,
                  {"&Wait Mode", 0, wait_mode_selected},
                  separator,
-                 {"&Stop Loads", 5, coordinate}});
+                 {"&Stop Loads", test_stop, coordinate}});
   add_pull_down(bar, " &Options  ",
                 {{"&Set Name...", 0, open_set_name_dialog},
                  separator,

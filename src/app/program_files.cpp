@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/dos/program_image.h"
+#include "platform/fileserver/program_image.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool holds(const std::string& folder, const char* name) {
 }  // namespace
 
 std::vector<std::string> program_file_folders() {
-  const std::filesystem::path program(dos::executable_path());
+  const std::filesystem::path program(fileserver::executable_path());
   if (!program.has_parent_path()) return {};
   const std::filesystem::path beside = program.parent_path();
   return {beside.string(), (beside.parent_path() / "share" / "tessaron").lexically_normal().string()};

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "app/screen_build.h"
-#include "coord/live_test.h"
+#include "coord/late_start.h"
 #include "platform/dos/ending_signals.h"
-#include "platform/dos/held_files.h"
-#include "platform/dos/program_image.h"
+#include "platform/fileserver/file_server.h"
+#include "platform/fileserver/held_files.h"
+#include "platform/fileserver/program_image.h"
 #include "platform/sdl/video_window.h"
 #include "platform/ui/screen_shot.h"
 #include "screen/exit_paths.h"
@@ -27,11 +28,12 @@ int run_program(const CommandLine& command) {
   // Only the character handling follows the user: numbers in records and
   // windows read the same on every station of the LAN.
   std::setlocale(LC_CTYPE, "");
+  fileserver::attach_file_server();
   dos::install_ending_signals();
   std::set_new_handler(handle_out_of_memory);
   parameter_file_name = parameter_file_default;
   backup_file_name = backup_file_default;
-  program_path = dos::executable_path();
+  program_path = fileserver::executable_path();
   io_test_v205 = command.io_test_v205;
   ui::install_screen_shot_signal();
   // Without a pixel window the kit answers neither EGA nor VGA and the splash is skipped.
@@ -62,7 +64,7 @@ int run_program(const CommandLine& command) {
   run_main_loop();
 
   destroy_screen();
-  dos::release_held_files();
+  fileserver::release_held_files();
   if (clear_on_exit == 1) clear_semaphores();
   return 0;
 }

@@ -41,7 +41,7 @@ int16_t test_code_of(std::string_view word) {
 // A failure of the run is said, and the state field no longer shows the
 // "Done" of the comment dialog or of an earlier statement's test.
 void batch_failure(std::string_view message) {
-  show_error_message(message, 1, 0);
+  show_error_message(message, wait_for_ok, not_fatal);
   set_state_field("Aborted");
 }
 
@@ -119,7 +119,7 @@ void run_statements(std::FILE* batch) {
       show_status_message(
           "WARNING! You are referencing QXLPARMS.CFG in\n\ryour batch file. You should use a copy\n\rof this file "
           "instead, as QXLPARMS.CFG is\n\rmodified during batch runs.",
-          1);
+          wait_for_ok);
       set_state_field("Aborted");
       return;
     }
@@ -153,7 +153,7 @@ bool restore_left_backup() {
   show_status_message(
       "A backup left by an earlier batch run was\n\rrestored to QXLPARMS.CFG first: this run\n\rstarts from the "
       "original parameters.",
-      1);
+      wait_for_ok);
   return true;
 }
 

@@ -9,9 +9,8 @@
 #include "coord/roster.h"
 #include "coord/wait_mode.h"
 #include "loads/capture.h"
-#include "loads/cpu_load.h"
 #include "loads/io_load.h"
-#include "loads/nic_load.h"
+#include "loads/load_by_code.h"
 #include "platform/dos/assertion.h"
 #include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
@@ -50,14 +49,14 @@ int16_t run_own_part(int16_t code, bool not_selected, int32_t length, dos::Clock
   if (not_selected) {
     set_test_field(nic ? "NIC Throughput Test" : "CPU Bandwidth Test");
     sit_out_test(length);
-  } else if (nic) {
-    result = run_nic_test(length);
-  } else if (run_cpu_test(length) == load_not_captured) {
-    result = load_not_captured;
+  } else {
+    result = run_load(code, length);
   }
   withdraw_selection(selection_file(code), posted);
   return result;
 }
+
+constexpr const char* io_init_failed = "\nI/O Throughput test initialization failed\n";
 
 // What an I/O test leaves in the common path once it is over.
 void clean_up_io_files() {
@@ -78,7 +77,7 @@ void drop_own_io_files() {
 std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
   test_type_name = "I/O Throughput";
   if (not_selected) {
-    show_status_message("Batch group not selected.\n\rWaiting for I/O init to complete", 0);
+    show_status_message("Batch group not selected.\n\rWaiting for I/O init to complete", no_wait);
     set_test_field("I/O Throughput Test");
     set_state_field("Not Selected");
   } else {
@@ -89,20 +88,17 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
     sem_delete(selection_file(test_io));
     const bool no_go_posted = sem_create(io_no_go_name) == 1;
     drop_own_io_files();
-    if (const std::string problem = common_path_problem(); !problem.empty()) {
-      // No station can hear a no-go there: the operator hears why.
-      show_error_message(problem, 1, 0);
-    } else {
-      show_error_message("\nI/O Throughput test initialization failed\n", 1, 0);
-      if (!no_go_posted) show_error_message("\nFailure in test abort!!!\n", 1, 0);
-    }
+    // No station can hear a no-go in a common path that is gone: the operator hears why.
+    const std::string told = common_path_problem_or(io_init_failed);
+    show_error_message(told, wait_for_ok, not_fatal);
+    if (told == io_init_failed && !no_go_posted) show_error_message("\nFailure in test abort!!!\n", wait_for_ok, not_fatal);
     set_state_field("Aborted");
     return std::nullopt;
   }
   sem_delete(selection_file(test_io));
   dos::bell();
   if (sem_create(io_go_name) == 0) {
-    show_error_message("\nFailure in test continuation!!!\n", 1, 0);
+    show_error_message("\nFailure in test continuation!!!\n", wait_for_ok, not_fatal);
     // Stations waiting for the decision go back to polling instead of waiting for an operator.
     sem_create(io_no_go_name);
     drop_own_io_files();
@@ -113,7 +109,7 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
   if (not_selected)
     sit_out_test(length);
   else
-    result = run_io_test(length);
+    result = run_load(test_io, length);
   withdraw_selection(io_go_name, posted);
   return result;
 }
@@ -131,15 +127,15 @@ class RosterNote {
 
 // Stations that were waiting for this test and delivered no record, and IDs
 // whose records two stations wrote over each other.
-void warn_of_roster(const Roster& roster) {
-  const std::vector<std::string> missing = stations_without_record(roster.expected, collected_station_ids);
+void warn_of_roster(const Roster& roster, const std::vector<std::string>& collected_ids) {
+  const std::vector<std::string> missing = stations_without_record(roster.expected, collected_ids);
   if (!missing.empty()) {
     dos::bell();
-    show_error_message(missing_stations_warning(missing, roster.expected.size()), 1, 0);
+    show_error_message(missing_stations_warning(missing, roster.expected.size()), wait_for_ok, not_fatal);
   }
   if (!roster.claimed_twice.empty()) {
     dos::bell();
-    show_error_message(claimed_twice_warning(roster.claimed_twice), 1, 0);
+    show_error_message(claimed_twice_warning(roster.claimed_twice), wait_for_ok, not_fatal);
   }
 }
 
@@ -148,18 +144,16 @@ void warn_of_roster(const Roster& roster) {
 void coordinator_menu_action(CoordinatorCommand command) {
   if (!hold_lock(Lock::parameters)) {
     // A lock that cannot be made in a missing common path is no other station's.
-    const std::string problem = common_path_problem();
-    show_error_message(problem.empty()
-                           ? "\nUnable to execute this test while another station\nis accessing parameter file\n"
-                           : problem,
-                       1, 0);
+    show_error_message(
+        common_path_problem_or("\nUnable to execute this test while another station\nis accessing parameter file\n"),
+        wait_for_ok, not_fatal);
     return;
   }
   if (read_parameter_file() == -1) {
-    show_error_message("\nWarning: Problems with Parameter file\nCheck your Common Path", 1, 1);
+    show_fatal_message("\nWarning: Problems with Parameter file\nCheck your Common Path");
   }
   if (!hold_lock(Lock::evaluation)) {
-    show_error_message("\nEVAL option used at other work station\n", 1, 0);
+    show_error_message("\nEVAL option used at other work station\n", wait_for_ok, not_fatal);
     release_lock(Lock::parameters);
     return;
   }
@@ -189,7 +183,7 @@ void run_coordinator_command(CoordinatorCommand command) {
 }
 
 void stop_loads() {
-  if (post_test_selection(test_stop) == 0) show_error_message("\nProblem terminating test stations", 1, 0);
+  if (post_test_selection(test_stop) == 0) show_error_message("\nProblem terminating test stations", wait_for_ok, not_fatal);
   set_test_field("No Test Selected");
   set_state_field("Idle");
   clear_on_exit = 1;
@@ -200,7 +194,7 @@ void run_coordinated_test(int16_t code) {
   // The name comes from the shared parameter file, which any user may have
   // written: refused before anything is posted.
   if (const std::string problem = result_file_problem("Data File", test_parameters.raw_data_file); !problem.empty()) {
-    show_error_message("\n" + problem + "\n", 1, 0);
+    show_error_message("\n" + problem + "\n", wait_for_ok, not_fatal);
     set_state_field("Aborted");
     batch_running = 0;
     return;
@@ -213,7 +207,7 @@ void run_coordinated_test(int16_t code) {
     delete_common_files(io_decision_pattern);
     delete_common_files(station_stage_pattern);
   }
-  if (post_test_selection(code) == 0) show_error_message("\nProblem starting test stations", 1, 0);
+  if (post_test_selection(code) == 0) show_error_message("\nProblem starting test stations", wait_for_ok, not_fatal);
   const dos::ClockReading posted = dos::read_clock();
   const std::optional<Roster> roster = read_roster(!not_selected);
   const RosterNote note(roster);
@@ -227,20 +221,19 @@ void run_coordinated_test(int16_t code) {
     result = run_own_part(code, not_selected, length, posted);
   }
   // A load that ran its length without its own record still lets the others' results count.
-  if (result == 0 || result == load_not_captured) {
+  const bool collected = result == 0 || result == load_not_captured;
+  if (collected) {
     write_raw_data_header();
     set_state_field("Polling");
-    if (collect_capture_files() == 0) {
+    std::vector<std::string> collected_ids;
+    if (collect_capture_files(&collected_ids) == 0) {
       dos::bell();
-      show_error_message("\nWarning: Not all Test Station statistics gathered\n" + captures_left_lines(), 1, 0);
+      show_error_message("\nWarning: Not all Test Station statistics gathered\n" + captures_left_lines(), wait_for_ok, not_fatal);
     }
-    if (roster) warn_of_roster(*roster);
+    if (roster) warn_of_roster(*roster, collected_ids);
   }
   if (code == test_io) clean_up_io_files();
-  if (result == 0) {
-    set_state_field("Done");
-  } else {
-    if (result == load_not_captured) set_state_field("Aborted");
-    batch_running = 0;
-  }
+  // A load that stopped or failed told so itself; after "Polling" the end is told here.
+  if (collected) set_state_field(result == 0 ? "Done" : "Aborted");
+  if (result != 0) batch_running = 0;
 }

@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-// Command codes from the menus: the test codes, 4 batch run, 5 stop loads.
-using CoordinatorCommand = int16_t;
-inline constexpr CoordinatorCommand command_batch = 4;
+#include "station/test_codes.h"
 
 void coordinator_menu_action(CoordinatorCommand command);
 void run_coordinator_command(CoordinatorCommand command);

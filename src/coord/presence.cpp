@@ -5,11 +5,11 @@
 
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
-#include "platform/dos/held_files.h"
 #include "platform/dos/host_label.h"
-#include "platform/dos/lock_stamps.h"
-#include "platform/dos/server_clock.h"
-#include "platform/dos/stamped_notes.h"
+#include "platform/fileserver/held_files.h"
+#include "platform/fileserver/lock_stamps.h"
+#include "platform/fileserver/server_clock.h"
+#include "platform/fileserver/stamped_notes.h"
 #include "screen/messages.h"
 #include "station/common_files.h"
 #include "station/parameter_record.h"
@@ -31,12 +31,12 @@ dos::ClockReading other_seen{};
 
 std::string own_presence_path() { return common_path_join(presence_file_name(station_identity.station_id)); }
 
-std::optional<dos::StampedNote> own_id_note() {
-  return dos::read_stamped_note(common_path_join(""), presence_file_name(station_identity.station_id));
+std::optional<fileserver::StampedNote> own_id_note() {
+  return fileserver::read_stamped_note(common_path_join(""), presence_file_name(station_identity.station_id));
 }
 
 // The note's writer, when that is another process that may still run.
-std::string other_writer(const dos::StampedNote& note) {
+std::string other_writer(const fileserver::StampedNote& note) {
   const std::string writer = note.line(presence_writer_line);
   return writer.empty() || writer == dos::process_label() || !dos::may_be_running(writer) ? std::string() : writer;
 }
@@ -61,8 +61,8 @@ void write_presence(const std::string& path) {
   const bool written = file && std::fwrite(content.data(), 1, content.size(), file.stream()) == content.size() &&
                        file.commit() == 0;
   // Stamped even when this write failed: the failed stamp asks for the next write.
-  dos::hold_rewritten(path, content, written);
-  if (written) dos::hold_file(path);
+  fileserver::hold_rewritten(path, content, written);
+  if (written) fileserver::hold_file(path);
 }
 
 std::string duplicate_id_message(const std::string& writer) {
@@ -84,14 +84,14 @@ std::string presence_file_name(std::string_view station_id) {
 void announce_presence() {
   withdraw_presence();
   other_claimant.clear();
-  if (const std::optional<dos::StampedNote> note = own_id_note()) {
+  if (const std::optional<fileserver::StampedNote> note = own_id_note()) {
     const std::string other = other_writer(*note);
-    const std::optional<std::timespec> now = dos::server_now(test_parameters.common_path);
+    const std::optional<std::timespec> now = fileserver::server_now(test_parameters.common_path);
     // Said without waiting: this station cannot tell a second station of its
     // ID from its own predecessor that crashed on another host.
-    if (!other.empty() && now && dos::fresh_by_server(note->stamp, *now)) {
+    if (!other.empty() && now && fileserver::fresh_by_server(note->stamp, *now)) {
       saw_other(other);
-      show_status_message(duplicate_id_message(other), 0);
+      show_status_message(duplicate_id_message(other), no_wait);
     }
   }
   write_presence(own_presence_path());
@@ -107,13 +107,13 @@ void keep_presence() {
   }
   const dos::ClockReading now = dos::read_clock();
   // A server out of reach is asked again once a stamp period, not at every poll.
-  if (dos::stamp_failed(path) && elapsed_ms(last_written, now) >= dos::rewrite_period_ms) {
+  if (fileserver::stamp_failed(path) && elapsed_ms(last_written, now) >= fileserver::rewrite_period_ms) {
     // The name may hold another station's file of this ID now.
-    if (const std::optional<dos::StampedNote> note = own_id_note()) {
+    if (const std::optional<fileserver::StampedNote> note = own_id_note()) {
       if (std::string other = other_writer(*note); !other.empty()) saw_other(std::move(other));
     }
     write_presence(path);
-  } else if (!other_claimant.empty() && elapsed_ms(other_seen, now) >= dos::lock_lifetime_s * 1000) {
+  } else if (!other_claimant.empty() && elapsed_ms(other_seen, now) >= fileserver::lock_lifetime_s * 1000) {
     other_claimant.clear();
     write_presence(path);
   }
@@ -121,8 +121,8 @@ void keep_presence() {
 
 void withdraw_presence() {
   if (kept_path.empty()) return;
-  dos::release_stamped(kept_path);
+  fileserver::release_stamped(kept_path);
   // Only this station's own file: another station of this ID may have put its own there.
-  dos::remove_held_file(kept_path);
+  fileserver::remove_held_file(kept_path);
   kept_path.clear();
 }

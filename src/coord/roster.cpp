@@ -6,10 +6,10 @@
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
 #include "platform/dos/host_label.h"
-#include "platform/dos/lock_stamps.h"
 #include "platform/dos/search.h"
-#include "platform/dos/server_clock.h"
-#include "platform/dos/stamped_notes.h"
+#include "platform/fileserver/lock_stamps.h"
+#include "platform/fileserver/server_clock.h"
+#include "platform/fileserver/stamped_notes.h"
 #include "station/common_files.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
@@ -46,7 +46,7 @@ std::string warning_naming(std::string text, std::span<const std::string> ids) {
 
 // A presence file names a second claimant when its station met another's
 // file of its ID; the coordinator itself is one when it takes part.
-bool claimed_twice(const dos::StampedNote& note, bool coordinator_claims) {
+bool claimed_twice(const fileserver::StampedNote& note, bool coordinator_claims) {
   if (!note.line(presence_other_line).empty()) return true;
   const std::string writer = note.line(presence_writer_line);
   return coordinator_claims && !writer.empty() && writer != dos::process_label() && dos::may_be_running(writer);
@@ -55,15 +55,15 @@ bool claimed_twice(const dos::StampedNote& note, bool coordinator_claims) {
 }  // namespace
 
 std::optional<Roster> read_roster(bool coordinator_takes_part) {
-  const std::optional<std::timespec> now = dos::server_now(test_parameters.common_path);
+  const std::optional<std::timespec> now = fileserver::server_now(test_parameters.common_path);
   if (!now) return std::nullopt;
   const std::vector<std::string> group_sems = dos::find_files(common_path_join(group_pattern));
   const std::string_view prefix(presence_file_prefix);
   const std::string& own = station_identity.station_id;
   Roster roster;
-  for (const dos::StampedNote& note : dos::read_stamped_notes(common_path_join(""), prefix)) {
+  for (const fileserver::StampedNote& note : fileserver::read_stamped_notes(common_path_join(""), prefix)) {
     const std::string id = note.file.name.substr(prefix.size());
-    if (!dos::fresh_by_server(note.stamp, *now)) {
+    if (!fileserver::fresh_by_server(note.stamp, *now)) {
       // Left by a station that died: its next start writes a new one.
       dos::remove_found(note.file);
       continue;

@@ -2,9 +2,8 @@
 
 #include "coord/presence.h"
 #include "loads/capture.h"
-#include "loads/cpu_load.h"
 #include "loads/io_load.h"
-#include "loads/nic_load.h"
+#include "loads/load_by_code.h"
 #include "platform/dos/assertion.h"
 #include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
@@ -17,6 +16,7 @@
 #include "station/parameter_file.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
+#include "station/test_codes.h"
 #include "station/timing.h"
 
 namespace {
@@ -41,31 +41,20 @@ void sit_out_selection(int16_t code, int32_t length) {
 }
 
 void run_selection(int16_t code, int32_t length, int16_t& last_result) {
-  switch (code) {
-    case test_nic:
-      last_result = run_nic_test(length);
-      wait_until_gone(selection_file(code));
-      break;
-    case test_io:
-      make_io_test_file();
-      if (wait_io_decision() == 1) {
-        last_result = run_io_test(length);
-        wait_until_gone(io_go_name);
-      } else {
-        // No go: the test file would only hold space on the server until the next test.
-        remove_io_test_file();
-      }
-      break;
-    case test_cpu:
-      // Only a record not written keeps "Done" from showing; the CPU load's result is otherwise unused.
-      if (run_cpu_test(length) == load_not_captured) last_result = load_not_captured;
-      wait_until_gone(selection_file(code));
-      break;
-    case test_stop:
-      emergency_exit();
-    default:
-      DOS_ASSERT(code == test_nic || code == test_io || code == test_cpu || code == test_stop);
+  if (code == test_stop) emergency_exit();
+  DOS_ASSERT(code == test_nic || code == test_io || code == test_cpu);
+  if (code == test_io) {
+    make_io_test_file();
+    if (wait_io_decision() != 1) {
+      // No go: the test file would only hold space on the server until the next test.
+      remove_io_test_file();
+      return;
+    }
   }
+  const int16_t result = run_load(code, length);
+  // Only a record not written keeps "Done" from showing; the CPU load's result is otherwise unused.
+  if (code != test_cpu || result == load_not_captured) last_result = result;
+  wait_until_gone(code == test_io ? io_go_name : selection_file(code));
 }
 
 }  // namespace
@@ -73,7 +62,7 @@ void run_selection(int16_t code, int32_t length, int16_t& last_result) {
 int32_t test_length_ms() { return minutes_ms(test_parameters.test_length_min); }
 
 void reread_parameters_or_warn() {
-  if (read_parameter_file() == -1) show_error_message("\nWarning: Problems with Parameter file\n", 1, 0);
+  if (read_parameter_file() == -1) show_error_message("\nWarning: Problems with Parameter file\n", wait_for_ok, not_fatal);
 }
 
 void run_wait_mode() {
@@ -83,8 +72,8 @@ void run_wait_mode() {
   int16_t last_result = 0;
   while (true) {
     selected_test = wait_for_test_selection();
-    if (selected_test == 27) break;
-    // A warning's Ok below sets selected_test to 27: the cycle keeps the code it polled.
+    if (selected_test == message_acknowledged) break;
+    // A warning's Ok below sets selected_test to message_acknowledged: the cycle keeps the code it polled.
     const int16_t code = selected_test;
     set_test_field(" ");
     set_state_field(" ");
@@ -109,7 +98,7 @@ void run_wait_mode() {
 
 void sit_out_test(int32_t length) {
   set_state_field("Waiting");
-  show_status_message("Batch group not selected.\n\rWaiting for end of test.", 0);
+  show_status_message("Batch group not selected.\n\rWaiting for end of test.", no_wait);
   const dos::ClockReading start = dos::read_clock();
   bool stop = false;
   while (!stop) {

@@ -5,7 +5,7 @@
 
 void run_wait_mode();
 
-// The test code found (1, 2, 3, 5), or 27 when the operator ended the wait.
+// The test code found, or message_acknowledged when the operator ended the wait.
 int16_t wait_for_test_selection();
 
 // Waits out a test this station's group takes no part in.

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "coord/blanker.h"
-#include "coord/live_test.h"
+#include "coord/late_start.h"
 #include "coord/presence.h"
 #include "coord/wait_mode.h"
 #include "screen/messages.h"
@@ -36,9 +36,9 @@ void show_waiting_window() {
     add_message_ok_button(*open);
     window_manager->add(*open);
   } else if (running_selections.empty()) {
-    show_message_window(build_message_window("Waiting", "Waiting for test identification from Coordinator station", 1));
+    show_message_window(build_message_window("Waiting", "Waiting for test identification from Coordinator station", wait_for_ok));
   } else {
-    show_message_window(build_message_window("Waiting", running_test_note, 1));
+    show_message_window(build_message_window("Waiting", running_test_note, wait_for_ok));
   }
 }
 
@@ -53,7 +53,7 @@ void show_common_path_state(const std::string& problem) {
   if (problem.empty()) {
     close_message_window();
   } else {
-    show_error_message(problem, 0, 0);
+    show_error_message(problem, no_wait, not_fatal);
   }
   show_waiting_window();
 }

@@ -3,14 +3,15 @@
 #include <unistd.h>
 
 #include "loads/capture.h"
+#include "platform/dos/heartbeat.h"
 #include "platform/dos/keyboard.h"
-#include "platform/dos/lock_stamps.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
+#include "station/test_codes.h"
 #include "station/timing.h"
 
 int16_t run_cpu_test(int32_t length) {
-  show_status_message("\nStarting CPU Bandwidth Test", 0);
+  show_status_message("\nStarting CPU Bandwidth Test", no_wait);
   set_test_field("CPU Bandwidth Test");
   set_state_field("Running");
 
@@ -23,13 +24,13 @@ int16_t run_cpu_test(int32_t length) {
     // One unit of work; its outcome does not matter.
     [[maybe_unused]] const int changed = ::chdir(".");
     const uint32_t noted = count++;
-    if (noted % 100 == 0) dos::stamp_held_files();
+    if (noted % 100 == 0) dos::heartbeat();
     if (noted % 100 == 0 && elapsed_ms(check_start, dos::read_clock()) >= length) {
       done = true;
       break;
     }
   }
-  if (done && capture_results(3, count, elapsed_ms(start, dos::read_clock())) != 0) {
+  if (done && capture_results(test_cpu, count, elapsed_ms(start, dos::read_clock())) != 0) {
     set_state_field("Aborted");
     return load_not_captured;
   }

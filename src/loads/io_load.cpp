@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "loads/capture.h"
@@ -9,9 +10,9 @@
 #include "platform/dos/block_file.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
+#include "platform/dos/heartbeat.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/load_file.h"
-#include "platform/dos/lock_stamps.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
 #include "station/common_files.h"
@@ -39,7 +40,7 @@ void abandon_build(dos::BlockFile& file) {
   make_station_sem(station_failed);
   file.close();
   remove_io_test_file();
-  show_error_message("\nTest File initialization failed\n", 1, 0);
+  show_error_message("\nTest File initialization failed\n", wait_for_ok, not_fatal);
 }
 
 // The settings of one main test, fixed for its length.
@@ -74,13 +75,126 @@ std::string start_message(const Pattern& pattern, bool v205) {
 int16_t abort_main_test(dos::BlockFile& file, const std::string& message) {
   file.close();
   remove_io_test_file();
-  show_error_message(message, 1, 0);
+  show_error_message(message, wait_for_ok, not_fatal);
   set_state_field("Aborted");
   return 1;
 }
 
 std::string write_failed(const Pattern& pattern) {
   return dos::format("\n%ld byte block Write failed\n", static_cast<long>(pattern.block_size));
+}
+
+// The settings of one main test, from the parameters.
+Pattern main_test_pattern(bool v205) {
+  const TestParameters& p = test_parameters;
+  Pattern pattern{};
+  pattern.block_size = p.io_block_size;
+  pattern.file_bytes = p.io_file_size_kb * 1024u;
+  pattern.writes = p.do_writes == 1;
+  pattern.sequential = p.sequential == 1;
+  pattern.one_byte_advance = v205;
+  pattern.reads = pattern.sequential ? (pattern.writes ? 0u : 1u) : (pattern.writes ? p.rw_ratio : 1u);
+  pattern.clock_interval = 10u / (p.rw_ratio + 1u);
+  const int32_t largest = static_cast<int32_t>(pattern.file_bytes - pattern.block_size);
+  if (largest < 0)
+    show_fatal_message(dos::format("\nTest file size must be >= %u Kb\n",
+                                   static_cast<unsigned>(static_cast<uint16_t>(p.io_block_size))));
+  pattern.offsets = static_cast<uint32_t>(largest) + 1u;
+  return pattern;
+}
+
+// The file this station built, opened for the pattern's blocks.
+void open_built_file(std::optional<dos::BlockFile>& opened, const Pattern& pattern, bool v205) {
+  // The probe tries an offset of the kind the test uses: unaligned unless the
+  // advance is by whole blocks.
+  uint64_t probe_offset = 1;
+  if (pattern.sequential && !v205) probe_offset = pattern.offsets > pattern.block_size ? pattern.block_size : 0;
+  if (built_file)
+    opened.emplace(io_test_file_name(), dos::BlockPattern{pattern.block_size, probe_offset, pattern.writes},
+                   built_file->identity());
+  if (!opened || !opened->is_open()) show_fatal_message("\nI/O Throughput test setup failed in open #2\n");
+}
+
+enum class LoopEnd { ran_its_length, stopped, failed };
+
+// The timed loop of writes and reads, counting cycles; failed once a
+// transfer failed and the test was aborted.
+LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pattern& pattern, int32_t length,
+                      uint32_t& cycles) {
+  Random64 random(1);
+  const auto random_offset = [&] { return random.next() % pattern.offsets; };
+  // Through the cache, a drop at each wrap, or where offsets do not wrap once
+  // the blocks moved add up to the file's size, keeps blocks coming from the server.
+  const bool drop_by_volume = !pattern.sequential || pattern.one_byte_advance;
+  uint64_t moved_since_drop = 0;
+  // After every block: a cycle of many reads may take minutes on a slow link,
+  // and the locks' stamps must not lapse meanwhile.
+  const auto moved = [&] {
+    dos::heartbeat();
+    if (!drop_by_volume) return;
+    moved_since_drop += pattern.block_size;
+    if (moved_since_drop >= pattern.file_bytes) {
+      file.drop_cached_pages();
+      moved_since_drop = 0;
+    }
+  };
+  uint32_t offset = 0;
+  const dos::ClockReading check_start = dos::read_clock();
+  while (true) {
+    if (dos::key_waiting() && dos::read_key() == dos::key_esc) return LoopEnd::stopped;
+    if (pattern.writes) {
+      if (!pattern.sequential) offset = random_offset();
+      if (file.write_at(block, offset) != static_cast<ssize_t>(pattern.block_size)) {
+        abort_main_test(file, write_failed(pattern));
+        return LoopEnd::failed;
+      }
+      moved();
+    }
+    for (uint32_t i = 0; i < pattern.reads; ++i) {
+      if (!pattern.sequential) offset = random_offset();
+      if (file.read_at(block, offset) != static_cast<ssize_t>(pattern.block_size)) {
+        abort_main_test(file,
+                        dos::format("\n%lu byte block Read failed\n", static_cast<unsigned long>(pattern.block_size)));
+        return LoopEnd::failed;
+      }
+      moved();
+    }
+    if (pattern.one_byte_advance) {
+      ++offset;
+    } else {
+      offset += pattern.block_size;
+      if (pattern.file_bytes - offset < pattern.block_size) {
+        offset = 0;
+        if (pattern.sequential) file.drop_cached_pages();
+      }
+    }
+    ++cycles;
+    if ((pattern.clock_interval == 0 || cycles % pattern.clock_interval == 0) &&
+        elapsed_ms(check_start, dos::read_clock()) >= length)
+      return LoopEnd::ran_its_length;
+  }
+}
+
+// The end of a main test: written blocks synced, the file removed, the result
+// told and captured.
+int16_t finish_main_test(dos::BlockFile& file, const Pattern& pattern, bool ran_its_length, uint32_t cycles,
+                         dos::ClockReading start) {
+  // Written blocks count only once they are on the server, inside the time measured.
+  if (ran_its_length && pattern.writes && !file.sync()) return abort_main_test(file, write_failed(pattern));
+  file.close();
+  remove_io_test_file();
+  if (!ran_its_length) {
+    show_error_message("\nI/O Throughput Test Aborted...\n", no_wait, not_fatal);
+    set_state_field("Aborted");
+    return 1;
+  }
+  const int32_t elapsed = elapsed_ms(start, dos::read_clock());
+  if (capture_results(test_io, cycles, elapsed, !file.direct()) != 0) {
+    set_state_field("Aborted");
+    return load_not_captured;
+  }
+  set_state_field("Done");
+  return 0;
 }
 
 }  // namespace
@@ -98,7 +212,7 @@ void make_io_test_file() {
   dos::AlignedBuffer buffer(build_run_kb * 1024);
   if (!buffer) {
     make_station_sem(station_failed);
-    show_error_message("\nI/O Throughput Test test setup failed in malloc\n", 1, 1);
+    show_fatal_message("\nI/O Throughput Test test setup failed in malloc\n");
   }
   std::ranges::fill(buffer.bytes(), std::byte{0});
   built_file.reset();
@@ -106,7 +220,7 @@ void make_io_test_file() {
   if (!file.is_open()) {
     // Whatever another user put at the name stays, and cannot end this station.
     make_station_sem(station_failed);
-    show_error_message("\nTest File initialization failed\n", 1, 0);
+    show_error_message("\nTest File initialization failed\n", wait_for_ok, not_fatal);
     return;
   }
   built_file.emplace(file);
@@ -121,12 +235,12 @@ void make_io_test_file() {
     if (file.write_at(run, offset) != static_cast<ssize_t>(run.size())) return abandon_build(file);
     offset += run.size();
     left -= run_kb;
-    dos::stamp_held_files();
+    dos::heartbeat();
   }
   // A server that is out of space may say so only now.
   if (!file.sync() || !file.close()) return abandon_build(file);
   make_station_sem(station_built);
-  show_status_message("Test File Done\n\rWaiting for all stations to complete\n\rbefore starting main test", 0);
+  show_status_message("Test File Done\n\rWaiting for all stations to complete\n\rbefore starting main test", no_wait);
 }
 
 void remove_io_test_file() {
@@ -135,112 +249,22 @@ void remove_io_test_file() {
 }
 
 int16_t run_io_test(int32_t length) {
-  const TestParameters& p = test_parameters;
-  Random64 random(1);
-  const std::string name = io_test_file_name();
   const bool v205 = io_test_v205 != 0;
-  Pattern pattern{};
-  pattern.block_size = p.io_block_size;
-  pattern.file_bytes = p.io_file_size_kb * 1024u;
-  pattern.writes = p.do_writes == 1;
-  pattern.sequential = p.sequential == 1;
-  pattern.one_byte_advance = v205;
-  pattern.reads = pattern.sequential ? (pattern.writes ? 0u : 1u) : (pattern.writes ? p.rw_ratio : 1u);
-  pattern.clock_interval = 10u / (p.rw_ratio + 1u);
-  const int32_t largest = static_cast<int32_t>(pattern.file_bytes - pattern.block_size);
-  if (largest < 0)
-    show_error_message(dos::format("\nTest file size must be >= %u Kb\n",
-                                   static_cast<unsigned>(static_cast<uint16_t>(p.io_block_size))),
-                       1, 1);
-  pattern.offsets = static_cast<uint32_t>(largest) + 1u;
-
+  const Pattern pattern = main_test_pattern(v205);
   dos::AlignedBuffer buffer(pattern.block_size);
-  if (!buffer) show_error_message("\nI/O Throughput Test: test setup failed in malloc\n", 1, 1);
+  if (!buffer) show_fatal_message("\nI/O Throughput Test: test setup failed in malloc\n");
   std::ranges::fill(buffer.bytes(), std::byte{0});
-  // The probe tries an offset of the kind the test uses: unaligned unless the
-  // advance is by whole blocks.
-  uint64_t probe_offset = 1;
-  if (pattern.sequential && !v205)
-    probe_offset = largest >= static_cast<int32_t>(pattern.block_size) ? pattern.block_size : 0;
   std::optional<dos::BlockFile> opened;
-  if (built_file)
-    opened.emplace(name, dos::BlockPattern{pattern.block_size, probe_offset, pattern.writes}, built_file->identity());
-  if (!opened || !opened->is_open()) show_error_message("\nI/O Throughput test setup failed in open #2\n", 1, 1);
+  open_built_file(opened, pattern, v205);
   dos::BlockFile& file = *opened;
 
-  if (v205) show_status_message("\nStarting I/O Throughput Test (v2.05)...", 0);
-  show_status_message(start_message(pattern, v205), 0);
+  if (v205) show_status_message("\nStarting I/O Throughput Test (v2.05)...", no_wait);
+  show_status_message(start_message(pattern, v205), no_wait);
   set_state_field("Running");
 
-  const auto block = buffer.bytes();
-  const auto random_offset = [&] { return random.next() % pattern.offsets; };
-  // Through the cache, a drop at each wrap, or where offsets do not wrap once
-  // the blocks moved add up to the file's size, keeps blocks coming from the server.
-  const bool drop_by_volume = !pattern.sequential || pattern.one_byte_advance;
-  uint64_t moved_since_drop = 0;
-  // After every block: a cycle of many reads may take minutes on a slow link,
-  // and the locks' stamps must not lapse meanwhile.
-  const auto moved = [&] {
-    dos::stamp_held_files();
-    if (!drop_by_volume) return;
-    moved_since_drop += pattern.block_size;
-    if (moved_since_drop >= pattern.file_bytes) {
-      file.drop_cached_pages();
-      moved_since_drop = 0;
-    }
-  };
-  uint32_t offset = 0;
   uint32_t cycles = 0;
-  bool done = false;
   const dos::ClockReading start = dos::read_clock();
-  const dos::ClockReading check_start = dos::read_clock();
-  while (true) {
-    if (dos::key_waiting() && dos::read_key() == dos::key_esc) break;
-    if (pattern.writes) {
-      if (!pattern.sequential) offset = random_offset();
-      if (file.write_at(block, offset) != static_cast<ssize_t>(pattern.block_size))
-        return abort_main_test(file, write_failed(pattern));
-      moved();
-    }
-    for (uint32_t i = 0; i < pattern.reads; ++i) {
-      if (!pattern.sequential) offset = random_offset();
-      if (file.read_at(block, offset) != static_cast<ssize_t>(pattern.block_size))
-        return abort_main_test(
-            file, dos::format("\n%lu byte block Read failed\n", static_cast<unsigned long>(pattern.block_size)));
-      moved();
-    }
-    if (pattern.one_byte_advance) {
-      ++offset;
-    } else {
-      offset += pattern.block_size;
-      if (pattern.file_bytes - offset < pattern.block_size) {
-        offset = 0;
-        if (pattern.sequential) file.drop_cached_pages();
-      }
-    }
-    ++cycles;
-    if (pattern.clock_interval == 0 || cycles % pattern.clock_interval == 0) {
-      if (elapsed_ms(check_start, dos::read_clock()) >= length) {
-        done = true;
-        break;
-      }
-    }
-  }
-
-  // Written blocks count only once they are on the server, inside the time measured.
-  if (done && pattern.writes && !file.sync()) return abort_main_test(file, write_failed(pattern));
-  file.close();
-  remove_io_test_file();
-  if (!done) {
-    show_error_message("\nI/O Throughput Test Aborted...\n", 0, 0);
-    set_state_field("Aborted");
-    return 1;
-  }
-  const int32_t elapsed = elapsed_ms(start, dos::read_clock());
-  if (capture_results(test_io, cycles, elapsed, !file.direct()) != 0) {
-    set_state_field("Aborted");
-    return load_not_captured;
-  }
-  set_state_field("Done");
-  return 0;
+  const LoopEnd end = run_main_loop(file, buffer.bytes(), pattern, length, cycles);
+  if (end == LoopEnd::failed) return 1;
+  return finish_main_test(file, pattern, end == LoopEnd::ran_its_length, cycles, start);
 }

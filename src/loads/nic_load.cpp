@@ -5,14 +5,15 @@
 
 #include "loads/capture.h"
 #include "platform/dos/format.h"
+#include "platform/dos/heartbeat.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/load_file.h"
-#include "platform/dos/lock_stamps.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
 #include "station/parameter_record.h"
 #include "station/program_state.h"
 #include "station/station_identity.h"
+#include "station/test_codes.h"
 #include "station/timing.h"
 
 namespace {
@@ -28,7 +29,7 @@ struct Outcome {
 };
 
 int16_t abort_test(const std::string& message) {
-  show_error_message(message, 1, 0);
+  show_error_message(message, wait_for_ok, not_fatal);
   set_state_field("Aborted");
   return 1;
 }
@@ -38,17 +39,17 @@ int16_t abort_test(const std::string& message) {
 std::optional<Outcome> read_blocks(int32_t length) {
   const uint32_t block_size = test_parameters.nic_block_size;
   dos::AlignedBuffer buffer(block_size);
-  if (!buffer) show_error_message("\nNIC Throughput Test setup failed in malloc\n", 1, 1);
+  if (!buffer) show_fatal_message("\nNIC Throughput Test setup failed in malloc\n");
 
   dos::LoadFile file(program_path, block_size);
   const char* id = station_identity.station_id.c_str();
   if (!file.is_open()) {
-    show_error_message(dos::format("\nTest file open failed for work station %s", id), 1, 0);
+    show_error_message(dos::format("\nTest file open failed for work station %s", id), wait_for_ok, not_fatal);
     return std::nullopt;
   }
   uint32_t file_size = 0;
   if (!file.size(file_size)) {
-    show_error_message(dos::format("\nTest file stat failed for work station %s", id), 1, 0);
+    show_error_message(dos::format("\nTest file stat failed for work station %s", id), wait_for_ok, not_fatal);
     return std::nullopt;
   }
   uint32_t position = 0;
@@ -62,7 +63,7 @@ std::optional<Outcome> read_blocks(int32_t length) {
   show_status_message(
       dos::format("\nNIC Throughput Test\nBlock Size = %lu bytes\nTest Length = %d minutes\n\nStarting Test...\n",
                   static_cast<unsigned long>(block_size), test_parameters.test_length_min),
-      0);
+      no_wait);
 
   Outcome outcome;
   outcome.through_cache = !file.direct();
@@ -87,7 +88,7 @@ std::optional<Outcome> read_blocks(int32_t length) {
       }
       position += block_size;
       // A batch may take minutes on a slow link: the locks' stamps must not lapse meanwhile.
-      dos::stamp_held_files();
+      dos::heartbeat();
     }
     outcome.read_count += batch_reads;
     if (elapsed_ms(check_start, dos::read_clock()) >= length) {
@@ -104,14 +105,14 @@ int16_t run_nic_test(int32_t length) {
   const std::optional<Outcome> outcome = read_blocks(length);
   if (!outcome) return 1;
   if (outcome->done) {
-    if (capture_results(1, outcome->read_count, outcome->elapsed, outcome->through_cache) != 0) {
+    if (capture_results(test_nic, outcome->read_count, outcome->elapsed, outcome->through_cache) != 0) {
       set_state_field("Aborted");
       return load_not_captured;
     }
     set_state_field("Done");
     return 0;
   }
-  show_error_message("\nNIC Throughput Test Aborted...\n", 0, 0);
+  show_error_message("\nNIC Throughput Test Aborted...\n", no_wait, not_fatal);
   set_state_field("Aborted");
   return 1;
 }

@@ -33,7 +33,7 @@ bool contains_blank(std::string_view text) {
 }
 
 ui::EventCode reject_entry(ui::StringField& field, std::string_view message, std::optional<std::string> previous) {
-  show_error_message(message, 1, 0);
+  show_error_message(message, wait_for_ok, not_fatal);
   if (previous) field.set_text(*previous);
   ui::Event back = ui::Event::of(ui::event_make_current);
   if (field.window() != nullptr) back.region = field.window()->screen_region(field);

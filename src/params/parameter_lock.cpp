@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/dos/directory_identity.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
 #include "platform/dos/search.h"
@@ -40,28 +41,22 @@ void give_back_lock() {
 void release_lock_or_end() {
   const bool released = release_lock(Lock::parameters);
   edit_holds_lock = false;
-  if (!released) show_error_message("Error clearing options semaphore", 1, 1);
+  if (!released) show_fatal_message("Error clearing options semaphore");
 }
 
 bool take_lock() {
   if (!hold_lock(Lock::parameters)) {
     // A lock that cannot be made in a missing common path is no other station's.
-    const std::string problem = common_path_problem();
-    show_error_message(problem.empty()
-                           ? "Unable to modify these options while another station\n is accessing parameter file"
-                           : problem,
-                       1, 0);
+    show_error_message(
+        common_path_problem_or("Unable to modify these options while another station\n is accessing parameter file"),
+        wait_for_ok, not_fatal);
     return false;
   }
   edit_holds_lock = true;
   return true;
 }
 
-std::string file_in(const std::string& directory) {
-  std::string joined = directory;
-  if (joined.empty() || joined.back() != '\\') joined += '\\';
-  return joined + parameter_file_name;
-}
+std::string file_in(const std::string& directory) { return dos::join_dos_path(directory, parameter_file_name); }
 
 // One rewrite at commit; false when the dialog stays open. A file half
 // written cannot be: the old one stays, and the program ends as it must.
@@ -69,10 +64,10 @@ bool rewrite(const std::string& path, int new_path, int form) {
   switch (write_parameter_file_at(path, new_path, form)) {
     case ParameterWrite::written: return true;
     case ParameterWrite::not_opened:
-      show_error_message(dos::format("Unable to open %s\nfor update", path.c_str()), 1, 0);
+      show_error_message(dos::format("Unable to open %s\nfor update", path.c_str()), wait_for_ok, not_fatal);
       event_manager->put(ui::Event::of(ui::event_repaint), ui::Where::end);
       return false;
-    case ParameterWrite::not_written: show_error_message(dos::format("Error updating %s", path.c_str()), 1, 1);
+    case ParameterWrite::not_written: show_fatal_message(dos::format("Error updating %s", path.c_str()));
   }
   return false;
 }
@@ -90,7 +85,7 @@ int begin_parameter_edit() {
     const std::string read_in = test_parameters.common_path;
     dos::FilePtr stream = dos::open_file(common_path_join(parameter_file_name), "r");
     if (!stream) {
-      show_error_message(dos::format("Unable to open %s to read parameters", parameter_file_name.c_str()), 1, 0);
+      show_error_message(dos::format("Unable to open %s to read parameters", parameter_file_name.c_str()), wait_for_ok, not_fatal);
       release_lock_or_end();
       return -1;
     }
@@ -100,7 +95,7 @@ int begin_parameter_edit() {
     const bool moved = parsed == 0 && !dos::same_name(named, read_in);
     if (parsed != 0 || closed != 0 || (moved && files == max_files_followed)) {
       test_parameters.common_path = read_in;
-      show_error_message(dos::format("Error reading parameters in %s", parameter_file_name.c_str()), 1, 0);
+      show_error_message(dos::format("Error reading parameters in %s", parameter_file_name.c_str()), wait_for_ok, not_fatal);
       release_lock_or_end();
       return -1;
     }
@@ -119,7 +114,7 @@ int begin_parameter_edit() {
 ui::EventCode commit_parameter_edit(ui::Component& button, const ui::Event&, ui::EventCode code) {
   if (code != ui::event_select) return code;
   if (record_from_place_holder) {
-    show_error_message("Parameters may be corrupted", 1, 0);
+    show_error_message("Parameters may be corrupted", wait_for_ok, not_fatal);
     return code;
   }
   // After a failed Cancel the dialog is open without the lock.
@@ -146,7 +141,7 @@ ui::EventCode cancel_parameter_edit(ui::Component& button, const ui::Event&, ui:
   drop_pending_path();
   give_back_lock();
   if (begin_parameter_edit() == -1) {
-    show_error_message("Parameters may be corrupted", 1, 0);
+    show_error_message("Parameters may be corrupted", wait_for_ok, not_fatal);
     return code;
   }
   event_manager->put(ui::Event::of(ui::event_repaint), ui::Where::end);

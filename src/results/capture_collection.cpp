@@ -18,12 +18,9 @@
 #include "station/semaphores.h"
 #include "station/timing.h"
 
-std::vector<std::string> collected_station_ids;
 std::vector<LeftCapture> captures_left;
 
 namespace {
-
-void fatal(const std::string& text) { show_error_message(text, 1, 1); }
 
 bool earlier(const std::timespec& a, const std::timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
@@ -80,8 +77,8 @@ std::string captures_left_lines() {
          left_line("Larger than 64 KiB:", LeftReason::too_large);
 }
 
-int16_t collect_capture_files() {
-  collected_station_ids.clear();
+int16_t collect_capture_files(std::vector<std::string>* collected_ids) {
+  if (collected_ids != nullptr) collected_ids->clear();
   captures_left.clear();
   // The wait holds both locks, and a variance written by hand may be hours:
   // Esc ends it, and the collection runs at once.
@@ -90,8 +87,7 @@ int16_t collect_capture_files() {
   if (count == 0) {
     dos::bell();
     // A common path that is gone holds no files: that is the news, not that no station sent one.
-    const std::string problem = common_path_problem();
-    show_error_message(problem.empty() ? "\nNo Test Files collected!\n" : problem, 1, 0);
+    show_error_message(common_path_problem_or("\nNo Test Files collected!\n"), wait_for_ok, not_fatal);
     return 0;
   }
 
@@ -105,20 +101,21 @@ int16_t collect_capture_files() {
 
   const std::string& raw_name = test_parameters.raw_data_file;
   dos::RecordAppendFile raw(raw_name);
-  if (!raw) fatal(dos::format("\nSummary data file %s Open Failure\n", raw_name.c_str()));
+  if (!raw) show_fatal_message(dos::format("\nSummary data file %s Open Failure\n", raw_name.c_str()));
   for (const dos::FoundFile& found : captures) {
     const std::string path = common_path_join(found.name);
     const CaptureRead capture = read_capture(found);
     switch (capture.outcome) {
-      case CaptureOutcome::unreadable: fatal(dos::format("\nTest data file %s Open Failure\n", path.c_str())); break;
+      case CaptureOutcome::unreadable:
+        show_fatal_message(dos::format("\nTest data file %s Open Failure\n", path.c_str()));
       case CaptureOutcome::older_than_test: captures_left.push_back({found.name, LeftReason::older_than_test}); continue;
       case CaptureOutcome::too_large: captures_left.push_back({found.name, LeftReason::too_large}); continue;
       case CaptureOutcome::read: break;
     }
     // A record that did not reach the raw data file is not deleted.
     append_to_raw_data(raw, capture.text);
-    collected_station_ids.push_back(found.name.substr(5, 3));
-    if (!dos::remove_found(found)) fatal(dos::format("\nTest data file %s Delete Failure\n", path.c_str()));
+    if (collected_ids != nullptr) collected_ids->push_back(found.name.substr(5, 3));
+    if (!dos::remove_found(found)) show_fatal_message(dos::format("\nTest data file %s Delete Failure\n", path.c_str()));
   }
   return count_common_files(capture_file_pattern) > 0 ? 0 : 1;
 }

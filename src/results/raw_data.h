@@ -10,11 +10,9 @@
 void write_raw_data_header();
 
 // 1 when every capture file was collected; 0 when none was found or one
-// arrived after the count.
-int16_t collect_capture_files();
-
-// The station IDs of the records the last collection moved into the raw data file.
-extern std::vector<std::string> collected_station_ids;
+// arrived after the count. Given collected_ids, it receives the station IDs
+// of the records moved into the raw data file.
+int16_t collect_capture_files(std::vector<std::string>* collected_ids = nullptr);
 
 // A capture file the last collection left where it was: one written before
 // the test's selection (an earlier test's record, or one planted), or one

@@ -6,6 +6,5 @@
 
 void append_to_raw_data(dos::RecordAppendFile& raw, std::string_view text) {
   if (raw.append(text)) return;
-  show_error_message(
-      dos::format("\nSummary data file %s Write Failure\n", test_parameters.raw_data_file.c_str()), 1, 1);
+  show_fatal_message(dos::format("\nSummary data file %s Write Failure\n", test_parameters.raw_data_file.c_str()));
 }

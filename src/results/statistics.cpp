@@ -6,7 +6,7 @@
 
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
-#include "platform/dos/lock_stamps.h"
+#include "platform/dos/heartbeat.h"
 #include "results/raw_data_reader.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
@@ -27,7 +27,7 @@ void write_totals(std::FILE* out, float sum, int16_t count, const char* after_co
 }
 
 void abort_statistics(const std::string& message, bool release_both) {
-  show_error_message(message, 1, 0);
+  show_error_message(message, wait_for_ok, not_fatal);
   release_lock(Lock::statistics);
   if (release_both) release_lock(Lock::evaluation);
   set_state_field("Aborted");
@@ -41,12 +41,12 @@ class StatisticsWriter : public RawSectionVisitor {
   explicit StatisticsWriter(std::FILE* stats) : stats_(stats) {}
   void header_line(const RawDataPiece& piece) override {
     std::fwrite(piece.text.data(), 1, piece.text.size(), stats_);
-    dos::stamp_held_files();
+    dos::heartbeat();
   }
   void station_record(const RawDataPiece&, const SectionTotals& totals) override {
     latest_sum = totals.sum;
     latest_count = totals.count;
-    dos::stamp_held_files();
+    dos::heartbeat();
   }
   void section_closed(const SectionTotals& totals, bool at_end_of_file) override {
     write_totals(stats_, totals.sum, totals.count, at_end_of_file ? "\n" : "\n\n\n");
@@ -63,24 +63,24 @@ int16_t produce_statistics() {
   set_state_field("Running");
   // A common path that is gone is told as such, not as a fatal parameter file problem.
   if (const std::string problem = common_path_problem(); !problem.empty()) {
-    show_error_message(problem, 1, 0);
+    show_error_message(problem, wait_for_ok, not_fatal);
     set_state_field("Aborted");
     return -1;
   }
   if (read_parameter_file() == -1) {
-    show_error_message("\nWarning: Problems with Parameter file\nCheck your Common Path", 1, 1);
+    show_fatal_message("\nWarning: Problems with Parameter file\nCheck your Common Path");
   }
   // Both names come from the shared parameter file: refused before any lock is taken.
   for (const auto& [label, name] : {std::pair{"Data File", &test_parameters.raw_data_file},
                                     std::pair{"Stats File", &test_parameters.stats_file}}) {
     if (const std::string problem = result_file_problem(label, *name); !problem.empty()) {
-      show_error_message("\n" + problem + "\n", 1, 0);
+      show_error_message("\n" + problem + "\n", wait_for_ok, not_fatal);
       set_state_field("Aborted");
       return -1;
     }
   }
   if (!hold_lock(Lock::statistics)) {
-    show_error_message("\nSTAT option used at other work station\n", 1, 0);
+    show_error_message("\nSTAT option used at other work station\n", wait_for_ok, not_fatal);
     set_state_field("Aborted");
     return -1;
   }
@@ -123,6 +123,6 @@ int16_t produce_statistics() {
   release_lock(Lock::statistics);
   release_lock(Lock::evaluation);
   set_state_field("Done");
-  show_report_window("Final Statistics", text, 1);
+  show_report_window("Final Statistics", text, wait_for_ok);
   return 0;
 }

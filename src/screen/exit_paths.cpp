@@ -3,20 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/dos/held_files.h"
+#include "platform/fileserver/held_files.h"
 #include "screen/messages.h"
 #include "screen/screen.h"
 #include "station/program_state.h"
 #include "station/semaphores.h"
 #include "station/timing.h"
 
-namespace {
 int16_t out_of_memory_guard = 0;
-}
 
 void emergency_exit() {
   destroy_screen();
-  dos::release_held_files();
+  fileserver::release_held_files();
   if (clear_on_exit == 1) clear_semaphores();
   std::exit(255);
 }
@@ -28,6 +26,5 @@ void handle_out_of_memory() {
     emergency_exit();
   }
   out_of_memory_guard = 1;
-  show_error_message("Insufficient memory. Unable to continue", 1, 1);
-  emergency_exit();
+  show_fatal_message("Insufficient memory. Unable to continue");
 }

@@ -8,6 +8,7 @@
 #include "screen/message_window.h"
 #include "screen/screen.h"
 #include "screen/wait_flags.h"
+#include "station/test_codes.h"
 
 int16_t message_open = 0;
 
@@ -22,7 +23,7 @@ void to_standard_error(std::string_view text) {
 }
 
 void wait_and_close(int16_t wait) {
-  if (wait != 1) return;
+  if (wait != wait_for_ok) return;
   wait_for_message_ok();
   close_message_window();
 }
@@ -30,6 +31,25 @@ void wait_and_close(int16_t wait) {
 // The menus get the keyboard again; a message left on the screen stays visible below them.
 void bring_main_window_forward() {
   if (main_window) window_manager->add(*main_window);
+}
+
+// In the error colours, which stay selected; false without a screen, where
+// the text went to standard error.
+bool show_error_window(std::string_view title, std::string_view text, int16_t wait) {
+  if (!window_manager) {
+    to_standard_error(text);
+    return false;
+  }
+  close_message_window();
+  ui::use_colour_table(error_colours);
+  show_message_window(build_message_window(title, text, wait));
+  wait_and_close(wait);
+  return true;
+}
+
+[[noreturn]] void end_with_error(std::string_view text, int16_t wait) {
+  show_error_window("Fatal Error Message", text, wait);
+  emergency_exit();
 }
 
 }  // namespace
@@ -64,7 +84,7 @@ void add_message_ok_button(ui::Window& window) {
 ui::EventCode message_ok_selected(ui::Component&, const ui::Event&, ui::EventCode code) {
   if (code == ui::event_select) {
     message_open = 0;
-    selected_test = 27;
+    selected_test = message_acknowledged;
   }
   return code;
 }
@@ -97,19 +117,13 @@ void show_status_message(std::string_view text, int16_t wait) {
 }
 
 void show_error_message(std::string_view text, int16_t wait, int16_t fatal) {
-  if (!window_manager) {
-    to_standard_error(text);
-    if (fatal == 1) emergency_exit();
-    return;
-  }
-  close_message_window();
-  ui::use_colour_table(error_colours);
-  show_message_window(build_message_window(fatal == 1 ? "Fatal Error Message" : "Error Message", text, wait));
-  wait_and_close(wait);
-  if (fatal == 1) emergency_exit();
+  if (fatal == fatal_error) end_with_error(text, wait);
+  if (!show_error_window("Error Message", text, wait)) return;
   ui::use_colour_table(normal_colours);
   bring_main_window_forward();
 }
+
+void show_fatal_message(std::string_view text) { end_with_error(text, wait_for_ok); }
 
 void show_report_window(std::string_view title, std::string_view text, int16_t wait) {
   if (!window_manager) return to_standard_error(text);

@@ -12,10 +12,19 @@
 // 1 from build_message_window until the Ok button is selected.
 extern int16_t message_open;
 
+// The flags of the message calls.
+inline constexpr int16_t wait_for_ok = 1;
+inline constexpr int16_t no_wait = 0;
+inline constexpr int16_t fatal_error = 1;
+inline constexpr int16_t not_fatal = 0;
+
 void show_status_message(std::string_view text, int16_t wait);
 // A line shown below the text of every status message from now on; empty: none.
 void set_status_note(std::string note);
+// A fatal error ends the program by emergency_exit once it has been shown.
 void show_error_message(std::string_view text, int16_t wait, int16_t fatal);
+// The fatal error message, waiting for Ok: nothing after it runs.
+[[noreturn]] void show_fatal_message(std::string_view text);
 void show_report_window(std::string_view title, std::string_view text, int16_t wait);
 // Removes the current message window (on the screen or off it), destroys it, and records that none is open.
 void close_message_window();
@@ -24,7 +33,7 @@ void close_message_window();
 std::unique_ptr<ui::Window> build_message_window(std::string_view title, std::string_view text, int16_t wait);
 // The modal loop of a waiting message: runs while message_open is 1.
 void wait_for_message_ok();
-// The Ok button's function: on the select code message_open = 0 and selected_test = 27.
+// The Ok button's function: on the select code message_open = 0 and selected_test = message_acknowledged.
 ui::EventCode message_ok_selected(ui::Component& button, const ui::Event& event, ui::EventCode code);
 
 // For wait mode, which adopts the current message window as its waiting window.

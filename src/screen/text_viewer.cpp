@@ -29,7 +29,7 @@ std::unique_ptr<ui::Window> open_text_viewer(std::string_view title, std::string
   dos::FilePtr file = dos::open_file(file_name, "rb");
   struct stat status{};
   if (!file || ::fstat(fileno(file.get()), &status) != 0) {
-    show_error_message("Unable to open file", 1, 0);
+    show_error_message("Unable to open file", wait_for_ok, not_fatal);
     return nullptr;
   }
   const auto length = static_cast<std::size_t>(status.st_size);

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <string>
 
-#include "platform/dos/lock_takeover.h"
 #include "platform/dos/search.h"
-#include "platform/dos/server_clock.h"
-#include "platform/dos/stale_files.h"
+#include "platform/fileserver/lock_takeover.h"
+#include "platform/fileserver/server_clock.h"
+#include "platform/fileserver/stale_files.h"
 #include "station/common_files.h"
 #include "station/parameter_record.h"
 #include "station/program_state.h"
@@ -47,9 +47,9 @@ bool is_rewritten_file(std::string_view name) {
 }  // namespace
 
 bool is_own_hidden_file(std::string_view name) {
-  if (name.starts_with(dos::clock_file_prefix) || name.starts_with(dos::breaking_lock_prefix)) return true;
+  if (name.starts_with(fileserver::clock_file_prefix) || name.starts_with(fileserver::breaking_lock_prefix)) return true;
   const std::string_view replaced = replaced_by_temporary(name);
   return !replaced.empty() && is_rewritten_file(replaced);
 }
 
-void remove_stale_own_hidden_files() { dos::remove_stale_hidden_files(common_path_join(""), is_own_hidden_file); }
+void remove_stale_own_hidden_files() { fileserver::remove_stale_hidden_files(common_path_join(""), is_own_hidden_file); }

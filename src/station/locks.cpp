@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/dos/files.h"
-#include "platform/dos/lock_stamps.h"
-#include "platform/dos/lock_takeover.h"
-#include "platform/dos/server_clock.h"
+#include "platform/fileserver/lock_stamps.h"
+#include "platform/fileserver/lock_takeover.h"
+#include "platform/fileserver/server_clock.h"
 #include "station/common_files.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
@@ -38,9 +38,9 @@ const char* lock_file(Lock lock) {
   return parameter_lock_name;
 }
 
-bool stale_by_server(const dos::LockLook& look) {
-  const std::optional<std::timespec> now = dos::server_now(test_parameters.common_path);
-  return now && !dos::fresh_by_server(look.stamp, *now);
+bool stale_by_server(const fileserver::LockLook& look) {
+  const std::optional<std::timespec> now = fileserver::server_now(test_parameters.common_path);
+  return now && !fileserver::fresh_by_server(look.stamp, *now);
 }
 
 // Created when free; otherwise judged by its stamp, and a stale one taken over.
@@ -48,10 +48,10 @@ bool create_free_or_stale(const char* name, bool& taken_over) {
   taken_over = false;
   if (sem_create(name) == 1) return true;
   const std::string path = common_path_join(name);
-  const dos::LockLook look = dos::look_at_lock(path);
+  const fileserver::LockLook look = fileserver::look_at_lock(path);
   // Released since the create was refused: free for the asking.
   if (look.absent) return sem_create(name) == 1;
-  if (!look.plain || !stale_by_server(look) || !dos::take_over_lock(path, look)) return false;
+  if (!look.plain || !stale_by_server(look) || !fileserver::take_over_lock(path, look)) return false;
   taken_over = true;
   return sem_create(name) == 1;
 }
@@ -69,14 +69,14 @@ bool hold_lock(Lock lock) {
   HeldLock& held = held_locks[index_of(lock)];
   if (!create_free_or_stale(lock_file(lock), held.taken_over)) return false;
   held.path = common_path_join(lock_file(lock));
-  dos::hold_stamped(held.path);
+  fileserver::hold_stamped(held.path);
   return true;
 }
 
 bool release_lock(Lock lock) {
   HeldLock& held = held_locks[index_of(lock)];
   const std::string path = held.path.empty() ? common_path_join(lock_file(lock)) : held.path;
-  dos::release_stamped(path);
+  fileserver::release_stamped(path);
   held = {};
   return sem_delete_at(path) == 1;
 }

@@ -6,11 +6,12 @@
 
 #include "platform/dos/assertion.h"
 #include "platform/dos/current_directory.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
-#include "platform/dos/held_files.h"
 #include "platform/dos/search.h"
-#include "platform/dos/server_clock.h"
+#include "platform/fileserver/held_files.h"
+#include "platform/fileserver/server_clock.h"
 #include "station/common_files.h"
 #include "station/hidden_files.h"
 #include "station/locks.h"
@@ -51,19 +52,14 @@ std::vector<std::string> find_common_files(std::string_view pattern) {
 
 }  // namespace
 
-std::string common_path_join(std::string_view name) {
-  std::string joined = test_parameters.common_path;
-  if (joined.empty() || joined.back() != '\\') joined += '\\';
-  joined += name;
-  return joined;
-}
+std::string common_path_join(std::string_view name) { return dos::join_dos_path(test_parameters.common_path, name); }
 
 int sem_exists(std::string_view name) { return dos::file_exists(common_path_join(name)) ? 1 : 0; }
 
 int sem_create(std::string_view name, std::timespec* stamp) {
   const std::string path = common_path_join(name);
   if (!dos::create_new(path, stamp)) return 0;
-  if (held_until_end(name)) dos::hold_file(path);
+  if (held_until_end(name)) fileserver::hold_file(path);
   return 1;
 }
 
@@ -71,7 +67,7 @@ int sem_delete(std::string_view name) { return sem_delete_at(common_path_join(na
 
 int sem_delete_at(const std::string& path) {
   const bool deleted = dos::remove_file(path);
-  dos::let_go_file(path);
+  fileserver::let_go_file(path);
   return deleted ? 1 : 0;
 }
 
@@ -96,6 +92,11 @@ std::string common_path_problem(dos::DirectoryState state) {
                      state == dos::DirectoryState::missing ? "is not there" : "cannot be read");
 }
 
+std::string common_path_problem_or(std::string message) {
+  std::string problem = common_path_problem();
+  return problem.empty() ? message : problem;
+}
+
 int count_common_files(std::string_view pattern) { return static_cast<int>(find_common_files(pattern).size()); }
 
 // Each file as the search listed it: a name is never split again into a path.
@@ -112,7 +113,7 @@ const char* selection_file(int16_t code) {
 
 int post_test_selection(int16_t code) {
   if (sem_create(selection_file(code), &selection_posted_at) == 1) return 1;
-  selection_posted_at = dos::server_now(test_parameters.common_path).value_or(std::timespec{});
+  selection_posted_at = fileserver::server_now(test_parameters.common_path).value_or(std::timespec{});
   return 0;
 }
 

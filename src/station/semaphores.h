@@ -7,12 +7,7 @@
 #include <string_view>
 
 #include "platform/dos/search.h"
-
-// Test codes, shared with the loads.
-inline constexpr int16_t test_nic = 1;
-inline constexpr int16_t test_io = 2;
-inline constexpr int16_t test_cpu = 3;
-inline constexpr int16_t test_stop = 5;
+#include "station/test_codes.h"
 
 // 1 while a batch run is going on and group semaphores are in force.
 extern int16_t batch_running;
@@ -40,6 +35,10 @@ void delete_common_files(std::string_view pattern);
 std::string common_path_problem();
 // The same for the state a search of the common path found.
 std::string common_path_problem(dos::DirectoryState state);
+// What to tell of a failure that a common path which is gone would cause as
+// well (a lock refused, no file found): the path's problem when it has one,
+// otherwise the message.
+std::string common_path_problem_or(std::string message);
 
 // The semaphore file that selects the test of this code (1, 2, 3, 5).
 const char* selection_file(int16_t code);

@@ -2,23 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/dos/heartbeat.h"
 #include "platform/dos/keyboard.h"
-#include "platform/dos/lock_stamps.h"
-
-int32_t elapsed_ms(dos::ClockReading start, dos::ClockReading now) {
-  // In unsigned arithmetic, so that a wrap is modular instead of undefined.
-  const uint32_t seconds = static_cast<uint32_t>(now.seconds) - static_cast<uint32_t>(start.seconds);
-  const uint32_t millis = static_cast<uint32_t>(now.millis - start.millis);
-  return static_cast<int32_t>(seconds * 1000u + millis);
-}
 
 void wait_ms(int32_t ms) {
   const dos::ClockReading start = dos::read_clock();
   int32_t elapsed = 0;
   while (elapsed < ms) {
-    dos::stamp_held_files();
+    dos::heartbeat();
     const int64_t remaining = int64_t{ms} - elapsed;
-    dos::sleep_ms(dos::until_next_stamp(static_cast<int32_t>(std::min<int64_t>(remaining, INT32_MAX))));
+    dos::sleep_ms(dos::until_next_beat(static_cast<int32_t>(std::min<int64_t>(remaining, INT32_MAX))));
     elapsed = elapsed_ms(start, dos::read_clock());
   }
 }

@@ -11,8 +11,7 @@ inline constexpr int32_t poll_period_ms = 300;
 // A setting in minutes as milliseconds, a 32-bit product.
 inline int32_t minutes_ms(uint16_t minutes) { return static_cast<int32_t>(uint32_t{minutes} * 60000u); }
 
-// Signed 32-bit milliseconds from start to now.
-int32_t elapsed_ms(dos::ClockReading start, dos::ClockReading now);
+using dos::elapsed_ms;
 
 // Returns once ms milliseconds have passed; sleeps meanwhile.
 void wait_ms(int32_t ms);

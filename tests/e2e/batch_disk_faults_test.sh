@@ -6,10 +6,9 @@
 source "$(dirname "$0")/lib.sh"
 mount -t tmpfs -o size=256k tmpfs "$common" || fail "cannot mount a small tmpfs (needs root)"
 trap 'end_stations; umount -l "$common"; cleanup' EXIT
-write_parameters 0 3 20
+write_parameters test_length_min=0 variance_sec=3
 cp "$common/qxlparms.cfg" "$work/original.cfg"
-printf '%s\r\n' "Statement" "LAN Name" 512 1 1 1 1 4096 0 3 20 . raw.dat batch.dat stat.dat \
-  "QX Dezo(tm) Tessaron(tm) Version 2.10" >"$common/NIC.CFG"
+write_parameters --to "$common/NIC.CFG" user_name=Statement test_length_min=0 variance_sec=3
 
 start_station C00
 leave_wait_mode

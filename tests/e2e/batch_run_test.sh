@@ -4,13 +4,12 @@
 # section per statement, each with the comment "Batch Run", and the shared
 # parameter file is the original again, its backup gone.
 source "$(dirname "$0")/lib.sh"
-write_parameters 1 20 20
+write_parameters
 original=$(cat -A "$common/qxlparms.cfg")
 
 # statement_parameters file user: a statement's parameter file, test length 0, variance 3 s.
 statement_parameters() {
-  printf '%s\r\n' "$2" "LAN Name" 512 1 1 1 1 4096 0 3 20 . raw.dat batch.dat stat.dat \
-    "QX Dezo(tm) Tessaron(tm) Version 2.10" >"$common/$1"
+  write_parameters --to "$common/$1" user_name="$2" test_length_min=0 variance_sec=3
 }
 statement_parameters NICPARM.CFG "NIC User"
 statement_parameters CPUPARM.CFG "CPU User"

@@ -5,7 +5,7 @@
 # the coordinator's wait for the test files ends on it, and the test is
 # aborted with that message. Made again, the common path takes a test.
 source "$(dirname "$0")/lib.sh"
-write_parameters 0 10 20
+write_parameters test_length_min=0 variance_sec=10
 cp "$common/qxlparms.cfg" "$work/nic.cfg"
 start_station 001
 start_station C00
@@ -28,8 +28,7 @@ expect_at 9 9 "Common path $common"
 expect_at 61 19 "Waiting..."
 
 mkdir "$common"
-printf '%s\r\n' "User Name" "LAN Name" 64 4096 1 1 1 4096 0 3 20 . raw.dat batch.dat stat.dat \
-  "QX Dezo(tm) Tessaron(tm) Version 2.10" >"$common/qxlparms.cfg"
+write_parameters io_file_size_kb=64 io_block_size=4096 test_length_min=0 variance_sec=3
 expect_at 37 7 "Waiting"
 use_station C00
 start_coordinated_test i

@@ -2,7 +2,7 @@
 # the directory removed is told once by name; made again, the station goes
 # back into it and takes the next test there.
 source "$(dirname "$0")/lib.sh"
-write_parameters 0 3 20
+write_parameters test_length_min=0 variance_sec=3
 start_station
 expect_start_screen
 

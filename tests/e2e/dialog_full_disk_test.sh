@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 mount -t tmpfs -o size=64k tmpfs "$common" || fail "cannot mount a small tmpfs (needs root)"
 trap 'end_stations; umount -l "$common"; cleanup' EXIT
-write_parameters 0 3 20
+write_parameters test_length_min=0 variance_sec=3
 cp "$common/qxlparms.cfg" "$work/original.cfg"
 start_station 001
 leave_wait_mode

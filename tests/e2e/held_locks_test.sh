@@ -5,7 +5,7 @@
 # names the ID that two stations claim.
 source "$(dirname "$0")/lib.sh"
 shows() { screen | grep -qF "$1"; }
-write_parameters 0 0 20
+write_parameters test_length_min=0 variance_sec=0
 start_station 001
 leave_wait_mode
 keys M-o g

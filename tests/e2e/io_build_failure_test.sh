@@ -9,8 +9,8 @@ mkdir -p "$full"
 mount -t tmpfs -o size=64k tmpfs "$full" || fail "cannot mount a small tmpfs (needs root)"
 trap 'end_stations; umount -l "$full"; cleanup' EXIT
 # The common path by its full name, so that the station in $full finds it.
-printf '%s\r\n' "User Name" "LAN Name" 64 4096 1 1 1 4096 0 3 20 "$common" raw.dat batch.dat stat.dat \
-  "QX Dezo(tm) Tessaron(tm) Version 2.10" | tee "$common/qxlparms.cfg" >"$full/qxlparms.cfg"
+parameter_file io_file_size_kb=64 io_block_size=4096 test_length_min=0 variance_sec=3 common_path="$common" |
+  tee "$common/qxlparms.cfg" >"$full/qxlparms.cfg"
 dd if=/dev/zero of="$full/filler" bs=1k 2>/dev/null || true
 
 coordinator=A02

@@ -6,10 +6,7 @@
 # test file deleted.
 source "$(dirname "$0")/lib.sh"
 poll_seconds=120  # two 20-second settling checks, then a minute's test
-io_parameters() {
-  printf '%s\r\n' "User Name" "LAN Name" "$1" 4096 1 0 1 4096 1 3 20 . raw.dat batch.dat stat.dat \
-    "QX Dezo(tm) Tessaron(tm) Version 2.10" >"$common/qxlparms.cfg"
-}
+io_parameters() { write_parameters io_file_size_kb="$1" io_block_size=4096 sequential=0 variance_sec=3; }
 io_parameters 64
 coordinator=C03
 for id in 001 002 "$coordinator"; do start_station "$id"; done
@@ -32,12 +29,7 @@ keys Enter
 wait_until "the coordinator has collected the results" collected
 expect_at 61 19 "Done"
 raw="$common/raw.dat"
-[ "$(wc -l <"$raw")" = 22 ] || fail "raw.dat holds $(wc -l <"$raw") lines, not 20 + 2: $(cat -A "$raw")"
-[ "$(sed -n '1p;20p' "$raw" | tr -d '\r' | tr '\n' ' ')" = "@@@ @@@ " ] || fail "no header block: $(cat -A "$raw")"
-sed -n 19p "$raw" | grep -qx $'Test Type  :\t I/O Throughput\r' || fail "not an I/O section: $(sed -n 19p "$raw" | cat -A)"
-expect_record_ids "$raw" 001 "$coordinator"
-[ "$(sed -n '21,$p' "$raw" | grep -cP '^\w{3}\t\d+\t\d+\t\d+\t\d+\t0\.00000\t0\.00000\r$')" = 2 ] ||
-  fail "malformed records: $(cat -A "$raw")"
+expect_section "$raw" "I/O Throughput" 001 "$coordinator"
 
 # A file large enough that the station is still building it when it is
 # stopped, the moment its STB shows, and then killed.

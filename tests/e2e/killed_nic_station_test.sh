@@ -3,7 +3,7 @@
 # the other stations' records, and the statistics count those stations.
 source "$(dirname "$0")/lib.sh"
 poll_seconds=120  # the test runs a minute
-write_parameters 1 3 20
+write_parameters variance_sec=3
 coordinator=C03
 for id in 001 002 "$coordinator"; do start_station "$id"; done
 expect_start_screens 001 002 "$coordinator"
@@ -26,12 +26,7 @@ keys Enter
 wait_until "the coordinator has collected the results" collected
 expect_at 61 19 "Done"
 raw="$common/raw.dat"
-[ "$(wc -l <"$raw")" = 22 ] || fail "raw.dat holds $(wc -l <"$raw") lines, not 20 + 2: $(cat -A "$raw")"
-[ "$(sed -n '1p;20p' "$raw" | tr -d '\r' | tr '\n' ' ')" = "@@@ @@@ " ] || fail "no header block: $(cat -A "$raw")"
-sed -n 19p "$raw" | grep -qx $'Test Type  :\t NIC Throughput\r' || fail "not a NIC section: $(sed -n 19p "$raw" | cat -A)"
-expect_record_ids "$raw" 001 "$coordinator"
-[ "$(sed -n '21,$p' "$raw" | grep -cP '^\w{3}\t\d+\t0\t\d+\t\d+\t0\.00000\t\d+\.\d{5}\r$')" = 2 ] ||
-  fail "malformed records: $(cat -A "$raw")"
+expect_section "$raw" "NIC Throughput" 001 "$coordinator"
 [ -z "$(find "$common" -iname 'yxzvq*' -o -iname '*.sem')" ] || fail "files left: $(ls "$common")"
 
 keys M-f s

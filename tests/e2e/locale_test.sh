@@ -12,7 +12,7 @@ if ! localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8" >/dev/null 2>&1 ||
 fi
 export LOCPATH="$locales" LC_ALL=de_DE.UTF-8
 
-write_parameters 0 3 20
+write_parameters test_length_min=0 variance_sec=3
 capture="$common/yxzvq001.x\$x"
 start_station
 expect_start_screen

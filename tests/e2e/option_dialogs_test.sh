@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 shows() { screen | grep -qF "$1"; }
 hidden() { ! shows "$1"; }
-write_parameters 0 3 20
+write_parameters test_length_min=0 variance_sec=3
 start_station 002
 expect_start_screen
 start_station 001

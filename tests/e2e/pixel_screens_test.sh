@@ -7,7 +7,7 @@ pixels() { python3 "$(dirname "$0")/png_pixels.py" "$@"; }
 shot="$(station_dir 001)/screen.png"
 keep() { [ -n "${TESSARON_E2E_PICTURES:-}" ] && cp "$shot" "$TESSARON_E2E_PICTURES/$1.png" || true; }
 cp "$(dirname "$binary")/QX_TS210.PCX" "$(dirname "$binary")/README.TXT" "$common/"
-write_parameters 1 20 20
+write_parameters
 
 # The picture shows before any cell is drawn: many colours, no text.
 colours() { pixels "$shot" --count 2>/dev/null || echo 0; }
@@ -55,7 +55,7 @@ expect_exit 0
 
 # Blanking after the first empty poll: the icon titled "Tessaron" on black,
 # and nothing else.
-write_parameters 1 20 0
+write_parameters blank_interval_min=0
 start_station 002
 shot="$(station_dir 002)/screen.png"
 blanked() { screen | grep -q Tessaron && ! grep -q Waiting "$shot.txt"; }

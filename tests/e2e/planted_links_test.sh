@@ -19,7 +19,7 @@ chmod 777 "$common"
 outside="$work/outside"
 mkdir -m 700 "$outside"
 
-write_parameters 0 3 20
+write_parameters test_length_min=0 variance_sec=3
 mv "$common/qxlparms.cfg" "$outside/qxlparms.cfg"
 host=$(sed 's/[^A-Za-z0-9-]/_/g' /proc/sys/kernel/hostname)
 planted=(qxlparms.cfg qrzhxkm.bkp raw.dat stat.dat)

@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 report_tool="$(dirname "$binary")/tessaron-report"
 [ -x "$report_tool" ] || fail "no tessaron-report beside $binary"
-write_parameters 0 2 20
+write_parameters test_length_min=0 variance_sec=2
 start_station 002
 expect_start_screen
 start_station 001

@@ -6,7 +6,7 @@ if [ "$(id -u)" != 0 ]; then
   echo "SKIP: not root, so no station can run as another user" >&2
   exit 77
 fi
-write_parameters 0 3 20
+write_parameters test_length_min=0 variance_sec=3
 chmod 755 "$work"
 chmod 777 "$common"
 station_prefix="setpriv --reuid=nobody --regid=nogroup --clear-groups"

@@ -3,7 +3,7 @@
 # record and waiting until its selection file is gone; a key ends wait mode;
 # notest.sem ends the station.
 source "$(dirname "$0")/lib.sh"
-write_parameters 0 3 20
+write_parameters test_length_min=0 variance_sec=3
 capture="$common/yxzvq001.x\$x"
 start_station
 expect_start_screen

@@ -4,8 +4,7 @@
 # for the end of the dead test polls again.
 source "$(dirname "$0")/lib.sh"
 make_lan 3
-install_binary
-write_parameters 1 5 20
+write_parameters variance_sec=5
 start_nic_test_on_two_hosts
 use_station A01
 kill -KILL "$(station_pid)"

@@ -4,8 +4,7 @@
 # collects all four.
 source "$(dirname "$0")/lib.sh"
 make_lan 4
-install_binary
-write_parameters 1 5 20
+write_parameters variance_sec=5
 stations=(001 002 003 004)
 start_stations_on_hosts "${stations[@]}"
 expect_start_screens "${stations[@]}"
@@ -41,7 +40,7 @@ keys Enter
 expect_at 61 19 "Waiting..."
 wait_until "station 003's presence file is back" test -e "$common/.tessaron-present.003"
 
-write_parameters 0 5 20
+write_parameters test_length_min=0 variance_sec=5
 use_station 001
 start_coordinated_test n "host 3 is back"
 all_four() { [ ! -e "$common/fileopt.sem" ] && [ "$(wc -l <"$common/raw.dat")" = 47 ]; }

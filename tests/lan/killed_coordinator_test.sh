@@ -5,8 +5,7 @@
 # fresh, and afterwards runs the next test with that station.
 source "$(dirname "$0")/lib.sh"
 make_lan 2
-install_binary
-write_parameters 1 5 20
+write_parameters variance_sec=5
 start_nic_test_on_two_hosts
 use_station A01
 kill -KILL "$(station_pid)"
@@ -31,7 +30,7 @@ use_station B02
 expect_at 61 19 "Waiting..."
 
 poll_seconds=30
-write_parameters 0 0 20
+write_parameters test_length_min=0 variance_sec=0
 use_station A01
 expect_interactive_screen
 start_coordinated_test n "after the dead one"

@@ -5,8 +5,7 @@
 # by the next station that starts.
 source "$(dirname "$0")/lib.sh"
 make_lan 4
-install_binary
-write_parameters 1 5 20
+write_parameters variance_sec=5
 start_nic_test_on_two_hosts "first"
 
 # The holder keeps its locks empty and stamped by the server's clock.
@@ -35,7 +34,7 @@ expect_at 9 10 "                                               "
 [ ! -e "$common/yxzvqC03.x\$x" ] || fail "the late station ran the first test"
 
 # The next test has all three.
-write_parameters 0 5 20
+write_parameters test_length_min=0 variance_sec=5
 use_station A01
 start_coordinated_test n "second"
 second_collected() { [ ! -e "$common/fileopt.sem" ] && [ "$(wc -l <"$common/raw.dat")" = 45 ]; }

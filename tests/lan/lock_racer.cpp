@@ -6,27 +6,29 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/dos/lock_stamps.h"
-#include "platform/dos/lock_takeover.h"
-#include "platform/dos/server_clock.h"
+#include "platform/fileserver/file_server.h"
+#include "platform/fileserver/lock_stamps.h"
+#include "platform/fileserver/lock_takeover.h"
+#include "platform/fileserver/server_clock.h"
 #include "station/locks.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
 
 namespace {
 
-bool judged_stale(dos::LockLook& look) {
-  look = dos::look_at_lock(common_path_join("fileopt.sem"));
-  const auto now = dos::server_now(".");
-  return look.plain && now && !dos::fresh_by_server(look.stamp, *now);
+bool judged_stale(fileserver::LockLook& look) {
+  look = fileserver::look_at_lock(common_path_join("fileopt.sem"));
+  const auto now = fileserver::server_now(".");
+  return look.plain && now && !fileserver::fresh_by_server(look.stamp, *now);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  fileserver::attach_file_server();
   test_parameters.common_path = ".";
   const std::string_view mode = argc > 1 ? argv[1] : "";
-  dos::LockLook look;
+  fileserver::LockLook look;
   char asked = 0;
   while (std::fread(&asked, 1, 1, stdin) == 1) {
     bool yes = false;
@@ -34,7 +36,7 @@ int main(int argc, char** argv) {
       yes = hold_lock(Lock::parameters);
     } else if (mode == "judge") {
       yes = asked == 'j' ? judged_stale(look)
-                         : dos::take_over_lock(common_path_join("fileopt.sem"), look) && sem_create("fileopt.sem") == 1;
+                         : fileserver::take_over_lock(common_path_join("fileopt.sem"), look) && sem_create("fileopt.sem") == 1;
     } else {
       yes = sem_create("fileopt.sem") == 1;
     }

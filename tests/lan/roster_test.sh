@@ -7,8 +7,7 @@
 # not expected, and no warning appears.
 source "$(dirname "$0")/lib.sh"
 make_lan 5
-install_binary
-write_parameters 1 5 20
+write_parameters variance_sec=5
 declare -A group_of=([A01]=MAINGRP [B02]=MAINGRP [C03]=OTHER [D04]=MAINGRP [E05]=MAINGRP)
 host=1
 for id in A01 B02 C03 D04 E05; do
@@ -63,8 +62,7 @@ wait_until "the first test is over" test ! -e "$common/fileopt.sem"
 stale() { [ $(($(date +%s) - $(stat -c %Y "$common/.tessaron-present.$1"))) -gt 61 ]; }
 wait_until "D04's presence file is stale" stale D04
 stale E05 || fail "E05's presence file was stamped after its mount died"
-printf '%s\r\n' "User Name" "LAN Name" 512 1 1 1 1 4096 0 5 20 . raw.dat batch.dat stat.dat \
-  "QX Dezo(tm) Tessaron(tm) Version 2.10" >"$common/NICPARM.CFG"
+write_parameters --to "$common/NICPARM.CFG" test_length_min=0 variance_sec=5
 printf '%s\r\n' "NIC NICPARM.CFG MAINGRP;" "!" >"$common/batch.dat"
 keys M-f r
 expect_at 26 7 "WARNING: Starting Batch Run"
@@ -90,7 +88,7 @@ use_station B02
 keys Space
 expect_at 24 19 "Interactive"
 wait_until "B02's presence file is gone" test ! -e "$common/.tessaron-present.B02"
-write_parameters 0 5 20
+write_parameters test_length_min=0 variance_sec=5
 use_station A01
 start_coordinated_test n "without B02"
 third_collected() { [ ! -e "$common/fileopt.sem" ] && [ "$(wc -l <"$common/raw.dat")" -ge 67 ]; }

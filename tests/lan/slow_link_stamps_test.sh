@@ -3,8 +3,7 @@
 # no station takes them for the locks of a coordinator that died.
 source "$(dirname "$0")/lib.sh"
 make_lan 1
-install_binary
-write_parameters 0 0 20
+write_parameters test_length_min=0 variance_sec=0
 start_station_on 1 A01
 leave_wait_mode
 # What the server sends reaches host 1 at 1 Mbit/s: 400 blocks of 4 KiB take about 13 s.

@@ -4,18 +4,14 @@
 
 #include "app/screen_build.h"
 #include "screen/screen.h"
-#include "screen/wait_flags.h"
-#include "station/station_identity.h"
+#include "support/station_records.h"
 
 void ScreenFixture::SetUp() {
   previous_directory_ = std::filesystem::current_path();
   directory_.emplace();
   std::filesystem::current_path(directory_->path());
 
-  station_identity.station_id = "001";
-  station_identity.group_id = "MAINGRP";
-  selected_test = 0;
-  wake_request = 0;
+  reset_station_records(directory_->path());
   auto memory = std::make_unique<ui::MemoryDisplay>();
   memory_ = memory.get();
   build_screen(std::move(memory));

@@ -18,8 +18,9 @@
 
 class ScreenFixture : public ::testing::Test {
  protected:
-  // Runs in a fresh temporary directory as the current one, with station
-  // 001 of group MAINGRP, and builds the screen (start-up event queued).
+  // Runs in a fresh temporary directory as the current one and the common
+  // path, with the records of a freshly started station 001 of group
+  // MAINGRP, and builds the screen (start-up event queued).
   void SetUp() override;
   void TearDown() override;
 

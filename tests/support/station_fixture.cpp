@@ -5,7 +5,7 @@
 #include "platform/ui/keys.h"
 #include "station/parameter_file.h"
 #include "station/program_state.h"
-#include "support/station_records.h"
+#include "support/parameter_text.h"
 
 namespace {
 
@@ -18,7 +18,6 @@ std::string trimmed(std::string line) {
 
 void StationFixture::SetUp() {
   ScreenFixture::SetUp();
-  reset_station_records(directory());
   write_parameter_file(0, 0, 20);
   ASSERT_EQ(read_parameter_file(), 0);
   input().on_starved = [this] {
@@ -35,11 +34,12 @@ void StationFixture::SetUp() {
 
 void StationFixture::write_parameter_file(int test_length_min, int variance_sec, int blank_interval_min,
                                           const std::string& raw_data_file, const std::string& stats_file) const {
-  const auto line = [](auto value) { return std::to_string(value) + "\r\n"; };
-  write_file("qxlparms.cfg", "User Name\r\nLAN Name\r\n512\r\n1\r\n1\r\n1\r\n1\r\n4096\r\n" + line(test_length_min) +
-                                 line(variance_sec) + line(blank_interval_min) + directory() + "\r\n" +
-                                 raw_data_file + "\r\nbatch.dat\r\n" + stats_file +
-                                 "\r\nQX Dezo(tm) Tessaron(tm) Version 2.10\r\n");
+  write_file("qxlparms.cfg", parameter_text({.test_length_min = std::to_string(test_length_min),
+                                             .variance_sec = std::to_string(variance_sec),
+                                             .blank_interval_min = std::to_string(blank_interval_min),
+                                             .common_path = directory(),
+                                             .raw_data_file = raw_data_file,
+                                             .stats_file = stats_file}));
 }
 
 std::string StationFixture::message_text() const {

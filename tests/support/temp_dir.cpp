@@ -1,6 +1,6 @@
 #include "support/temp_dir.h"
 
-#include "platform/dos/server_clock.h"
+#include "platform/fileserver/server_clock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,7 +43,7 @@ bool TempDir::has(std::string_view name) const { return std::filesystem::exists(
 
 std::vector<std::string> TempDir::entries() const {
   std::vector<std::string> names;
-  const std::string clock_file = dos::clock_file_name();
+  const std::string clock_file = fileserver::clock_file_name();
   for (const auto& entry : std::filesystem::directory_iterator(path_)) {
     if (entry.path().filename() != clock_file) names.push_back(entry.path().filename());
   }

@@ -20,6 +20,13 @@ ClockReading read_clock() {
   return {static_cast<int32_t>(now.tv_sec), static_cast<int16_t>(now.tv_nsec / 1'000'000)};
 }
 
+int32_t elapsed_ms(ClockReading start, ClockReading now) {
+  // In unsigned arithmetic, so that a wrap is modular instead of undefined.
+  const uint32_t seconds = static_cast<uint32_t>(now.seconds) - static_cast<uint32_t>(start.seconds);
+  const uint32_t millis = static_cast<uint32_t>(now.millis - start.millis);
+  return static_cast<int32_t>(seconds * 1000u + millis);
+}
+
 void sleep_ms(int32_t ms) {
   if (installed_source != nullptr) {
     installed_source->sleep_ms(ms);

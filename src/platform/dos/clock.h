@@ -14,6 +14,9 @@ struct ClockReading {
 
 ClockReading read_clock();
 
+// Signed 32-bit milliseconds from start to now.
+int32_t elapsed_ms(ClockReading start, ClockReading now);
+
 // Sleeps in the kernel; returns at once for 0 or less.
 void sleep_ms(int32_t ms);
 // Run when a signal interrupts a sleep, before it sleeps on: the work a

@@ -110,4 +110,11 @@ std::optional<std::string> host_path(std::string_view dos_path) {
   return path;
 }
 
+std::string join_dos_path(std::string_view directory, std::string_view name) {
+  std::string joined(directory);
+  if (joined.empty() || joined.back() != '\\') joined += '\\';
+  joined += name;
+  return joined;
+}
+
 }  // namespace dos

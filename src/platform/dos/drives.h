@@ -17,4 +17,7 @@ std::optional<std::string> drive_root(char letter);
 // unmapped drive.
 std::optional<std::string> host_path(std::string_view dos_path);
 
+// The DOS directory, a backslash unless it ends in one, and the name.
+std::string join_dos_path(std::string_view directory, std::string_view name);
+
 }  // namespace dos

@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/dos/held_files.h"
-
 namespace dos {
 
 namespace {
@@ -14,6 +12,7 @@ namespace {
 constexpr std::array ending_signals{SIGTERM, SIGHUP, SIGINT, SIGABRT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 std::array<std::atomic<SignalSafeAction>, 4> restore_actions{};
+std::atomic<SignalSafeAction> release_action{nullptr};
 std::atomic<SignalSafeAction> break_action{nullptr};
 static_assert(std::atomic<SignalSafeAction>::is_always_lock_free, "a signal handler reads the actions");
 
@@ -34,7 +33,7 @@ void on_ending_signal(int signal_number) {
   for (auto& action : restore_actions) {
     if (const SignalSafeAction restore = action.load()) restore();
   }
-  release_held_files();
+  if (const SignalSafeAction release = release_action.load()) release();
   for (std::size_t i = 0; i < ending_signals.size(); ++i) {
     if (ending_signals[i] == signal_number) ::sigaction(signal_number, &previous[i], nullptr);
   }
@@ -74,6 +73,8 @@ void remove_restore_action(SignalSafeAction action) {
     slot.compare_exchange_strong(same, nullptr);
   }
 }
+
+void set_release_action(SignalSafeAction action) { release_action.store(action); }
 
 void set_break_action(SignalSafeAction action) { break_action.store(action); }
 

@@ -2,8 +2,9 @@
 // How the program ends by a signal. SIGTERM and SIGHUP (and SIGINT, unless it
 // is the break key) end it on purpose; SIGABRT, SIGQUIT, SIGSEGV, SIGBUS,
 // SIGFPE and SIGILL are crashes. Either way the restore actions run first
-// (a display gives the terminal back), then the held files are released,
-// then the signal takes its default course, so a crash still dumps core.
+// (a display gives the terminal back), then the release action gives back
+// what the process holds, then the signal takes its default course, so a
+// crash still dumps core.
 // A signal ignored when the program started (nohup) stays ignored.
 
 namespace dos {
@@ -16,6 +17,10 @@ void install_ending_signals();
 // At most a few at a time; removing one that is not there does nothing.
 void add_restore_action(SignalSafeAction action);
 void remove_restore_action(SignalSafeAction action);
+
+// Runs after the restore actions: gives back what the process holds on a
+// shared directory. nullptr for nothing to give back.
+void set_release_action(SignalSafeAction action);
 
 // While set, SIGINT runs this action and the program goes on: the break key.
 // nullptr lets SIGINT end the program again.

@@ -12,8 +12,7 @@
 
 #include "platform/dos/directory_handle.h"
 #include "platform/dos/drives.h"
-#include "platform/dos/listing_cache.h"
-#include "platform/dos/server_clock.h"
+#include "platform/dos/listing_memory.h"
 
 namespace dos {
 
@@ -67,9 +66,11 @@ std::optional<std::vector<std::string>> read_names(int dir_fd, std::string_view 
   return names;
 }
 
-ListingCache listing_cache;
+ListingMemory* listing_memory = nullptr;
 
 }  // namespace
+
+void set_listing_memory(ListingMemory* memory) { listing_memory = memory; }
 
 bool listed_before(std::string_view a, std::string_view b) {
   const auto folded = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
@@ -136,14 +137,13 @@ Listing list_entries(std::string_view dos_pattern, SearchKind kind) {
   key += '\0';
   key += kind == SearchKind::plain_files ? 'f' : 'd';
 
-  const std::vector<std::string>* names = listing_cache.find(key, stamp);
-  std::optional<std::vector<std::string>> read;
-  if (names == nullptr) {
-    // The server's time before the read: whatever changes later bears a later time.
-    const auto read_at = server_now(dir_part);
-    read = read_names(dir_fd, name_pattern, kind);
-    if (read) listing_cache.store(key, stamp, read_at, *read);
-    names = read ? &*read : nullptr;
+  const NameReader read = [&] { return read_names(dir_fd, name_pattern, kind); };
+  std::optional<std::vector<std::string>> read_now;
+  const std::vector<std::string>* names = nullptr;
+  if (listing_memory != nullptr) {
+    names = listing_memory->names(dir_part, key, stamp, read);
+  } else if ((read_now = read())) {
+    names = &*read_now;
   }
   ::close(dir_fd);
   if (names == nullptr) {

@@ -1,7 +1,7 @@
 #include "platform/ui/event_manager.h"
 
 #include "platform/dos/clock.h"
-#include "platform/dos/lock_stamps.h"
+#include "platform/dos/heartbeat.h"
 
 namespace ui {
 
@@ -32,7 +32,7 @@ void EventManager::poll_devices() {
 
 bool EventManager::get(Event& event, Wait wait) {
   for (;;) {
-    dos::stamp_held_files();
+    dos::heartbeat();
     poll_devices();
     if (!queue_.empty()) {
       event = queue_.front();
@@ -40,7 +40,7 @@ bool EventManager::get(Event& event, Wait wait) {
       return true;
     }
     if (wait == Wait::no) return false;
-    display_.input().wait_for_operator(dos::until_next_stamp(-1));
+    display_.input().wait_for_operator(dos::until_next_beat(-1));
   }
 }
 
@@ -49,10 +49,9 @@ bool EventManager::get_within(Event& event, int32_t timeout_ms) {
   const dos::ClockReading start = dos::read_clock();
   for (;;) {
     if (get(event, Wait::no)) return true;
-    const dos::ClockReading now = dos::read_clock();
-    const int32_t left = timeout_ms - ((now.seconds - start.seconds) * 1000 + (now.millis - start.millis));
+    const int32_t left = timeout_ms - dos::elapsed_ms(start, dos::read_clock());
     if (left <= 0) return false;
-    display_.input().wait_any(dos::until_next_stamp(left));
+    display_.input().wait_any(dos::until_next_beat(left));
   }
 }
 

@@ -1,0 +1,95 @@
+#include "platform/fileserver/lock_takeover.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "platform/dos/drives.h"
+#include "platform/fileserver/lock_stamps.h"
+#include "platform/fileserver/server_clock.h"
+
+namespace fileserver {
+
+namespace {
+
+std::optional<struct stat> opened_status(const std::string& path) {
+  int fd;
+  do fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  const bool known = ::fstat(fd, &info) == 0;
+  ::close(fd);
+  if (!known) return std::nullopt;
+  return info;
+}
+
+LockLook look_of(const struct stat& info) {
+  return {false, S_ISREG(info.st_mode), info.st_dev, info.st_ino, info.st_mtim};
+}
+
+bool is_judged(const struct stat& info, const LockLook& judged) {
+  return S_ISREG(info.st_mode) && info.st_dev == judged.device && info.st_ino == judged.inode &&
+         info.st_mtim.tv_sec == judged.stamp.tv_sec && info.st_mtim.tv_nsec == judged.stamp.tv_nsec;
+}
+
+// Removes the file only while it is the one judged: a look, then the unlink.
+bool remove_if_judged(const std::string& path, const LockLook& judged) {
+  const std::optional<struct stat> now = opened_status(path);
+  return now && is_judged(*now, judged) && ::unlink(path.c_str()) == 0;
+}
+
+bool create_exclusively(const std::string& path) {
+  int fd;
+  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// A breaking lock left by a station that ended while it broke one goes once
+// it is stale; this attempt still counts the lock as held.
+void remove_if_stale(const std::string& breaking, const std::string& directory) {
+  const std::optional<struct stat> info = opened_status(breaking);
+  if (!info) return;
+  const std::optional<std::timespec> now = server_now(directory.empty() ? "." : directory);
+  if (now && !fresh_by_server(info->st_mtim, *now)) remove_if_judged(breaking, look_of(*info));
+}
+
+}  // namespace
+
+LockLook look_at_lock(std::string_view dos_path) {
+  LockLook look;
+  const auto path = dos::host_path(dos_path);
+  if (!path) return look;
+  const std::optional<struct stat> info = opened_status(*path);
+  if (!info) {
+    look.absent = errno == ENOENT;
+    return look;
+  }
+  return look_of(*info);
+}
+
+bool take_over_lock(std::string_view dos_path, const LockLook& judged) {
+  const auto path = dos::host_path(dos_path);
+  if (!path || !judged.plain) return false;
+  const std::size_t slash = path->rfind('/');
+  const std::string directory = slash == std::string::npos ? std::string() : path->substr(0, slash + 1);
+  const std::string breaking = directory + breaking_lock_prefix + path->substr(slash + 1);
+  if (!create_exclusively(breaking)) {
+    if (errno == EEXIST) remove_if_stale(breaking, directory);
+    return false;
+  }
+  // Only this station breaks the lock now: nobody else can remove the file
+  // between this look and the unlink.
+  const bool removed = remove_if_judged(*path, judged);
+  ::unlink(breaking.c_str());
+  return removed;
+}
+
+}  // namespace fileserver

@@ -1,0 +1,107 @@
+# Checks of what the coordinator collected: raw.dat's header block and
+# records, stat.dat, and the numbers as the stations compute them.
+
+# collected [dir]: the coordinator has released its locks in dir (the
+# common path unless given) and written raw.dat.
+collected() {
+  local dir=${1:-$common}
+  [ ! -e "$dir/fileopt.sem" ] && [ ! -e "$dir/evalopt.sem" ] && [ -s "$common/raw.dat" ]
+}
+
+# expect_raw_header raw type comment file_kb io_block sequential ratio variance:
+# raw.dat's first block is the header of a test with those settings (the
+# others as write_parameters leaves them), any date.
+expect_raw_header() {
+  local raw=$1 type=$2 comment=$3 file_kb=$4 io_block=$5 sequential=$6 ratio=$7 variance=$8
+  printf '%s\r\n' "@@@" "DATE" "User Name  :	 User Name " "LAN Tested :	 LAN Name " "Test File  :	 $file_kb kb" \
+    "IO Blocks  :	 $io_block b" "Do Writes  :	 Y " "Sequential :	 $sequential " "R/W Ratio  :	 $ratio " \
+    "NT Blocks  :	 4096 b" "Test Length:	 0 minutes" "Variance   :	 $variance seconds" "Blank Int. :	 20 minutes" \
+    "Common Path:	 . " "Data File  :	 raw.dat " "Batch File :	 batch.dat " "Stats File :	 stat.dat " \
+    "Comment    :	 $comment " "Test Type  :	 $type" "@@@" >"$work/header.expected"
+  diff <(sed -n 1,20p "$raw" | sed '2s/.*/DATE\r/') "$work/header.expected" >&2 || fail "the raw data header differs"
+}
+
+# expect_record_ids raw id...: the records after the first header, in this order.
+expect_record_ids() {
+  local raw=$1
+  shift
+  sed -n '21,$p' "$raw" | cut -f1 | diff - <(printf '%s\n' "$@") >&2 || fail "records not in station-ID order"
+}
+
+# expect_section raw type id...: raw.dat holds one header block of a test of
+# that type ("NIC Throughput" or "I/O Throughput") and then a well-formed
+# record of each station named, in this order.
+expect_section() {
+  local raw=$1 type=$2 form
+  shift 2
+  [ "$(wc -l <"$raw")" = $((20 + $#)) ] || fail "raw.dat holds $(wc -l <"$raw") lines, not 20 + $#: $(cat -A "$raw")"
+  [ "$(sed -n '1p;20p' "$raw" | tr -d '\r' | tr '\n' ' ')" = "@@@ @@@ " ] || fail "no header block: $(cat -A "$raw")"
+  sed -n 19p "$raw" | grep -qx $'Test Type  :\t '"$type"$'\r' || fail "not a $type section: $(sed -n 19p "$raw" | cat -A)"
+  expect_record_ids "$raw" "$@"
+  case $type in
+    "NIC Throughput") form='^\w{3}\t\d+\t0\t\d+\t\d+\t0\.00000\t\d+\.\d{5}\r$' ;;
+    *) form='^\w{3}\t\d+\t\d+\t\d+\t\d+\t0\.00000\t0\.00000\r$' ;;
+  esac
+  [ "$(sed -n '21,$p' "$raw" | grep -cP "$form")" = $# ] || fail "malformed records: $(cat -A "$raw")"
+}
+
+# check_nic_records raw: each record after the header read one batch of 400
+# blocks of 4096 bytes and computed its throughput so; sets throughputs.
+check_nic_records() {
+  local raw=$1 id throughput reads seconds
+  throughputs=()
+  while IFS=$'\t' read -r id throughput _ reads seconds _; do
+    [ "$reads" = 400 ] || fail "station $id read $reads blocks, not one batch of 400"
+    [ "$throughput" = "$(nic_throughput 4096 "$reads" "$seconds")" ] || fail "station $id: throughput $throughput"
+    throughputs+=("$throughput")
+  done < <(sed -n '21,$p' "$raw")
+  grep -cP '^\w{3}\t\d+\t0\t400\t\d+\t0\.00000\t\d\.\d{5}\r$' "$raw" | grep -qx "$(sed -n '21,$p' "$raw" | wc -l)" ||
+    fail "malformed records: $(cat -A "$raw")"
+}
+
+# check_io_records raw: each record after the header moved 4096-byte blocks,
+# three reads a write, without per-operation times, and computed its
+# throughput so; sets throughputs.
+check_io_records() {
+  local raw=$1 id throughput writes reads seconds per_write per_read expected
+  throughputs=()
+  while IFS=$'\t' read -r id throughput writes reads seconds per_write per_read; do
+    [ "$writes" -gt 0 ] && [ "$reads" = $((3 * writes)) ] || fail "station $id: $writes writes and $reads reads"
+    [ "$per_write $per_read" = $'0.00000 0.00000\r' ] || fail "station $id gave per-operation times"
+    expected=$(f32 'b, n, s = map(float, sys.argv[1:]); print("%.0f" % f(b * n / s))' 32768 $((writes + reads)) "$seconds")
+    [ "$throughput" = "$expected" ] || fail "station $id: throughput $throughput, not $expected"
+    throughputs+=("$throughput")
+  done < <(sed -n '21,$p' "$raw")
+}
+
+# expect_final_statistics total stations raw: the current station's
+# Statistics item shows the total throughput and the number of stations, and
+# stat.dat holds the raw data file's header block followed by both.
+expect_final_statistics() {
+  local total=$1 stations=$2 raw=$3
+  keys M-f s
+  expect_at 32 7 "Final Statistics"
+  expect_at 9 8 "Throughput =  $total bits/sec "
+  expect_at 9 9 "Test Stations = $stations "
+  {
+    sed -n 2,19p "$raw"
+    printf '%s\r\n' "Total Throughput = $total" "Number of Work Stations = $stations"
+  } | cmp - "$common/stat.dat" || fail "stat.dat differs: $(cat -A "$common/stat.dat")"
+}
+
+# The stations compute in 32-bit floats, each result rounded once when stored.
+f32() {
+  python3 -c 'import struct, sys
+def f(x): return struct.unpack("f", struct.pack("f", x))[0]
+'"$1" "${@:2}"
+}
+
+# nic_throughput block_size reads seconds: T as a capture record holds it.
+nic_throughput() { f32 'b, r, s = map(float, sys.argv[1:]); print("%.0f" % f(b * 8.0 * r / s))' "$@"; }
+
+# f32_sum value...: the sum rounded to a 32-bit float after each addition.
+f32_sum() {
+  f32 't = 0.0
+for v in sys.argv[1:]: t = f(t + float(v))
+print("%.0f" % t)' "$@"
+}
