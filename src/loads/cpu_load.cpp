@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "loads/capture.h"
+#include "loads/load_run.h"
 #include "platform/dos/heartbeat.h"
 #include "platform/dos/keyboard.h"
 #include "screen/messages.h"
@@ -15,6 +16,7 @@ int16_t run_cpu_test(int32_t length) {
   set_test_field("CPU Bandwidth Test");
   set_state_field("Running");
 
+  start_load_run();
   const dos::ClockReading start = dos::read_clock();
   const dos::ClockReading check_start = dos::read_clock();
   uint32_t count = 0;
@@ -26,6 +28,7 @@ int16_t run_cpu_test(int32_t length) {
     const uint32_t noted = count++;
     if (noted % 100 == 0) dos::heartbeat();
     if (noted % 100 == 0 && elapsed_ms(check_start, dos::read_clock()) >= length) {
+      end_load_run();
       done = true;
       break;
     }
