@@ -72,7 +72,7 @@ std::optional<LatencyHistogram> LatencyHistogram::from_text(std::string_view tex
     int64_t low = 0;
     uint64_t n = 0;
     if (!take_number(text, low) || !take_char(text, ':') || !take_number(text, n)) return std::nullopt;
-    if (!text.empty() && !take_char(text, ',')) return std::nullopt;
+    if (!text.empty() && (!take_char(text, ',') || text.empty())) return std::nullopt;
     // Only a bucket's own lowest time names it.
     if (low < lowest_ns || low > highest_ns || bucket_low(bucket_of(low)) != low) return std::nullopt;
     histogram.counts_[static_cast<std::size_t>(bucket_of(low) - first_bucket)] += n;

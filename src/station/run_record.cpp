@@ -36,7 +36,7 @@ std::optional<int64_t> parse_seconds(std::string_view text) {
   const std::string_view whole = text.substr(0, point), part = text.substr(point + 1);
   const auto a = std::from_chars(whole.data(), whole.data() + whole.size(), seconds);
   const auto b = std::from_chars(part.data(), part.data() + part.size(), fraction);
-  if (whole.empty() || a.ec != std::errc() || a.ptr != whole.data() + whole.size() || b.ec != std::errc() ||
+  if (whole.empty() || whole.front() < '0' || whole.front() > '9' || a.ec != std::errc() || a.ptr != whole.data() + whole.size() || b.ec != std::errc() ||
       b.ptr != part.data() + part.size() || seconds > INT64_MAX / second_ns - 1) {
     return std::nullopt;
   }
