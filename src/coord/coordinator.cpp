@@ -28,6 +28,7 @@
 #include "station/program_state.h"
 #include "station/result_file_names.h"
 #include "station/run_description.h"
+#include "station/run_overlap.h"
 #include "station/semaphores.h"
 #include "station/start_instant.h"
 #include "station/timing.h"
