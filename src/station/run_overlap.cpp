@@ -1,6 +1,7 @@
 #include "station/run_overlap.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/dos/format.h"
 
@@ -13,14 +14,32 @@ int64_t median(std::vector<int64_t> values) {
   return values[middle - 1] + (values[middle] - values[middle - 1]) / 2;
 }
 
-// "; label: 003 004", as many IDs as fit in the room left, then how many more.
-std::string naming(const char* label, std::span<const std::string> ids, std::size_t room) {
+// The line's words, and shorter ones for when stations must be named in
+// the room the screen leaves.
+struct Wording {
+  const char* head;  // "All " or nothing, the count, its plural, the seconds together, the length
+  const char* spread;
+  const char* apart;
+  const char* without;
+};
+constexpr Wording full_words{"%s%lu station%s ran together for %.2f of %g s", ", started within %.1f ms", "under 99 %",
+                             "no run record"};
+constexpr Wording short_words{"%s%lu station%s together %.2f of %g s", ", within %.1f ms", "<99 %", "no run"};
+
+// "; label: 003 004", as many IDs as fit in the room left, then how many
+// more; only the count where not even one fits with it. whole turns false
+// when not every ID is there.
+std::string naming(const char* label, std::span<const std::string> ids, std::size_t room, bool& whole) {
   if (ids.empty()) return {};
   std::string text = std::string("; ") + label + ":";
   for (std::size_t i = 0; i < ids.size(); ++i) {
-    const std::string more = dos::format(" and %lu more", static_cast<unsigned long>(ids.size() - i));
-    const bool last = i + 1 == ids.size();
-    if (text.size() + 1 + ids[i].size() + (last ? 0 : more.size()) > room && i > 0) return text + more;
+    const std::size_t left = ids.size() - i - 1;
+    const std::string more = left == 0 ? "" : dos::format(" and %lu more", static_cast<unsigned long>(left));
+    if (text.size() + 1 + ids[i].size() + more.size() > room) {
+      whole = false;
+      if (i == 0) return dos::format("; %s: %lu", label, static_cast<unsigned long>(ids.size()));
+      return text + dos::format(" and %lu more", static_cast<unsigned long>(ids.size() - i));
+    }
     text += " " + ids[i];
   }
   return text;
@@ -41,20 +60,15 @@ int64_t shared_ns(std::span<const RunWindow> windows) {
 }
 
 std::vector<double> overlap_fractions(std::span<const RunWindow> windows) {
+  std::vector<int64_t> starts, ends;
+  for (const RunWindow& window : windows) {
+    starts.push_back(window.start_ns);
+    ends.push_back(window.end_ns);
+  }
+  const int64_t typical_start = median(starts), typical_end = median(ends);
   std::vector<double> fractions;
-  for (std::size_t i = 0; i < windows.size(); ++i) {
-    std::vector<int64_t> starts, ends;
-    for (std::size_t j = 0; j < windows.size(); ++j) {
-      if (j == i) continue;
-      starts.push_back(windows[j].start_ns);
-      ends.push_back(windows[j].end_ns);
-    }
-    if (starts.empty()) {
-      fractions.push_back(1.0);
-      continue;
-    }
-    const RunWindow& own = windows[i];
-    const int64_t from = std::max(own.start_ns, median(starts)), to = std::min(own.end_ns, median(ends));
+  for (const RunWindow& own : windows) {
+    const int64_t from = std::max(own.start_ns, typical_start), to = std::min(own.end_ns, typical_end);
     const int64_t length = own.end_ns - own.start_ns;
     if (length <= 0) {
       fractions.push_back(from <= to ? 1.0 : 0.0);
@@ -64,7 +78,6 @@ std::vector<double> overlap_fractions(std::span<const RunWindow> windows) {
   }
   return fractions;
 }
-
 
 std::string run_summary_line(std::span<const RunRecord> runs, std::span<const std::string> without,
                              int32_t test_length_ms) {
@@ -88,14 +101,24 @@ std::string run_summary_line(std::span<const RunRecord> runs, std::span<const st
     if (fractions[i] < overlap_named_below) apart.push_back(windowed[i]);
   }
   const bool all = apart.empty() && without.empty();
-  std::string line = dos::format("%s%lu station%s ran together for %.2f of %g s", all ? "All " : "",
-                                 static_cast<unsigned long>(windows.size()), windows.size() == 1 ? "" : "s",
-                                 seconds(shared_ns(windows)), of);
+  const double together = seconds(shared_ns(windows));
+  std::optional<double> spread_ms;
   if (!offsets.empty()) {
     const auto [low, high] = std::minmax_element(offsets.begin(), offsets.end());
-    line += dos::format(", started within %.1f ms", static_cast<double>(*high - *low) / 1e6);
+    spread_ms = static_cast<double>(*high - *low) / 1e6;
   }
-  line += naming("under 99 %", apart, run_summary_width - std::min(line.size(), run_summary_width));
-  line += naming("no run record", without, run_summary_width - std::min(line.size(), run_summary_width));
+  bool whole = true;
+  const auto said = [&](const Wording& words) {
+    whole = true;
+    std::string line = dos::format(words.head, all ? "All " : "", static_cast<unsigned long>(windows.size()),
+                                   windows.size() == 1 ? "" : "s", together, of);
+    if (spread_ms) line += dos::format(words.spread, *spread_ms);
+    line += naming(words.apart, apart, run_summary_width - std::min(line.size(), run_summary_width), whole);
+    line += naming(words.without, without, run_summary_width - std::min(line.size(), run_summary_width), whole);
+    return line;
+  };
+  std::string line = said(full_words);
+  if (line.size() > run_summary_width || !whole) line = said(short_words);
+  if (line.size() > run_summary_width) line.resize(run_summary_width);
   return line;
 }

@@ -18,10 +18,10 @@ struct RunWindow {
 // How long every window ran at once; 0 when they share no time.
 int64_t shared_ns(std::span<const RunWindow> windows);
 
-// For each window, the part of it that the others' typical window (from
-// their median start to their median end) covers, as a fraction of its
-// length: a station that started late or ran short shows, and does not
-// drag the others down with it. 1 for a window alone.
+// For each window, the part of it that the stations' typical window (from
+// the median start to the median end) covers, as a fraction of its length:
+// a station that started late or ran short shows, and does not drag the
+// others down with it. 1 for a window alone.
 std::vector<double> overlap_fractions(std::span<const RunWindow> windows);
 
 // Below this a window is named as one that did not run with the others.
