@@ -60,6 +60,7 @@ int64_t shared_ns(std::span<const RunWindow> windows) {
 }
 
 std::vector<double> overlap_fractions(std::span<const RunWindow> windows) {
+  if (windows.empty()) return {};
   std::vector<int64_t> starts, ends;
   for (const RunWindow& window : windows) {
     starts.push_back(window.start_ns);
