@@ -207,7 +207,9 @@ std::string SectionRuns::summary(const std::vector<std::string>& raw_stations, c
   if (const std::optional<std::string>& length = header.values[test_length_field]; length && !length->empty()) {
     minutes = std::strtod(length->c_str(), nullptr);
   }
-  return run_summary_line(runs, without, static_cast<int32_t>(std::clamp(minutes, 0.0, 1e6) * 60000.0));
+  // A line of its own in the table: no screen's width to keep to.
+  constexpr std::size_t unbounded = 100000;
+  return run_summary_line(runs, without, static_cast<int32_t>(std::clamp(minutes, 0.0, 30000.0) * 60000.0), unbounded);
 }
 
 const SectionRuns* RunSections::at_line(std::size_t marker_line) const {

@@ -22,9 +22,9 @@ struct Wording {
   const char* apart;
   const char* without;
 };
-constexpr Wording full_words{"%s%lu station%s ran together for %.2f of %g s", ", started within %.1f ms", "under 99 %",
+constexpr Wording full_words{"%s%lu station%s ran together for %.2f of %s s", ", started within %.1f ms", "under 99 %",
                              "no run record"};
-constexpr Wording short_words{"%s%lu station%s together %.2f of %g s", ", within %.1f ms", "<99 %", "no run"};
+constexpr Wording short_words{"%s%lu station%s together %.2f of %s s", ", within %.1f ms", "<99 %", "no run"};
 
 // "; label: 003 004", as many IDs as fit in the room left, then how many
 // more; only the count where not even one fits with it. whole turns false
@@ -81,7 +81,7 @@ std::vector<double> overlap_fractions(std::span<const RunWindow> windows) {
 }
 
 std::string run_summary_line(std::span<const RunRecord> runs, std::span<const std::string> without,
-                             int32_t test_length_ms) {
+                             int32_t test_length_ms, std::size_t width) {
   std::vector<RunWindow> windows;
   std::vector<std::string> windowed;
   std::vector<int64_t> offsets;
@@ -94,7 +94,8 @@ std::string run_summary_line(std::span<const RunRecord> runs, std::span<const st
   if (windows.empty()) return {};
   int64_t longest = 0;
   for (const RunWindow& window : windows) longest = std::max(longest, window.end_ns - window.start_ns);
-  const double of = test_length_ms > 0 ? test_length_ms / 1000.0 : seconds(longest);
+  const std::string of =
+      test_length_ms > 0 ? dos::format("%g", test_length_ms / 1000.0) : dos::format("%.2f", seconds(longest));
 
   std::vector<std::string> apart;
   const std::vector<double> fractions = overlap_fractions(windows);
@@ -112,14 +113,14 @@ std::string run_summary_line(std::span<const RunRecord> runs, std::span<const st
   const auto said = [&](const Wording& words) {
     whole = true;
     std::string line = dos::format(words.head, all ? "All " : "", static_cast<unsigned long>(windows.size()),
-                                   windows.size() == 1 ? "" : "s", together, of);
+                                   windows.size() == 1 ? "" : "s", together, of.c_str());
     if (spread_ms) line += dos::format(words.spread, *spread_ms);
-    line += naming(words.apart, apart, run_summary_width - std::min(line.size(), run_summary_width), whole);
-    line += naming(words.without, without, run_summary_width - std::min(line.size(), run_summary_width), whole);
+    line += naming(words.apart, apart, width - std::min(line.size(), width), whole);
+    line += naming(words.without, without, width - std::min(line.size(), width), whole);
     return line;
   };
   std::string line = said(full_words);
-  if (line.size() > run_summary_width || !whole) line = said(short_words);
-  if (line.size() > run_summary_width) line.resize(run_summary_width);
+  if (line.size() > width || !whole) line = said(short_words);
+  if (line.size() > width) line.resize(width);
   return line;
 }

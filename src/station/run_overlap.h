@@ -35,6 +35,7 @@ inline constexpr std::size_t run_summary_width = 78;
 // left no run record, for the runs of one test (in station-ID order) and
 // the stations whose record came without a run; empty when no run holds a
 // window. The test's length is what "of" counts against; for a length of 0,
-// the longest window.
+// the longest window. Within the width, in shorter words where the full
+// ones leave no room for the names.
 std::string run_summary_line(std::span<const RunRecord> runs, std::span<const std::string> without,
-                             int32_t test_length_ms);
+                             int32_t test_length_ms, std::size_t width = run_summary_width);

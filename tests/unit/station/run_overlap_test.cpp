@@ -49,7 +49,7 @@ TEST(RunSummaryLine, SaysHowLongAllRanTogetherAndNamesWhoRanApart) {
        {run("001", 0, 1000), run("002", 5000, 6000)},
        {},
        0,
-       "2 stations ran together for 0.00 of 1 s; under 99 %: 001 002"},
+       "2 stations ran together for 0.00 of 1.00 s; under 99 %: 001 002"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
