@@ -137,7 +137,7 @@ BarPanel stations_panel(const SectionSummary& summary, const ByteUnit& unit) {
 BarPanel latency_panel(const ChosenTest& chosen, const SectionRuns& runs, bool writes) {
   double longest = 0.0;
   for (const StationRun& run : runs.stations) {
-    if (const std::optional<LatencyFigures>& figures = writes ? run.writes : run.reads) longest = std::max(longest, (*figures)[2]);
+    if (const LatencyFigures* figures = latencies_of(&run, writes)) longest = std::max(longest, (*figures)[2]);
   }
   const bool in_ms = longest >= 10000.0;
   const double scale = in_ms ? 1e-3 : 1.0;
@@ -156,7 +156,7 @@ BarPanel latency_panel(const ChosenTest& chosen, const SectionRuns& runs, bool w
   bool any = false;
   for (const StationValue& station : chosen.stations) {
     const StationRun* run = runs.station(station.station);
-    const std::optional<LatencyFigures> figures = run == nullptr ? std::nullopt : writes ? run->writes : run->reads;
+    const LatencyFigures* figures = latencies_of(run, writes);
     BarSlot slot;
     slot.lines = {SlotLine(display_text(station.station))};
     if (figures) {

@@ -15,7 +15,7 @@ void append_optional(std::string& row, const std::optional<double>& value) {
   if (value) append_fixed3(row, *value);
 }
 
-void append_latencies(std::string& row, const std::optional<LatencyFigures>& figures) {
+void append_latencies(std::string& row, const LatencyFigures* figures) {
   for (std::size_t i = 0; i < latency_keys.size(); ++i) append_optional(row, figures ? std::optional((*figures)[i]) : std::nullopt);
 }
 
@@ -99,8 +99,8 @@ void CsvExport::record(const SectionHeader& header, const StationRecord& record)
     const StationRun* run = section_runs_ != nullptr ? section_runs_->station(record.station) : nullptr;
     append_optional(row_, run ? run->offset_ms : std::nullopt);
     append_optional(row_, run && run->overlap ? std::optional(*run->overlap * 100.0) : std::nullopt);
-    append_latencies(row_, run ? run->reads : std::nullopt);
-    append_latencies(row_, run ? run->writes : std::nullopt);
+    append_latencies(row_, latencies_of(run, false));
+    append_latencies(row_, latencies_of(run, true));
   }
   put_row(out_, row_);
 }

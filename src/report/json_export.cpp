@@ -35,7 +35,7 @@ void append_total(std::string& out, float sum) {
   else append_json_string(out, text);
 }
 
-void append_latencies(JsonFields& fields, std::string_view key, const std::optional<LatencyFigures>& figures) {
+void append_latencies(JsonFields& fields, std::string_view key, const LatencyFigures* figures) {
   if (!figures) {
     fields.key(key) += "null";
     return;
@@ -56,8 +56,8 @@ void append_run(std::string& out, const StationRun* run) {
   JsonFields fields(out);
   fields.fixed3("start_offset_ms", run->offset_ms);
   fields.fixed3("overlap_percent", run->overlap ? std::optional(*run->overlap * 100.0) : std::nullopt);
-  append_latencies(fields, "read_latency_us", run->reads);
-  append_latencies(fields, "write_latency_us", run->writes);
+  append_latencies(fields, "read_latency_us", latencies_of(run, false));
+  append_latencies(fields, "write_latency_us", latencies_of(run, true));
   out += '}';
 }
 

@@ -37,7 +37,7 @@ void print_run(std::FILE* out, const StationRun* run, bool writes) {
                optional_fixed3(run && run->overlap ? std::optional(*run->overlap * 100.0) : std::nullopt).c_str());
   for (const bool write : {false, true}) {
     if (write && !writes) break;
-    const std::optional<LatencyFigures>& figures = !run ? std::nullopt : write ? run->writes : run->reads;
+    const LatencyFigures* figures = latencies_of(run, write);
     for (std::size_t i = 0; i < latency_names.size(); ++i) {
       std::fprintf(out, "  %12s", figures ? fixed3((*figures)[i]).c_str() : "-");
     }

@@ -188,6 +188,12 @@ LatencyFigures latency_figures(const LatencyHistogram& histogram) {
   return figures;
 }
 
+const LatencyFigures* latencies_of(const StationRun* run, bool writes) {
+  if (run == nullptr) return nullptr;
+  const std::optional<LatencyFigures>& figures = writes ? run->writes : run->reads;
+  return figures ? &*figures : nullptr;
+}
+
 const StationRun* SectionRuns::station(std::string_view id) const {
   const std::string wanted = lowered(id);
   for (const StationRun& run : stations) {

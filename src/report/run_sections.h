@@ -61,6 +61,9 @@ class RunSections {
   std::map<std::size_t, SectionRuns> sections_;
 };
 
+// The station's read or write latencies; nullptr for no run, or none timed.
+const LatencyFigures* latencies_of(const StationRun* run, bool writes);
+
 // Latency figures of a histogram.
 LatencyFigures latency_figures(const LatencyHistogram& histogram);
 
