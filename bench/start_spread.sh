@@ -32,6 +32,8 @@ run_tests() {
     expect_at 61 19 "Waiting..."
     pids+=("$(station_pid)")
   done
+  # Stations that have waited a while, as on a LAN whose stations are started before the tests.
+  sleep "${settle_seconds:-30}"
   "$sampler" "$common" nttest.sem 4096 "$tests" "${pids[@]}" >"$work/sampled" &
   local watcher=$!
   use_station "$coordinator"
@@ -45,6 +47,11 @@ run_tests() {
   wait "$watcher" || true
   echo "$where, $# stations, $tests tests:"
   sed 's/^/  /' "$work/sampled"
+  # What the stations themselves saw: each one's start less the instant, by its estimate of the server's clock.
+  awk -F'\t' '/^@@@/ { if (line) print line; line = "  offsets seen by the stations (ms):"; next }
+    { for (i = 2; i <= NF; i++) if ($i ~ /^offset=/) { sub(/^offset=/, "", $i); line = line sprintf(" %.1f", $i * 1000) } }
+    END { if (line) print line }' "$common/raw.dat.runs"
+  rm -f "$common/raw.dat.runs"
   grep -q '^spread over' "$work/sampled" || return 1
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/fileserver/server_clock.h"
+#include "station/start_instant.h"
 
 namespace testing_support {
 
@@ -38,6 +39,6 @@ FakeServerClock::~FakeServerClock() {
   installed = nullptr;
 }
 
-std::string FakeServerClock::directory() { return "."; }
+std::string FakeServerClock::directory() { return common_clock_directory(); }
 
 }  // namespace testing_support

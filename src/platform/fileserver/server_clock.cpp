@@ -120,6 +120,18 @@ void plan_next_stamp(int64_t now) {
   refresh.due_ns = due;
 }
 
+// Whether two DOS directory names lead to one directory of this host.
+bool same_directory(std::string_view a, std::string_view b) {
+  if (a.empty() || b.empty()) return false;
+  std::optional<std::string> host_a = dos::host_path(a), host_b = dos::host_path(b);
+  if (!host_a || !host_b) return false;
+  for (std::string* path : {&*host_a, &*host_b}) {
+    if (path->empty()) *path = ".";
+    while (path->size() > 1 && path->back() == '/') path->pop_back();
+  }
+  return *host_a == *host_b;
+}
+
 }  // namespace
 
 std::string clock_file_name() {
@@ -128,19 +140,20 @@ std::string clock_file_name() {
 }
 
 std::optional<std::timespec> server_now(std::string_view dos_directory) {
-  const std::optional<ClockFilePaths> paths = clock_file_paths(dos_directory);
-  if (!paths) return std::nullopt;
-  int fd;
-  do fd = ::open(paths->host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::nullopt;
-  // A null time asks the file system for "now": on NFS and SMB the server's.
-  struct stat info {};
-  const bool stamped = ::futimens(fd, nullptr) == 0 && ::fstat(fd, &info) == 0;
-  ::close(fd);
-  if (!stamped) return std::nullopt;
-  clock_files.stamped(paths->host, paths->dos, info);
-  return info.st_mtim;
+  // The watched directory's server is known without asking it: the
+  // earliest its clock can show now, so that whatever it stamps later is
+  // no earlier.
+  const bool watched = same_directory(dos_directory, refresh.watched);
+  if (watched && refresh.estimate.offset_ns()) {
+    const int64_t now = dos::monotonic_ns();
+    return ns_timespec(now + *refresh.estimate.offset_ns() - refresh.estimate.uncertainty_ns(now));
+  }
+  // Otherwise a stamp the server makes itself: a time set by the client
+  // (sshfs fills in "now" for a null time) would be the station's clock.
+  const std::optional<ClockProbe> probe = (refresh.prober != nullptr ? refresh.prober : stamp_clock_file)(dos_directory);
+  if (!probe) return std::nullopt;
+  if (watched) refresh.estimate.add(*probe);
+  return ns_timespec(probe->stamp_ns);
 }
 
 std::optional<ClockProbe> stamp_clock_file(std::string_view dos_directory) {
@@ -148,11 +161,11 @@ std::optional<ClockProbe> stamp_clock_file(std::string_view dos_directory) {
   if (!paths) return std::nullopt;
   const int fd = open_clock_file.fd_for(paths->host);
   if (fd < 0) return std::nullopt;
-  static constexpr char byte = '\n';
   struct stat info {};
   ClockProbe probe;
   probe.sent_ns = dos::monotonic_ns();
-  const bool stamped = ::pwrite(fd, &byte, 1, 0) == 1 && ::fstat(fd, &info) == 0;
+  // A truncate, which the server stamps with its own time, and which needs no room on a full disk.
+  const bool stamped = ::ftruncate(fd, 0) == 0 && ::fstat(fd, &info) == 0;
   probe.answered_ns = dos::monotonic_ns();
   if (!stamped) {
     // The mount may have gone: the next stamp opens the file anew.

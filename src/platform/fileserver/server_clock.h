@@ -19,7 +19,10 @@ inline constexpr const char* clock_file_prefix = ".tessaron-clock.";
 // named for the host and the process, so two stations never stamp the same one.
 std::string clock_file_name();
 
-// The file server's time now, as the modification time of a file this station has just written in the directory; empty when it cannot be had.
+// The file server's time now, at its earliest: for the watched directory
+// from the estimate, asking the server nothing; elsewhere, or before the
+// estimate knows anything, the time the server stamped on this station's
+// clock file there after a write. Empty when it cannot be had.
 std::optional<std::timespec> server_now(std::string_view dos_directory);
 
 // The estimate of the server's clock against this station's monotonic
@@ -31,8 +34,8 @@ using ClockDirectory = std::string (*)();
 void watch_server_clock(ClockDirectory directory);
 inline constexpr int32_t clock_refresh_period_ms = 10000;
 
-// One request that the server stamps: a byte written to this process's
-// clock file in the directory, kept open, and the file's time read back.
+// One request that the server stamps: this process's clock file in the
+// directory, kept open, truncated, and the file's time read back.
 // Empty when the directory cannot be reached. Tests put their own server here.
 using ClockProber = std::optional<ClockProbe> (*)(std::string_view dos_directory);
 std::optional<ClockProbe> stamp_clock_file(std::string_view dos_directory);

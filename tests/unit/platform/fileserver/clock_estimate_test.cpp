@@ -3,9 +3,12 @@
 #include <cstdint>
 
 #include "platform/fileserver/server_clock.h"
+#include "station/parameter_record.h"
 #include "station/timing.h"
 #include "support/fake_server_clock.h"
 #include "support/fake_time.h"
+#include "support/temp_dir.h"
+#include "support/temp_lan.h"
 
 using testing_support::FakeClock;
 using testing_support::FakeServerClock;
@@ -84,4 +87,35 @@ TEST(ServerClockEstimate, FollowsAServerClockThatWasSet) {
     ASSERT_TRUE(local);
     EXPECT_NEAR(static_cast<double>(*local - server.local_ns(instant)), 0.0, 4.0 * ms);
   }
+}
+
+namespace {
+
+class ServerTimeNow : public TempLan {};
+
+}  // namespace
+
+// The server's time now, for the common path, comes from the estimate and
+// asks the server nothing; at its earliest, so that a stamp the server
+// makes later is never earlier. Elsewhere the server stamps a file: a time
+// the station sets itself (sshfs fills in the station's clock) would tell
+// nothing of the server's.
+TEST_F(ServerTimeNow, IsTheEstimatesEarliestOnTheCommonPathAndAStampElsewhere) {
+  FakeClock clock;
+  FakeServerClock server(clock, 1'798'000'000'123'456'789, true);
+  wait_ms(60000);
+  const int stamps = server.stamps();
+  const std::optional<std::timespec> now = fileserver::server_now(test_parameters.common_path);
+  ASSERT_TRUE(now);
+  EXPECT_EQ(server.stamps(), stamps);
+  const int64_t error = fileserver::timespec_ns(*now) - server.server_now_ns();
+  EXPECT_LE(error, 0);
+  EXPECT_GE(error, -4 * ms);
+
+  lan->write("elsewhere/.keep", "");
+  const std::optional<std::timespec> there = fileserver::server_now(dir() + "/elsewhere");
+  ASSERT_TRUE(there);
+  EXPECT_EQ(server.stamps(), stamps + 1);
+  EXPECT_EQ(fileserver::timespec_ns(*there), server.server_now_ns() / 1'000'000'000 * 1'000'000'000)
+      << "the stamp, whole seconds on this server";
 }
