@@ -120,16 +120,20 @@ void plan_next_stamp(int64_t now) {
   refresh.due_ns = due;
 }
 
+// A directory's host path without separators at its end; "." for the current one.
+std::optional<std::string> directory_path(std::string_view dos_directory) {
+  std::optional<std::string> path = dos::host_path(dos_directory);
+  if (!path) return std::nullopt;
+  const std::size_t end = path->find_last_not_of('/');
+  if (end == std::string::npos) return path->empty() ? std::string(".") : std::string("/");
+  return path->substr(0, end + 1);
+}
+
 // Whether two DOS directory names lead to one directory of this host.
 bool same_directory(std::string_view a, std::string_view b) {
   if (a.empty() || b.empty()) return false;
-  std::optional<std::string> host_a = dos::host_path(a), host_b = dos::host_path(b);
-  if (!host_a || !host_b) return false;
-  for (std::string* path : {&*host_a, &*host_b}) {
-    if (path->empty()) *path = ".";
-    while (path->size() > 1 && path->back() == '/') path->pop_back();
-  }
-  return *host_a == *host_b;
+  const std::optional<std::string> host_a = directory_path(a), host_b = directory_path(b);
+  return host_a && host_b && *host_a == *host_b;
 }
 
 }  // namespace
