@@ -1,0 +1,16 @@
+#include "screen/load_progress.h"
+
+#include <algorithm>
+
+#include "screen/progress_line.h"
+
+LoadProgress::LoadProgress(int32_t length_ms, dos::ClockReading start)
+    : length_ms_(std::max(length_ms, 0)), start_(start) {
+  show(0);
+}
+
+void LoadProgress::show(int32_t gone_ms) {
+  const int32_t shown = std::clamp(gone_ms, 0, length_ms_);
+  set_progress_line(clock_time(shown / 1000) + " of " + clock_time(length_ms_ / 1000));
+  next_due_ms_ = (int64_t{gone_ms} / 1000 + 1) * 1000;
+}
