@@ -10,7 +10,9 @@ LoadProgress::LoadProgress(int32_t length_ms, dos::ClockReading start)
 }
 
 void LoadProgress::show(int32_t gone_ms) {
-  const int32_t shown = std::clamp(gone_ms, 0, length_ms_);
-  set_progress_line(clock_time(shown / 1000) + " of " + clock_time(length_ms_ / 1000));
-  next_due_ms_ = (int64_t{gone_ms} / 1000 + 1) * 1000;
+  next_due_ms_ = (std::max<int64_t>(gone_ms, 0) / 1000 + 1) * 1000;
+  const int32_t seconds = std::clamp(gone_ms, 0, length_ms_) / 1000;
+  if (seconds == shown_seconds_) return;
+  shown_seconds_ = seconds;
+  set_progress_line(clock_time(seconds) + " of " + clock_time(length_ms_ / 1000));
 }

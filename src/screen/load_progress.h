@@ -29,4 +29,5 @@ class LoadProgress {
   int32_t length_ms_;
   dos::ClockReading start_;
   int64_t next_due_ms_ = 0;
+  int32_t shown_seconds_ = -1;
 };
