@@ -20,6 +20,7 @@
 #include "results/raw_data.h"
 #include "results/run_collection.h"
 #include "screen/messages.h"
+#include "screen/progress_line.h"
 #include "screen/status_fields.h"
 #include "station/common_files.h"
 #include "station/locks.h"
@@ -89,7 +90,8 @@ void drop_own_io_files() {
 // The coordinator's own part of an I/O test with its two-phase start; empty
 // when the test ended before its load, with nothing to collect. The go's
 // start instant goes to instant.
-std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length, std::optional<int64_t>& instant) {
+std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length, const std::optional<Roster>& roster,
+                                       std::optional<int64_t>& instant) {
   test_type_name = "I/O Throughput";
   if (not_selected) {
     show_status_message("Batch group not selected.\n\rWaiting for I/O init to complete", no_wait);
@@ -98,7 +100,9 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length, std::o
   } else {
     make_io_test_file();
   }
-  if (await_io_test_files() == -1) {
+  const std::optional<std::size_t> expected =
+      roster ? std::optional<std::size_t>(roster->expected.size()) : std::nullopt;
+  if (await_io_test_files(expected) == -1) {
     // The stations hear the no-go at once, not after this operator's Ok.
     sem_delete(selection_file(test_io));
     const bool no_go_posted = sem_create(io_no_go_name) == 1;
@@ -140,6 +144,19 @@ class RosterNote {
   ~RosterNote() { set_status_note({}); }
   RosterNote(const RosterNote&) = delete;
   RosterNote& operator=(const RosterNote&) = delete;
+};
+
+// The progress line tells of one test only; once its records are
+// collected, how the stations ran together stays on it.
+class ProgressOfTest {
+ public:
+  ProgressOfTest() { set_run_summary({}); }
+  ~ProgressOfTest() {
+    if (run_summary().empty()) clear_progress_line();
+    else set_progress_line(run_summary());
+  }
+  ProgressOfTest(const ProgressOfTest&) = delete;
+  ProgressOfTest& operator=(const ProgressOfTest&) = delete;
 };
 
 // Stations that were waiting for this test and delivered no record, and IDs
@@ -241,10 +258,11 @@ void run_coordinated_test(int16_t code) {
   const dos::ClockReading posted = dos::read_clock();
   const std::optional<Roster> roster = read_roster(!not_selected);
   const RosterNote note(roster);
+  const ProgressOfTest progress;
 
   int16_t result = 0;
   if (code == test_io) {
-    const std::optional<int16_t> io_result = run_own_io_part(not_selected, length, instant);
+    const std::optional<int16_t> io_result = run_own_io_part(not_selected, length, roster, instant);
     if (!io_result) return;
     result = *io_result;
   } else {
@@ -256,7 +274,7 @@ void run_coordinated_test(int16_t code) {
     const std::optional<RawHeaderKey> header = write_raw_data_header();
     set_state_field("Polling");
     std::vector<std::string> collected_ids;
-    const int16_t all_gathered = collect_capture_files(&collected_ids);
+    const int16_t all_gathered = collect_capture_files(&collected_ids, roster ? &roster->expected : nullptr);
     show_run_summary(collect_run_files(header, collected_ids, instant), length);
     if (all_gathered == 0) {
       dos::bell();

@@ -1,6 +1,6 @@
 #pragma once
-// The coordinator's one line on how the stations ran together, shown after
-// a test's collection (station/run_overlap.h makes it).
+// The coordinator's one line on how the stations ran together, shown on
+// the progress line after a test's collection (station/run_overlap.h makes it).
 
 #include <string>
 

@@ -17,6 +17,8 @@ expect_at "$state_column" 19 "Done"
 raw="$common/raw.dat"
 expect_section "$raw" "NIC Throughput" 001 002 "$coordinator"
 expect_runs "$raw" reads 001 "$coordinator"
+# The coordinator names the station it has no run of.
+expect_run_summary '; no run( record)?: 002 *$'
 
 report_tool="$(dirname "$binary")/tessaron-report"
 runs_line() { "$report_tool" "$raw" --test 1 2>"$work/report.err" | grep '^Runs: '; }

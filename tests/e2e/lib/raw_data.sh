@@ -137,6 +137,14 @@ assert len(instants) == 1, instants
 PY
 }
 
+# expect_run_summary pattern: the current station's progress line (row 21)
+# tells how its stations ran together, as the extended regular expression
+# says (the spread and the overlap).
+expect_run_summary() {
+  summary_shows() { screen | sed -n 22p | grep -qE "$1"; }
+  wait_until "the run summary matches '$1'" summary_shows "$1"
+}
+
 # expect_report_latencies raw kinds id...: tessaron-report, beside the
 # binary, exports a p50 and a p99 of each kind ("read", "write") of each
 # station named.

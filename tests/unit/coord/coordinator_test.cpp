@@ -155,6 +155,7 @@ TEST_F(Coordinator, PostsTheInstantBeforeTheSelectionAndKeepsTheRunsBesideTheRaw
   EXPECT_FALSE(exists("yxzvq002.run"));
   EXPECT_TRUE(run_summary().starts_with("All 2 stations ran together for ")) << run_summary();
   EXPECT_NE(run_summary().find(", started within 3.0 ms"), std::string::npos) << run_summary();
+  EXPECT_EQ(text_at(1, 21, static_cast<int>(run_summary().size())), run_summary()) << "on the progress line after the test";
 }
 
 TEST_F(Coordinator, HeldLocksRefuseTheCommand) {
