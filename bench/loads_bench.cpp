@@ -22,6 +22,7 @@
 #include "comparison.h"
 #include "reference_tools.h"
 #include "loads/cpu_load.h"
+#include "loads/load_run.h"
 #include "loads/nic_load.h"
 #include "platform/fileserver/file_server.h"
 #include "platform/fileserver/lock_stamps.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
   // dd on a file whose pages were dropped; a warm-cache dd, which reads memory
   // rather than the disk, is shown beside it.
   Comparison direct("NIC 4096 B, direct, vs dd iflag=direct");
+  // Each read timed into the latency histogram, as a station runs, and untimed.
+  Comparison untimed("NIC 4096 B, direct, vs dd iflag=direct, untimed");
   Comparison cold("NIC 65532 B, cached, vs dd, pages dropped");
   Comparison warm("NIC 65532 B, cached, vs dd warm cache");
   Comparison cpu("CPU units vs bare chdir(\".\") loop");
@@ -93,13 +96,20 @@ int main(int argc, char** argv) {
   uint64_t direct_blocks = 0;
   uint64_t blocks = 0;
   for (int round = 0; round < rounds; ++round) {
-    direct.round(round, [&] { return nic_rate(dir, 4096, length_ms, direct_blocks); },
+    for (const bool timing : {round % 2 == 0, round % 2 != 0}) {
+      time_operations = timing;
+      (timing ? direct : untimed)
+          .round(round, [&] { return nic_rate(dir, 4096, length_ms, direct_blocks); },
                  [&] { return bench::dd_rate(file, 4096, "direct", direct_blocks); });
+    }
+    time_operations = true;
     cold.round(round, [&] { return nic_rate(dir, 65532, length_ms, blocks); }, [&] { return bench::dd_rate(file, 65532, "cold"); });
     warm.round(round, [&] { return nic_rate(dir, 65532, length_ms, blocks); }, [&] { return bench::dd_rate(file, 65532, ""); });
     cpu.round(round, [&] { return cpu_rate(dir, length_ms); }, [&] { return bench::bare_chdir_rate(seconds); });
   }
   direct.report("B/s", 0.97);
+  untimed.report("B/s", 0.97);
+  bench::report_cost(direct, untimed, "timed/untimed", 0.98);
   cold.report("B/s", 0.97);
   warm.report("B/s", 0.97);
   cpu.report("u/s", 0.90);
