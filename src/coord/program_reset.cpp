@@ -6,6 +6,7 @@
 #include "results/statistics.h"
 #include "screen/exit_paths.h"
 #include "screen/messages.h"
+#include "screen/station_log.h"
 #include "screen/text_viewer.h"
 #include "screen/wait_flags.h"
 #include "station/parameter_record.h"
@@ -34,6 +35,7 @@ void reset_program_state() {
   message_open = 0;
   viewer_buffer.clear();
   out_of_memory_guard = 0;
+  stop_station_log();
 
   captures_left.clear();
   latest_sum = 0.0f;
