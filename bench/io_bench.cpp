@@ -20,6 +20,7 @@
 #include <string>
 
 #include "comparison.h"
+#include "reference_tools.h"
 #include "loads/io_load.h"
 #include "platform/dos/load_file.h"
 #include "platform/fileserver/file_server.h"
@@ -50,17 +51,6 @@ constexpr Pattern patterns[] = {
     {"random read/write 3", 0, 1, 3, "randrw", 75},
 };
 
-// Reads and writes, fields 3 and 4 of the capture record the load just wrote.
-double captured_operations(const fs::path& dir) {
-  std::ifstream record(dir / "yxzvq001.x$x");
-  std::string field;
-  double operations = 0;
-  for (int i = 0; i < 4 && std::getline(record, field, '\t'); ++i) {
-    if (i >= 2) operations += std::strtod(field.c_str(), nullptr);
-  }
-  return operations;
-}
-
 // The load's operations per second over the whole run, opening and the closing sync included.
 double load_rate(const fs::path& dir, const Pattern& pattern, int32_t length_ms) {
   test_parameters.sequential = pattern.sequential;
@@ -69,41 +59,17 @@ double load_rate(const fs::path& dir, const Pattern& pattern, int32_t length_ms)
   make_io_test_file();
   const auto start = Clock::now();
   if (run_io_test(length_ms) != 0) return 0.0;
-  return captured_operations(dir) / seconds_since(start);
-}
-
-// Where `"key" : ` ends in fio's JSON output, searching from the position given.
-std::size_t after_key(const std::string& json, const char* key, std::size_t from) {
-  std::string needle = "\"";
-  needle += key;
-  needle += "\" : ";
-  const std::size_t at = json.find(needle, from);
-  return at == std::string::npos ? at : at + needle.size();
+  return (bench::captured_field(dir, 2) + bench::captured_field(dir, 3)) / seconds_since(start);
 }
 
 double fio_rate(const fs::path& dir, const Pattern& pattern, double seconds, bool direct) {
-  std::ostringstream command;
-  command << "fio --output-format=json --name=io --ioengine=psync --numjobs=1 --filename='"
-          << (dir / "fio.dat").string() << "' --size=" << file_kb << "k --bs=" << block_size
-          << " --rw=" << pattern.fio_rw << " --direct=" << (direct ? 1 : 0) << " --time_based --runtime="
-          << seconds << " --norandommap --randrepeat=0";
-  if (pattern.read_percent != 0 && pattern.read_percent != 100) command << " --rwmixread=" << pattern.read_percent;
-  if (pattern.do_writes) command << " --end_fsync=1";
-  command << " 2>/dev/null";
-  std::FILE* out = ::popen(command.str().c_str(), "r");
-  if (out == nullptr) return 0.0;
-  std::string json;
-  char chunk[4096];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, out)) > 0;) json.append(chunk, got);
-  if (::pclose(out) != 0) return 0.0;
-  double iops = 0;
-  for (const char* direction : {"read", "write"}) {
-    const std::size_t section = after_key(json, direction, 0);
-    const std::size_t value = section == std::string::npos ? section : after_key(json, "iops", section);
-    if (value == std::string::npos) return 0.0;
-    iops += std::strtod(json.c_str() + value, nullptr);
-  }
-  return iops;
+  std::ostringstream job;
+  job << "--ioengine=psync --filename='" << (dir / "fio.dat").string() << "' --size=" << file_kb << "k --bs=" << block_size
+      << " --rw=" << pattern.fio_rw << " --direct=" << (direct ? 1 : 0) << " --time_based --runtime=" << seconds
+      << " --norandommap --randrepeat=0";
+  if (pattern.read_percent != 0 && pattern.read_percent != 100) job << " --rwmixread=" << pattern.read_percent;
+  if (pattern.do_writes) job << " --end_fsync=1";
+  return bench::fio_iops(job.str());
 }
 
 // Whether the load takes direct I/O here, by its own probe rule.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "comparison.h"
+#include "reference_tools.h"
 #include "loads/cpu_load.h"
 #include "loads/nic_load.h"
 #include "platform/fileserver/file_server.h"
@@ -35,59 +36,19 @@ using bench::seconds_since;
 
 namespace {
 
-// The count field of the capture record the load just wrote.
-double captured_count(const fs::path& common, int field) {
-  std::ifstream record(common / "yxzvq001.x$x");
-  std::string value;
-  for (int i = 0; i <= field; ++i) std::getline(record, value, '\t');
-  return std::strtod(value.c_str(), nullptr);
-}
-
-// Drops the file's cached pages, as the load does at every rewind.
-void drop_cache(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY);
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  ::close(fd);
-}
-
-// dd's bytes per second reading `blocks` blocks from the start (0: the whole file).
-double dd_rate(const fs::path& file, uint32_t block, const char* iflag, uint64_t blocks = 0) {
-  if (std::string_view(iflag) == "cold") {
-    drop_cache(file);
-    iflag = "";
-  }
-  const std::string command = "dd if='" + file.string() + "' of=/dev/null bs=" + std::to_string(block) +
-                              (iflag[0] != '\0' ? std::string(" iflag=") + iflag : std::string()) +
-                              (blocks > 0 ? " count=" + std::to_string(blocks) : std::string()) + " 2>/dev/null";
-  const auto start = Clock::now();
-  if (std::system(command.c_str()) != 0) return 0.0;
-  const uint64_t read = blocks > 0 ? blocks * block : fs::file_size(file) / block * block;
-  return static_cast<double>(read) / seconds_since(start);
-}
-
 // The load's bytes per second; `blocks` gets the number of blocks it read.
 double nic_rate(const fs::path& common, uint32_t block, int32_t length_ms, uint64_t& blocks) {
   test_parameters.nic_block_size = block;
   const auto start = Clock::now();
   if (run_nic_test(length_ms) != 0) return 0.0;
-  blocks = static_cast<uint64_t>(captured_count(common, 3));
+  blocks = static_cast<uint64_t>(bench::captured_field(common, 3));
   return static_cast<double>(blocks) * block / seconds_since(start);
-}
-
-double bare_chdir_rate(double seconds) {
-  uint64_t count = 0;
-  const auto start = Clock::now();
-  while (true) {
-    [[maybe_unused]] const int changed = ::chdir(".");
-    if (++count % 100 == 0 && seconds_since(start) >= seconds) break;
-  }
-  return static_cast<double>(count) / seconds_since(start);
 }
 
 double cpu_rate(const fs::path& common, int32_t length_ms) {
   const auto start = Clock::now();
   run_cpu_test(length_ms);
-  return captured_count(common, 2) / seconds_since(start);
+  return bench::captured_field(common, 2) / seconds_since(start);
 }
 
 }  // namespace
@@ -133,10 +94,10 @@ int main(int argc, char** argv) {
   uint64_t blocks = 0;
   for (int round = 0; round < rounds; ++round) {
     direct.round(round, [&] { return nic_rate(dir, 4096, length_ms, direct_blocks); },
-                 [&] { return dd_rate(file, 4096, "direct", direct_blocks); });
-    cold.round(round, [&] { return nic_rate(dir, 65532, length_ms, blocks); }, [&] { return dd_rate(file, 65532, "cold"); });
-    warm.round(round, [&] { return nic_rate(dir, 65532, length_ms, blocks); }, [&] { return dd_rate(file, 65532, ""); });
-    cpu.round(round, [&] { return cpu_rate(dir, length_ms); }, [&] { return bare_chdir_rate(seconds); });
+                 [&] { return bench::dd_rate(file, 4096, "direct", direct_blocks); });
+    cold.round(round, [&] { return nic_rate(dir, 65532, length_ms, blocks); }, [&] { return bench::dd_rate(file, 65532, "cold"); });
+    warm.round(round, [&] { return nic_rate(dir, 65532, length_ms, blocks); }, [&] { return bench::dd_rate(file, 65532, ""); });
+    cpu.round(round, [&] { return cpu_rate(dir, length_ms); }, [&] { return bench::bare_chdir_rate(seconds); });
   }
   direct.report("B/s", 0.97);
   cold.report("B/s", 0.97);

@@ -18,6 +18,7 @@
 #include "platform/sdl/video_window.h"
 #include "platform/ui/headless_display.h"
 #include "platform/ui/screen_shot.h"
+#include "screen/countdown.h"
 #include "screen/exit_paths.h"
 #include "screen/screen.h"
 #include "screen/splash_picture.h"
@@ -34,6 +35,7 @@ int run_program(const CommandLine& command) {
   // windows read the same on every station of the LAN.
   std::setlocale(LC_CTYPE, "");
   fileserver::attach_file_server();
+  attach_countdowns();
   dos::install_ending_signals();
   std::set_new_handler(handle_out_of_memory);
   parameter_file_name = parameter_file_default;

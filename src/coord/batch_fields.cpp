@@ -1,5 +1,7 @@
 #include "coord/batch_fields.h"
 
+#include "platform/dos/files.h"
+
 namespace {
 
 bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -21,4 +23,18 @@ bool scan_batch_field(std::FILE* batch, std::size_t width, std::string& word) {
 
 bool names_a_path(std::string_view word) {
   return word.find_first_of("\\/:") != std::string_view::npos || word.find("..") != std::string_view::npos;
+}
+
+std::optional<int> count_batch_statements(std::string_view dos_path) {
+  const dos::FilePtr batch = dos::open_file(dos_path, "r");
+  if (!batch) return std::nullopt;
+  std::string word;
+  for (int statements = 0;; ++statements) {
+    if (!scan_batch_field(batch.get(), test_type_width, word)) return std::nullopt;
+    if (word.starts_with('!')) return statements;
+    if (!scan_batch_field(batch.get(), parameter_file_width, word)) return std::nullopt;
+    do {
+      if (!scan_batch_field(batch.get(), group_width, word)) return std::nullopt;
+    } while (!word.ends_with(';'));
+  }
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,3 +20,8 @@ bool scan_batch_field(std::FILE* batch, std::size_t width, std::string& word);
 // A batch file is outside input: its words become names in the common path
 // and may not reach outside it.
 bool names_a_path(std::string_view word);
+
+// The statements before the "!" of the batch file at this name, read as a
+// run reads them without running any; empty when the file cannot be opened
+// or ends before its "!".
+std::optional<int> count_batch_statements(std::string_view dos_path);

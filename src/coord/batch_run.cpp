@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,9 @@
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
 #include "platform/dos/search.h"
+#include "screen/countdown.h"
 #include "screen/messages.h"
+#include "screen/progress_line.h"
 #include "screen/status_fields.h"
 #include "station/common_files.h"
 #include "station/parameter_backup.h"
@@ -75,8 +78,14 @@ bool select_groups(std::FILE* batch, int statement) {
   }
 }
 
+// Which statement comes after the pause, and when: "Statement 2 of 5 in 0:42".
+std::string pause_line(int statement, std::optional<int> statements, int32_t seconds) {
+  const std::string of = statements ? dos::format(" of %d", *statements) : "";
+  return dos::format("Statement %d%s in %s", statement, of.c_str(), clock_time(seconds).c_str());
+}
+
 // Runs the statements until "!", an error, or a test that ends the batch run.
-void run_statements(std::FILE* batch) {
+void run_statements(std::FILE* batch, std::optional<int> statements) {
   // Every test of the run works in the common path the run started in.
   const std::string common_path = test_parameters.common_path;
   std::string word;
@@ -93,6 +102,8 @@ void run_statements(std::FILE* batch) {
     // Esc in the pause ends the run as a failed statement does.
     if (statement > 1) {
       set_state_field("Pausing");
+      const Countdown countdown(statement_pause_ms,
+                                [&](int32_t left) { return pause_line(statement, statements, left); });
       if (wait_ms_or_esc(statement_pause_ms)) {
         set_state_field("Aborted");
         return;
@@ -164,6 +175,8 @@ void run_opened_batch_file() {
     return;
   }
   if (!restore_left_backup()) return;
+  // Read once before anything runs, for the pauses' line.
+  const std::optional<int> statements = count_batch_statements(test_parameters.batch_file);
   batch_running = 1;
   const TestParameters before = test_parameters;
   if (save_parameters_backup() == -1) {
@@ -173,7 +186,7 @@ void run_opened_batch_file() {
     batch_failure("Error saving backup of parameter file,/r/nOriginal parameters may not be preserved");
     return;
   }
-  run_statements(batch.get());
+  run_statements(batch.get(), statements);
   dos::close_file(batch);
   batch_running = 0;
   if (restore_parameters_backup() == -1)

@@ -16,6 +16,7 @@
 #include "platform/dos/keyboard.h"
 #include "results/raw_data.h"
 #include "screen/messages.h"
+#include "screen/progress_line.h"
 #include "screen/status_fields.h"
 #include "station/common_files.h"
 #include "station/locks.h"
@@ -74,7 +75,7 @@ void drop_own_io_files() {
 
 // The coordinator's own part of an I/O test with its two-phase start; empty
 // when the test ended before its load, with nothing to collect.
-std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
+std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length, const std::optional<Roster>& roster) {
   test_type_name = "I/O Throughput";
   if (not_selected) {
     show_status_message("Batch group not selected.\n\rWaiting for I/O init to complete", no_wait);
@@ -83,7 +84,9 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length) {
   } else {
     make_io_test_file();
   }
-  if (await_io_test_files() == -1) {
+  const std::optional<std::size_t> expected =
+      roster ? std::optional<std::size_t>(roster->expected.size()) : std::nullopt;
+  if (await_io_test_files(expected) == -1) {
     // The stations hear the no-go at once, not after this operator's Ok.
     sem_delete(selection_file(test_io));
     const bool no_go_posted = sem_create(io_no_go_name) == 1;
@@ -123,6 +126,15 @@ class RosterNote {
   ~RosterNote() { set_status_note({}); }
   RosterNote(const RosterNote&) = delete;
   RosterNote& operator=(const RosterNote&) = delete;
+};
+
+// The progress line tells of one test only.
+class ProgressOfTest {
+ public:
+  ProgressOfTest() = default;
+  ~ProgressOfTest() { clear_progress_line(); }
+  ProgressOfTest(const ProgressOfTest&) = delete;
+  ProgressOfTest& operator=(const ProgressOfTest&) = delete;
 };
 
 // Stations that were waiting for this test and delivered no record, and IDs
@@ -211,10 +223,11 @@ void run_coordinated_test(int16_t code) {
   const dos::ClockReading posted = dos::read_clock();
   const std::optional<Roster> roster = read_roster(!not_selected);
   const RosterNote note(roster);
+  const ProgressOfTest progress;
 
   int16_t result = 0;
   if (code == test_io) {
-    const std::optional<int16_t> io_result = run_own_io_part(not_selected, length);
+    const std::optional<int16_t> io_result = run_own_io_part(not_selected, length, roster);
     if (!io_result) return;
     result = *io_result;
   } else {
@@ -226,7 +239,7 @@ void run_coordinated_test(int16_t code) {
     write_raw_data_header();
     set_state_field("Polling");
     std::vector<std::string> collected_ids;
-    if (collect_capture_files(&collected_ids) == 0) {
+    if (collect_capture_files(&collected_ids, roster ? &roster->expected : nullptr) == 0) {
       dos::bell();
       show_error_message("\nWarning: Not all Test Station statistics gathered\n" + captures_left_lines(), wait_for_ok, not_fatal);
     }

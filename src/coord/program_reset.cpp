@@ -6,6 +6,7 @@
 #include "results/statistics.h"
 #include "screen/exit_paths.h"
 #include "screen/messages.h"
+#include "screen/progress_line.h"
 #include "screen/station_log.h"
 #include "screen/text_viewer.h"
 #include "screen/wait_flags.h"
@@ -34,6 +35,8 @@ void reset_program_state() {
   wake_request = 0;
   message_open = 0;
   viewer_buffer.clear();
+  set_progress_listener(nullptr);
+  clear_progress_line();
   out_of_memory_guard = 0;
   stop_station_log();
 

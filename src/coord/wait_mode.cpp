@@ -8,6 +8,7 @@
 #include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
 #include "screen/exit_paths.h"
+#include "screen/load_progress.h"
 #include "screen/messages.h"
 #include "screen/screen.h"
 #include "screen/status_fields.h"
@@ -100,9 +101,16 @@ void sit_out_test(int32_t length) {
   set_state_field("Waiting");
   show_status_message("Batch group not selected.\n\rWaiting for end of test.", no_wait);
   const dos::ClockReading start = dos::read_clock();
+  // The stations that run the load show their time: this one shows the same.
+  LoadProgress progress(length, start);
   bool stop = false;
   while (!stop) {
-    if (elapsed_ms(start, dos::read_clock()) >= length) stop = true;
+    const dos::ClockReading now = dos::read_clock();
+    progress.checked(now);
+    if (elapsed_ms(start, now) >= length) {
+      progress.ran_its_length();
+      stop = true;
+    }
     if (dos::key_waiting() && dos::read_key() == dos::key_esc) stop = true;
     wait_ms(poll_period_ms);
   }

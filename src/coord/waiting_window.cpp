@@ -6,6 +6,7 @@
 #include "coord/presence.h"
 #include "coord/wait_mode.h"
 #include "screen/messages.h"
+#include "screen/progress_line.h"
 #include "screen/screen.h"
 #include "screen/station_log.h"
 #include "screen/status_fields.h"
@@ -75,6 +76,8 @@ int16_t wait_for_test_selection() {
   dos::ClockReading blank_start = dos::read_clock();
   set_test_field("No Test Selected");
   set_state_field("Waiting...");
+  // The last test's time goes with it.
+  clear_progress_line();
   show_waiting_window();
 
   const int32_t blank_interval = minutes_ms(test_parameters.blank_interval_min);

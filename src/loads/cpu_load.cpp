@@ -5,6 +5,7 @@
 #include "loads/capture.h"
 #include "platform/dos/heartbeat.h"
 #include "platform/dos/keyboard.h"
+#include "screen/load_progress.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
 #include "station/test_codes.h"
@@ -17,6 +18,7 @@ int16_t run_cpu_test(int32_t length) {
 
   const dos::ClockReading start = dos::read_clock();
   const dos::ClockReading check_start = dos::read_clock();
+  LoadProgress progress(length, check_start);
   uint32_t count = 0;
   bool done = false;
   while (true) {
@@ -24,8 +26,12 @@ int16_t run_cpu_test(int32_t length) {
     // One unit of work; its outcome does not matter.
     [[maybe_unused]] const int changed = ::chdir(".");
     const uint32_t noted = count++;
-    if (noted % 100 == 0) dos::heartbeat();
-    if (noted % 100 == 0 && elapsed_ms(check_start, dos::read_clock()) >= length) {
+    if (noted % 100 != 0) continue;
+    dos::heartbeat();
+    const dos::ClockReading now = dos::read_clock();
+    progress.checked(now);
+    if (elapsed_ms(check_start, now) >= length) {
+      progress.ran_its_length();
       done = true;
       break;
     }

@@ -14,6 +14,7 @@
 #include "platform/dos/keyboard.h"
 #include "platform/dos/load_file.h"
 #include "platform/fileserver/held_files.h"
+#include "screen/load_progress.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
 #include "station/common_files.h"
@@ -141,6 +142,7 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
   };
   uint32_t offset = 0;
   const dos::ClockReading check_start = dos::read_clock();
+  LoadProgress progress(length, check_start);
   while (true) {
     if (dos::key_waiting() && dos::read_key() == dos::key_esc) return LoopEnd::stopped;
     if (pattern.writes) {
@@ -170,9 +172,13 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
       }
     }
     ++cycles;
-    if ((pattern.clock_interval == 0 || cycles % pattern.clock_interval == 0) &&
-        elapsed_ms(check_start, dos::read_clock()) >= length)
+    if (pattern.clock_interval != 0 && cycles % pattern.clock_interval != 0) continue;
+    const dos::ClockReading now = dos::read_clock();
+    progress.checked(now);
+    if (elapsed_ms(check_start, now) >= length) {
+      progress.ran_its_length();
       return LoopEnd::ran_its_length;
+    }
   }
 }
 

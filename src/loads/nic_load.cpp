@@ -8,6 +8,7 @@
 #include "platform/dos/heartbeat.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/load_file.h"
+#include "screen/load_progress.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
 #include "station/parameter_record.h"
@@ -69,6 +70,7 @@ std::optional<Outcome> read_blocks(int32_t length) {
   outcome.through_cache = !file.direct();
   const dos::ClockReading start = dos::read_clock();
   const dos::ClockReading check_start = dos::read_clock();
+  LoadProgress progress(length, check_start);
   const auto block = buffer.bytes();
   while (true) {
     if (dos::key_waiting() && dos::read_key() == dos::key_esc) return outcome;
@@ -91,7 +93,10 @@ std::optional<Outcome> read_blocks(int32_t length) {
       dos::heartbeat();
     }
     outcome.read_count += batch_reads;
-    if (elapsed_ms(check_start, dos::read_clock()) >= length) {
+    const dos::ClockReading now = dos::read_clock();
+    progress.checked(now);
+    if (elapsed_ms(check_start, now) >= length) {
+      progress.ran_its_length();
       outcome.done = true;
       outcome.elapsed = elapsed_ms(start, dos::read_clock());
       return outcome;

@@ -12,6 +12,7 @@
 #include "platform/dos/search.h"
 #include "results/raw_data.h"
 #include "results/raw_data_write.h"
+#include "screen/countdown.h"
 #include "screen/messages.h"
 #include "station/common_files.h"
 #include "station/parameter_record.h"
@@ -70,6 +71,25 @@ std::string left_line(const char* heading, LeftReason reason) {
   return line + "\n";
 }
 
+// The capture files of the stations expected, or of any station.
+int records_come(const std::vector<std::string>* expected_ids) {
+  int come = 0;
+  for (const std::string& name : dos::find_files(common_path_join(capture_file_pattern))) {
+    const std::string id = name.substr(5, 3);
+    const bool expected = expected_ids == nullptr || std::any_of(expected_ids->begin(), expected_ids->end(),
+                                                                 [&](const std::string& e) { return dos::same_name(e, id); });
+    if (expected) ++come;
+  }
+  return come;
+}
+
+std::string records_line(const std::vector<std::string>* expected_ids, int32_t seconds) {
+  const std::string of =
+      expected_ids != nullptr ? dos::format(" of %lu expected", static_cast<unsigned long>(expected_ids->size())) : "";
+  return dos::format("Records %d%s; collecting in %d s", records_come(expected_ids), of.c_str(),
+                     static_cast<int>(seconds));
+}
+
 }  // namespace
 
 std::string captures_left_lines() {
@@ -77,12 +97,16 @@ std::string captures_left_lines() {
          left_line("Larger than 64 KiB:", LeftReason::too_large);
 }
 
-int16_t collect_capture_files(std::vector<std::string>* collected_ids) {
+int16_t collect_capture_files(std::vector<std::string>* collected_ids, const std::vector<std::string>* expected_ids) {
   if (collected_ids != nullptr) collected_ids->clear();
   captures_left.clear();
-  // The wait holds both locks, and a variance written by hand may be hours:
-  // Esc ends it, and the collection runs at once.
-  wait_ms_or_esc(static_cast<int32_t>(test_parameters.variance_sec) * 1000);
+  {
+    const int32_t variance = static_cast<int32_t>(test_parameters.variance_sec) * 1000;
+    const Countdown countdown(variance, [expected_ids](int32_t left) { return records_line(expected_ids, left); });
+    // The wait holds both locks, and a variance written by hand may be hours:
+    // Esc ends it, and the collection runs at once.
+    wait_ms_or_esc(variance);
+  }
   const int count = count_common_files(capture_file_pattern);
   if (count == 0) {
     dos::bell();

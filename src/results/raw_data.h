@@ -11,8 +11,11 @@ void write_raw_data_header();
 
 // 1 when every capture file was collected; 0 when none was found or one
 // arrived after the count. Given collected_ids, it receives the station IDs
-// of the records moved into the raw data file.
-int16_t collect_capture_files(std::vector<std::string>* collected_ids = nullptr);
+// of the records moved into the raw data file. During the variance wait the
+// progress line counts down, with the records that have come from the
+// stations expected (given their IDs) or from any station, by one listing a second.
+int16_t collect_capture_files(std::vector<std::string>* collected_ids = nullptr,
+                              const std::vector<std::string>* expected_ids = nullptr);
 
 // A capture file the last collection left where it was: one written before
 // the test's selection (an earlier test's record, or one planted), or one

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/ui/outline.h"
+#include "screen/line_window.h"
 #include "screen/screen.h"
 #include "screen/station_log.h"
 #include "station/station_identity.h"
@@ -15,16 +15,9 @@ ui::Handle<ui::StringField> state_field;
 namespace {
 
 ui::StringField& add_status_window(int column, int width, std::size_t kept, std::string_view text) {
-  auto window = std::make_unique<ui::Window>(ui::Region::at(column, 19, width, 1), false);
-  // The graphics display borders the four windows, the text one cell inside
-  // the line; every text the program writes there still fits.
-  const int inset = display->text_mode() ? 0 : 1;
-  auto field = std::make_unique<ui::StringField>(ui::Region::at(inset, 0, width - inset, 1), text, kept);
-  field->set_read_only(true);
-  ui::StringField& added = window->add(std::move(field));
-  if (inset != 0) window->add(std::make_unique<ui::Outline>(ui::Region::at(0, 0, width, 1)));
-  window_manager->add(std::move(window));
-  return added;
+  LineWindow line = build_line_window(column, 19, width, kept, text);
+  window_manager->add(std::move(line.window));
+  return line.field;
 }
 
 void show(const ui::Handle<ui::StringField>& field, std::string_view text, const char* name) {

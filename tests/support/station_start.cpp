@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/fileserver/file_server.h"
+#include "screen/countdown.h"
 
 namespace {
 
 class StationStart : public ::testing::Environment {
  public:
-  void SetUp() override { fileserver::attach_file_server(); }
+  void SetUp() override {
+    fileserver::attach_file_server();
+    attach_countdowns();
+  }
 };
 
 [[maybe_unused]] ::testing::Environment* const station_start =

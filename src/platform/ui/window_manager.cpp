@@ -42,6 +42,14 @@ Window& WindowManager::add(std::unique_ptr<Window> window) {
   return added;
 }
 
+Window& WindowManager::add_behind(std::unique_ptr<Window> window) {
+  Window& added = *window;
+  added.place(display_);
+  windows_.insert(windows_.begin(), std::move(window));
+  refresh();
+  return added;
+}
+
 void WindowManager::add(Window& window) {
   auto it = std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w.get() == &window; });
   if (it == windows_.end()) return;

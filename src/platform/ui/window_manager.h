@@ -30,6 +30,9 @@ class WindowManager {
   Window& add(std::unique_ptr<Window> window);
   // Brings a shown window to the front again, by the same rule.
   void add(Window& window);
+  // Shows the window behind every other and takes ownership: a line that
+  // never covers, nor takes the front from, what is shown.
+  Window& add_behind(std::unique_ptr<Window> window);
   // Takes the window off the screen without destroying it; empty when it was not shown.
   std::unique_ptr<Window> remove(Window& window);
   // Takes it off the screen and destroys it.

@@ -19,6 +19,7 @@
 #include "station/station_identity.h"
 #include "support/fake_time.h"
 #include "support/parameter_text.h"
+#include "support/progress_record.h"
 #include "support/station_fixture.h"
 
 namespace {
@@ -204,6 +205,37 @@ TEST_F(BatchRun, EscInThePauseEndsTheRunAndRestores) {
   EXPECT_LT(clock->now_ms() - paused_at.front(), 1000) << "the pause went on after Esc";
   EXPECT_EQ(text_at(61, 19, 7), "Aborted");
   expect_cleaned_up_and_restored();
+}
+
+// The pause says which statement comes next and when, of how many the batch
+// file held when it was read before the run; one that cannot be read to its
+// "!" leaves the count out. The status fields keep their words.
+TEST_F(BatchRun, ThePauseCountsDownToTheNextStatement) {
+  const struct {
+    const char* batch;
+    const char* of;
+  } cases[] = {
+      {"NIC P1.CFG MAINGRP;\r\nCPU P2.CFG MAINGRP;\r\nNIC P1.CFG MAINGRP;\r\n!\r\n", " of 3"},
+      {"NIC P1.CFG MAINGRP;\r\nCPU P2.CFG MAINGRP;\r\nNIC P1.CFG MAINGRP;\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    testing_support::ProgressRecord record(*clock);
+    std::string fields;
+    on_pause = [&] { fields = trimmed(text_at(24, 19, 13)) + "/" + trimmed(text_at(61, 19, 16)); };
+    run(c.batch);
+    const std::string of = c.of;
+    const auto& entries = record.entries();
+    const auto first = std::find_if(entries.begin(), entries.end(),
+                                    [](const auto& entry) { return entry.text.starts_with("Statement"); });
+    ASSERT_NE(first, entries.end()) << c.batch;
+    EXPECT_EQ(first->text, "Statement 2" + of + " in 1:00");
+    EXPECT_EQ(record.at(first->ms + 30'000), "Statement 2" + of + " in 0:30");
+    EXPECT_EQ(record.at(first->ms + 59'000), "Statement 2" + of + " in 0:01");
+    const std::vector<std::string> texts = record.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Statement 3" + of + " in 0:42"), texts.end());
+    EXPECT_EQ(fields, "Batch Cmd 1/Pausing");
+    expect_cleaned_up_and_restored();
+  }
 }
 
 TEST_F(BatchRun, FieldsAreCutAtTheirScanWidths) {

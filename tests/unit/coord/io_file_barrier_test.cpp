@@ -13,6 +13,7 @@
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
 #include "support/fake_time.h"
+#include "support/progress_record.h"
 #include "support/station_fixture.h"
 
 namespace {
@@ -59,6 +60,33 @@ TEST_F(IoCoordination, BarrierReturnsOnTheSecondBalancedCountOnly) {
   EXPECT_FALSE(exists("STS001.SEM"));
   EXPECT_TRUE(exists("STB002.SEM")) << "other stations' reports stay for the clean-up";
   EXPECT_EQ(state_field(), "Files All Done  ");
+}
+
+// Between polls the line shows what the last one counted against the
+// stations expected, and the seconds to the next; a failure's counts stay
+// on it while the operator reads why the test does not start.
+TEST_F(IoCoordination, TheLineShowsEachPollsCountsAndTheSecondsToTheNext) {
+  for (const char* name : {"STB001.SEM", "STS001.SEM", "STB002.SEM"}) write_file(name, "");
+  at(30, [this] { write_file("STS002.SEM", ""); });
+  run_plan();
+  testing_support::ProgressRecord record(clock);
+  EXPECT_EQ(await_io_test_files(3), 2);
+  EXPECT_EQ(record.at(0), "Test files of 3 expected: first count in 20 s");
+  EXPECT_EQ(record.at(5000), "Test files of 3 expected: first count in 15 s");
+  EXPECT_EQ(record.at(25000), "Test files begun 2, built 1, failed 0 of 3 expected; next count in 15 s");
+  EXPECT_EQ(record.at(59000), "Test files begun 2, built 2, failed 0 of 3 expected; next count in 1 s");
+  EXPECT_EQ(record.texts().back(), "");
+
+  // Without a roster, nobody knows how many to expect.
+  planned.clear();
+  write_file("STB003.SEM", "");
+  at(70, [this] { write_file("STF003.SEM", ""); });
+  run_plan();
+  const int64_t second_start = record.entries().back().ms;
+  EXPECT_EQ(await_io_test_files(), -1);
+  EXPECT_EQ(record.at(second_start + 1000), "Test files: first count in 19 s");
+  EXPECT_EQ(record.texts().back(), "Test files begun 2, built 1, failed 1");
+  EXPECT_EQ(text_at(1, 21, 37), "Test files begun 2, built 1, failed 1");
 }
 
 TEST_F(IoCoordination, BarrierFailsAtTheFirstFailureReportOrEsc) {

@@ -97,6 +97,31 @@ TEST_F(WaitMode, StationOfAGroupNotSelectedSitsOutAndCapturesNothing) {
   expect_interactive_at_the_end();
 }
 
+// A station sitting a test out shows the time as the stations running it
+// do; the line goes when it polls again.
+TEST_F(WaitMode, SittingOutShowsTheTestsTimeUntilThePollingResumes) {
+  write_parameter_file(1, 0, 20);
+  write_file("nttest.sem", "");
+  write_file("BOTHER.SEM", "");
+  const int64_t start = clock.now_ms();
+  std::string at_half, at_end, polling;
+  clock.after_sleep = [&](int64_t now) {
+    if (at_half.empty() && now - start >= 30'500) at_half = text_at(1, 21, 12);
+    if (at_end.empty() && text_at(61, 19, 4) == "Done") {
+      at_end = text_at(1, 21, 12);
+      remove("nttest.sem");
+    }
+    if (text_at(61, 19, 10) == "Waiting...") {
+      polling = text_at(1, 21, 12);
+      input().push_key(' ');
+    }
+  };
+  run_wait_mode();
+  EXPECT_EQ(at_half, "0:30 of 1:00");
+  EXPECT_EQ(at_end, "1:00 of 1:00");
+  EXPECT_EQ(polling, std::string(12, ' '));
+}
+
 // The warning's Ok sets selected_test to 27; the cycle keeps the code it polled.
 TEST_F(WaitMode, UnreadableParameterFileWarnsAndTheCycleRunsWithTheParametersInMemory) {
   remove("qxlparms.cfg");

@@ -16,6 +16,7 @@
 #include "station/semaphores.h"
 #include "support/fake_time.h"
 #include "support/other_user.h"
+#include "support/progress_record.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
 #include "support/temp_lan.h"
@@ -92,6 +93,38 @@ TEST_F(RawDataTest, EscCutsTheVarianceWaitShortAndCollectsAtOnce) {
   EXPECT_LT(clock.now_ms() - 1'000'000, 8000);
   EXPECT_GE(clock.now_ms() - 1'000'000, 7000) << "another key ended the wait";
   EXPECT_EQ(bytes_of("raw.dat"), "002\t200\r\n");
+}
+
+// The line counts the variance down with the records come so far from the
+// stations expected, by one listing of the common path a second.
+TEST_F(RawDataTest, TheVarianceWaitCountsDownWithTheRecordsComeSoFar) {
+  test_parameters.variance_sec = 5;
+  put("yxzvq001.x$x", "001\t100\r\n");
+  put("yxzvq009.x$x", "009\t900\r\n");  // a station the roster does not hold
+  testing_support::FakeClock clock;
+  const int64_t start = clock.now_ms();
+  clock.after_sleep = [&](int64_t now) {
+    if (now - start >= 2000 && !exists("yxzvq002.x$x")) put("yxzvq002.x$x", "002\t200\r\n");
+  };
+  testing_support::ProgressRecord record(clock);
+  const std::vector<std::string> expected{"001", "002", "003"};
+  EXPECT_EQ(collect_capture_files(nullptr, &expected), 1);
+  EXPECT_EQ(record.texts(), (std::vector<std::string>{
+                                "Records 1 of 3 expected; collecting in 5 s", "Records 1 of 3 expected; collecting in 4 s",
+                                "Records 2 of 3 expected; collecting in 3 s", "Records 2 of 3 expected; collecting in 2 s",
+                                "Records 2 of 3 expected; collecting in 1 s", ""}));
+
+  // Without a roster, every record counts; without a variance, nothing is shown.
+  clock.after_sleep = nullptr;
+  test_parameters.variance_sec = 1;
+  put("yxzvq004.x$x", "004\t400\r\n");
+  collect_capture_files();
+  test_parameters.variance_sec = 0;
+  put("yxzvq005.x$x", "005\t500\r\n");
+  collect_capture_files();
+  const std::vector<std::string> texts = record.texts();
+  EXPECT_EQ(std::vector<std::string>(texts.end() - 2, texts.end()),
+            (std::vector<std::string>{"Records 1; collecting in 1 s", ""}));
 }
 
 TEST_F(RawDataTest, CaptureLinesAreCopiedWholeAndEnded) {

@@ -6,6 +6,7 @@
 
 #include "coord/coordinator.h"
 #include "coord/wait_mode.h"
+#include "loads/nic_load.h"
 #include "platform/ui/keys.h"
 #include "screen/messages.h"
 #include "screen/screen.h"
@@ -110,6 +111,24 @@ TEST_F(GoldenScreens, WaitingWindowAndBlanker) {
   };
   run_wait_mode();
   EXPECT_TRUE(blanker_seen);
+}
+
+// Half way through a one-minute NIC load: its start message and status
+// fields as they were, the progress line below them.
+TEST_F(GoldenScreens, LoadWithItsProgressLine) {
+  use_load_file(4 * 4096);
+  test_parameters.test_length_min = 1;
+  testing_support::FakeClock clock;
+  clock.ms_per_reading = 2000;
+  bool seen = false;
+  clock.at_reading = [&] {
+    if (seen || text_at(1, 21, 4) != "0:30") return;
+    seen = true;
+    expect_screen("nic_load_progress");
+    input().push_key(key::escape);
+  };
+  run_nic_test(60000);
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(GoldenScreens, OptionDialogs) {

@@ -1,0 +1,24 @@
+#pragma once
+// The progress line: a one-line window of its own below the status line,
+// on the screen while it holds a text. It tells how far along the station
+// is (a load's time gone, the seconds a wait has left); the status fields
+// and message windows keep their words.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Shows the text, cut to the line's width; the window comes on the screen
+// behind every other window, so it never takes the front or the keys.
+// Before the screen exists and after it is gone only the listener hears it.
+void set_progress_line(std::string_view text);
+// Takes the line off the screen.
+void clear_progress_line();
+
+// Receives every text the line is given, and an empty one when it is
+// cleared: where a station without a screen tells its progress. nullptr for none.
+using ProgressListener = void (*)(std::string_view text);
+void set_progress_listener(ProgressListener listener);
+
+// Whole seconds as a clock shows them: "0:42", "12:05", "1:30:00".
+std::string clock_time(int64_t seconds);

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "loads/cpu_load.h"
+#include "loads/io_load.h"
+#include "loads/nic_load.h"
+#include "station/parameter_record.h"
+#include "support/fake_time.h"
+#include "support/progress_record.h"
+#include "support/station_fixture.h"
+
+namespace {
+
+using testing_support::FakeClock;
+using testing_support::ProgressRecord;
+
+class LoadProgressOnTheLine : public StationFixture {};
+
+// A one-minute load of each kind, on a clock that moves on by a set time at
+// each of the load's own readings: the line moves at the first clock check
+// after each whole second, never twice for one, and ends on the whole length.
+// Where the checks come further apart than a second (a batch of reads on a
+// slow link), it moves less often. (The NIC load's checks are 400 reads
+// apart: a second each keeps its test short.)
+TEST_F(LoadProgressOnTheLine, EachLoadShowsItsTimeAtItsOwnClockChecks) {
+  std::vector<std::string> every_second;
+  for (int s = 0; s <= 60; ++s) every_second.push_back("0:" + std::string(s < 10 ? "0" : "") + std::to_string(s) + " of 1:00");
+  every_second.back() = "1:00 of 1:00";
+  const struct {
+    const char* load;
+    std::function<void()> run;
+    int32_t ms_per_check;
+  } cases[] = {
+      {"NIC", [] { EXPECT_EQ(run_nic_test(60000), 0); }, 1000},
+      {"CPU", [] { run_cpu_test(60000); }, 250},
+      {"I/O", [] { make_io_test_file(); EXPECT_EQ(run_io_test(60000), 0); }, 250},
+      {"NIC on a slow link", [] { EXPECT_EQ(run_nic_test(60000), 0); }, 2500},
+  };
+  use_load_file(4 * 4096);
+  test_parameters.io_file_size_kb = 16;
+  test_parameters.io_block_size = 4096;
+  for (const auto& c : cases) {
+    FakeClock clock;
+    clock.ms_per_reading = c.ms_per_check;
+    ProgressRecord record(clock);
+    c.run();
+    const std::vector<std::string> texts = record.texts();
+    if (c.ms_per_check <= 1000) {
+      EXPECT_EQ(texts, every_second) << c.load;
+    } else {
+      ASSERT_EQ(texts.size(), 25u) << c.load;  // 0 s, then every 2.5 s
+      EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 5),
+                (std::vector<std::string>{"0:00 of 1:00", "0:02 of 1:00", "0:05 of 1:00", "0:07 of 1:00",
+                                          "0:10 of 1:00"}));
+      EXPECT_EQ(texts.back(), "1:00 of 1:00");
+    }
+    EXPECT_EQ(text_at(1, 21, 12), "1:00 of 1:00") << c.load << ": the whole length, below the result window";
+  }
+}
+
+// Esc leaves the line at the time the load reached.
+TEST_F(LoadProgressOnTheLine, AStoppedLoadLeavesTheTimeItReached) {
+  use_load_file(4 * 4096);
+  FakeClock clock;
+  clock.ms_per_reading = 1000;
+  testing_support::ScriptedKeys keys(clock, {{clock.now_ms() + 10'000, dos::key_esc}});
+  EXPECT_EQ(run_nic_test(60000), 1);
+  EXPECT_EQ(text_at(1, 21, 12), "0:08 of 1:00");
+}
+
+}  // namespace
