@@ -20,6 +20,7 @@
 #include "platform/ui/screen_shot.h"
 #include "screen/countdown.h"
 #include "screen/exit_paths.h"
+#include "screen/progress_line.h"
 #include "screen/screen.h"
 #include "screen/splash_picture.h"
 #include "screen/station_log.h"
@@ -45,6 +46,7 @@ int run_program(const CommandLine& command) {
   ui::install_screen_shot_signal();
   if (command.headless) {
     start_station_log();
+    set_progress_listener(tell_progress);
     // A log reader that went away (an ssh session, say) must not end the station without its clean-up.
     std::signal(SIGPIPE, SIG_IGN);
   }

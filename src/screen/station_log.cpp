@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "platform/dos/clock.h"
 #include "station/station_identity.h"
 
 namespace {
@@ -12,6 +14,9 @@ namespace {
 bool log_on = false;
 // Each field's text as last told.
 std::map<std::string, std::string, std::less<>> told_fields;
+
+constexpr int32_t progress_period_ms = 10'000;
+std::optional<dos::ClockReading> progress_told;
 
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
@@ -58,6 +63,7 @@ bool station_log_on() { return log_on; }
 void stop_station_log() {
   log_on = false;
   told_fields.clear();
+  progress_told.reset();
 }
 
 void write_station_log(std::string_view text) {
@@ -74,4 +80,12 @@ void tell_field(std::string_view name, std::string_view text) {
   if (told != told_fields.end() && told->second == text) return;
   told_fields[std::string(name)] = text;
   write_station_log(std::string(name) + " \"" + std::string(text) + "\"");
+}
+
+void tell_progress(std::string_view text) {
+  if (!log_on || text.empty()) return;
+  const dos::ClockReading now = dos::read_clock();
+  if (progress_told && dos::elapsed_ms(*progress_told, now) < progress_period_ms) return;
+  progress_told = now;
+  write_station_log("progress \"" + std::string(text) + "\"");
 }

@@ -21,3 +21,8 @@ void write_station_log(std::string_view text);
 // Tells a status field's text as `name "text"` when the log is on and it
 // differs from what the log last told of that field.
 void tell_field(std::string_view name, std::string_view text);
+
+// Tells the progress line's text as `progress "text"`, at most once every
+// 10 s: the line moves each second, which a journal need not hold. An empty
+// text (the line cleared) is not told.
+void tell_progress(std::string_view text);

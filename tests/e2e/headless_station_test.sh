@@ -48,6 +48,8 @@ for id in "${headless[@]}"; do
     '4096 Byte Transfers: Reads = 400 \| Seconds = [0-9]+ \| Sec/Reads = [0-9.]+ \| Throughput = [0-9]+ bits/sec.*' \
     'state "Done"'
 done
+# Its progress too, at the load's start.
+expect_told B07 'progress "0:00 of 0:00"'
 
 use_station "$coordinator"
 start_coordinated_test i "Headless I/O"

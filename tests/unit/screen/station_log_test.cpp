@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "screen/messages.h"
+#include "screen/progress_line.h"
 #include "screen/screen.h"
 #include "screen/station_log.h"
 #include "screen/status_fields.h"
 #include "screen/wait_flags.h"
 #include "station/station_identity.h"
+#include "support/fake_time.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -102,6 +104,26 @@ TEST_F(HeadlessScreen, EachChangeOfAStatusFieldIsToldAsTheFieldShowsIt) {
                          "state \" \"",
                          "state \"a state longer t\"",
                      }));
+}
+
+// The line moves each second; the log tells it once in 10 s, and not its clearing.
+TEST_F(HeadlessScreen, TheProgressLineIsToldAtMostEveryTenSeconds) {
+  testing_support::FakeClock clock;
+  set_progress_listener(tell_progress);
+  const struct {
+    int32_t after_ms;
+    const char* text;
+  } moves[] = {{0, "0:00 of 1:00"}, {1000, "0:01 of 1:00"}, {8999, "0:09 of 1:00"}, {0, ""},
+               {1000, "0:10 of 1:00"}, {1000, "0:11 of 1:00"}, {9000, "0:20 of 1:00"}};
+  for (const auto& move : moves) {
+    clock.sleep_ms(move.after_ms);
+    if (*move.text == '\0')
+      clear_progress_line();
+    else
+      set_progress_line(move.text);
+  }
+  EXPECT_EQ(lines(), (std::vector<std::string>{"progress \"0:00 of 1:00\"", "progress \"0:10 of 1:00\"",
+                                               "progress \"0:20 of 1:00\""}));
 }
 
 TEST_F(HeadlessScreen, AFatalErrorIsAnsweredAndEndsTheStationWith255) {
