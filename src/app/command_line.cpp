@@ -19,7 +19,9 @@ CommandLine read_command_line(int argc, const char* const* argv) {
     const bool fits = !line.operands.empty() && line.operands.size() <= most && !line.operands.front().empty();
     line.request = !fits ? Request::misuse : first == "--init" ? Request::init : Request::identity;
   }
-  if (first.size() >= 2 && first[0] == '/' && std::toupper(static_cast<unsigned char>(first[1])) == 'O')
+  line.headless = first == "--station";
+  const std::string_view option = !line.headless ? first : argc > 2 && argv[2] != nullptr ? argv[2] : "";
+  if (option.size() >= 2 && option[0] == '/' && std::toupper(static_cast<unsigned char>(option[1])) == 'O')
     line.io_test_v205 = 1;
   return line;
 }
@@ -41,6 +43,7 @@ std::string readme_text() {
 
 constexpr const char* usage_lines =
     "Usage: tessaron [/O]\n"
+    "       tessaron --station [/O]\n"
     "       tessaron --init DIR\n"
     "       tessaron --id ID [GROUP]\n"
     "       tessaron --help | --version\n";
@@ -55,6 +58,12 @@ std::string usage_text() {
          "to leave waiting and run the tests from its menus.\n"
          "\n"
          "  /O             the I/O test of version 2.05 (only the first argument is read)\n"
+         "  --station      a station without a screen, as a service runs it: it waits for\n"
+         "                 tests for ever, takes every message that waits for Ok as answered,\n"
+         "                 writes each message, each change of its status fields and, every\n"
+         "                 10 s, its progress to standard error, and ends on Stop Loads (exit\n"
+         "                 code 255), on a fatal error, or on SIGTERM or SIGINT, giving back\n"
+         "                 what it holds in the common path\n"
          "  --init DIR     makes DIR a common path: the parameter file qxlparms.cfg, README.TXT,\n"
          "                 about.txt, the title picture QX_TS210.PCX and a copy of this program,\n"
          "                 which stations start there; writes nothing when any of them is there\n"

@@ -1,8 +1,9 @@
 #pragma once
 // The command line: the one option of the benchmark, /O as the first
-// argument; what a user of a Linux program asks first, --help and
-// --version, answered before anything else is read; and the two commands
-// that set up a LAN, --init DIR and --id ID [GROUP].
+// argument; a station without a screen, --station [/O]; what a user of a
+// Linux program asks first, --help and --version, answered before anything
+// else is read; and the two commands that set up a LAN, --init DIR and
+// --id ID [GROUP].
 
 #include <cstdint>
 #include <cstdio>
@@ -15,11 +16,12 @@ enum class Request { run, help, version, init, identity, misuse };
 struct CommandLine {
   Request request = Request::run;
   int16_t io_test_v205 = 0;           // 1 for "/" and an "O" of either case: the version 2.05 I/O test
+  bool headless = false;              // --station: no display, wait mode for ever, the screen told on standard error
   std::vector<std::string> operands;  // the folder of --init; the ID and group of --id
 };
 
-// Only the first argument is examined; for a run the rest are ignored, and
-// no argument is an error.
+// Only the first argument is examined (after --station, the second); for a
+// run the rest are ignored, and no argument is an error.
 CommandLine read_command_line(int argc, const char* const* argv);
 
 // What --help prints: the arguments, the settings, where drive C is on this

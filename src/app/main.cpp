@@ -2,9 +2,11 @@
 #include "app/id_command.h"
 #include "app/init_command.h"
 #include "app/startup.h"
+#include "platform/dos/standard_streams.h"
 #include "platform/fileserver/program_image.h"
 
 int main(int argc, char** argv) {
+  dos::keep_standard_streams_open();
   const CommandLine command = read_command_line(argc, argv);
   switch (command.request) {
     case Request::run:

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -14,18 +15,23 @@
 #include "platform/fileserver/held_files.h"
 #include "platform/fileserver/program_image.h"
 #include "platform/fileserver/server_clock.h"
+#include "platform/gfx/memory_pixel_kit.h"
 #include "platform/sdl/video_window.h"
+#include "platform/ui/headless_display.h"
 #include "platform/ui/screen_shot.h"
 #include "screen/countdown.h"
 #include "screen/exit_paths.h"
+#include "screen/progress_line.h"
 #include "screen/screen.h"
 #include "screen/splash_picture.h"
+#include "screen/station_log.h"
 #include "station/common_files.h"
 #include "station/parameter_file.h"
 #include "station/program_state.h"
 #include "station/semaphores.h"
 #include "station/start_instant.h"
 #include "station/station_identity.h"
+#include "station/version.h"
 
 int run_program(const CommandLine& command) {
   // Only the character handling follows the user: numbers in records and
@@ -40,8 +46,15 @@ int run_program(const CommandLine& command) {
   program_path = fileserver::executable_path();
   io_test_v205 = command.io_test_v205;
   ui::install_screen_shot_signal();
+  if (command.headless) {
+    start_station_log();
+    set_progress_listener(tell_progress);
+    // A log reader that went away (an ssh session, say) must not end the station without its clean-up.
+    std::signal(SIGPIPE, SIG_IGN);
+  }
   // Without a pixel window the kit answers neither EGA nor VGA and the splash is skipped.
-  const std::unique_ptr<gfx::PixelKit> pixel_kit = open_pixel_kit();
+  const std::unique_ptr<gfx::PixelKit> pixel_kit =
+      command.headless ? std::make_unique<gfx::MemoryPixelKit>() : open_pixel_kit();
   SplashPicture splash(5, *pixel_kit);
   show_splash_picture(splash, "QX_TS210.PCX");
 
@@ -56,7 +69,8 @@ int run_program(const CommandLine& command) {
   fileserver::watch_server_clock(common_clock_directory);
   // Before the common path is cleared: a station that cannot show its
   // screen must not break a test that runs on the LAN.
-  std::unique_ptr<ui::Display> screen_display = open_display();
+  std::unique_ptr<ui::Display> screen_display =
+      command.headless ? std::make_unique<ui::HeadlessDisplay>() : open_display();
   if (!screen_display) {
     std::fputs("Unable to open a display: run Tessaron in a terminal\n", stderr);
     std::exit(255);
@@ -67,6 +81,7 @@ int run_program(const CommandLine& command) {
   if (!screen_display->text_mode() && sdl::register_video_driver() < 0) std::exit(15);
 
   build_screen(std::move(screen_display));
+  write_station_log(std::string("Started without a screen: ") + version_line);
   run_main_loop();
 
   destroy_screen();

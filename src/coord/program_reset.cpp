@@ -10,6 +10,7 @@
 #include "screen/exit_paths.h"
 #include "screen/messages.h"
 #include "screen/progress_line.h"
+#include "screen/station_log.h"
 #include "screen/text_viewer.h"
 #include "screen/wait_flags.h"
 #include "station/parameter_record.h"
@@ -41,6 +42,7 @@ void reset_program_state() {
   set_progress_listener(nullptr);
   clear_progress_line();
   out_of_memory_guard = 0;
+  stop_station_log();
 
   captures_left.clear();
   latest_sum = 0.0f;

@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 
 #include "coord/blanker.h"
 #include "coord/late_start.h"
@@ -7,6 +8,7 @@
 #include "screen/messages.h"
 #include "screen/progress_line.h"
 #include "screen/screen.h"
+#include "screen/station_log.h"
 #include "screen/status_fields.h"
 #include "screen/wait_flags.h"
 #include "station/parameter_record.h"
@@ -32,14 +34,20 @@ void serve_user_interface() {
   }
 }
 
+// Its Ok ends wait mode: a station without a screen tells it and never answers it.
+void show_new_waiting_window(std::string_view text) {
+  show_message_window(build_message_window("Waiting", text, wait_for_ok));
+  write_station_log("Waiting: " + std::string(text));
+}
+
 void show_waiting_window() {
   if (ui::Window* open = current_message_window()) {
     add_message_ok_button(*open);
     window_manager->add(*open);
   } else if (running_selections.empty()) {
-    show_message_window(build_message_window("Waiting", "Waiting for test identification from Coordinator station", wait_for_ok));
+    show_new_waiting_window("Waiting for test identification from Coordinator station");
   } else {
-    show_message_window(build_message_window("Waiting", running_test_note, wait_for_ok));
+    show_new_waiting_window(running_test_note);
   }
 }
 

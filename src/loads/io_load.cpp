@@ -14,6 +14,7 @@
 #include "platform/dos/heartbeat.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/load_file.h"
+#include "platform/fileserver/held_files.h"
 #include "screen/load_progress.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
@@ -244,6 +245,8 @@ void make_io_test_file() {
     return;
   }
   built_file.emplace(file);
+  // A station ended by a signal takes its test file with it.
+  fileserver::hold_written_file(name);
   set_test_field("I/O Throughput Test");
   set_state_field("Making Test File");
   test_parameters.io_file_size_kb = std::min(test_parameters.io_file_size_kb, largest_file_kb);
@@ -265,6 +268,7 @@ void make_io_test_file() {
 
 void remove_io_test_file() {
   if (built_file) dos::remove_if_same(io_test_file_name(), built_file->identity());
+  fileserver::let_go_file(io_test_file_name());
   built_file.reset();
 }
 

@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include "platform/dos/clock.h"
 #include "platform/dos/files.h"
+#include "platform/dos/format.h"
 #include "platform/dos/heartbeat.h"
 #include "platform/fileserver/server_clock.h"
+#include "screen/station_log.h"
 #include "station/common_files.h"
 #include "station/run_record.h"
 #include "station/semaphores.h"
@@ -38,6 +41,21 @@ void sleep_until(int64_t moment) {
 }
 
 std::string own_run_file() { return common_path_join(run_file_name(station_identity.station_id)); }
+
+// What a station without a screen tells of its run: how its start met the
+// instant and its operations' p50 and p99.
+void tell_run(const LoadRun& done) {
+  std::string text = done.offset_ns ? dos::format("started %+.2f ms from the common instant",
+                                                  static_cast<double>(*done.offset_ns) / 1e6)
+                                    : std::string("started as it saw the selection");
+  for (const auto& [timed, name, histogram] :
+       {std::tuple{done.reads_timed, "reads", &done.reads}, std::tuple{done.writes_timed, "writes", &done.writes}}) {
+    if (!timed) continue;
+    text += dos::format("; %s p50 %.3f ms, p99 %.3f ms", name, static_cast<double>(histogram->percentile_ns(0.5)) / 1e6,
+                        static_cast<double>(histogram->percentile_ns(0.99)) / 1e6);
+  }
+  write_station_log("run: " + text);
+}
 
 }  // namespace
 
@@ -74,6 +92,7 @@ void end_load_run() {
 const LoadRun* current_load_run() { return run ? &*run : nullptr; }
 
 bool write_run_file(const LoadRun& done) {
+  tell_run(done);
   RunRecord record;
   record.station = station_identity.station_id;
   record.instant_ns = done.instant_ns;

@@ -6,6 +6,7 @@
 #include "platform/fileserver/held_files.h"
 #include "screen/messages.h"
 #include "screen/screen.h"
+#include "screen/station_log.h"
 #include "station/program_state.h"
 #include "station/semaphores.h"
 #include "station/timing.h"
@@ -13,6 +14,7 @@
 int16_t out_of_memory_guard = 0;
 
 void emergency_exit() {
+  write_station_log("Ends with exit code 255");
   destroy_screen();
   fileserver::release_held_files();
   if (clear_on_exit == 1) clear_semaphores();

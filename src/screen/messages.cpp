@@ -7,6 +7,7 @@
 #include "screen/exit_paths.h"
 #include "screen/message_window.h"
 #include "screen/screen.h"
+#include "screen/station_log.h"
 #include "screen/wait_flags.h"
 #include "station/test_codes.h"
 
@@ -22,10 +23,27 @@ void to_standard_error(std::string_view text) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
 }
 
+// A station without a screen answers a waiting message itself: nobody else will.
+void tell_message(std::string_view title, std::string_view text, int16_t wait) {
+  if (!station_log_on()) return;
+  // The title leads the text's first line, which many texts start with a line end.
+  const std::size_t first = text.find_first_not_of("\r\n ");
+  std::string line(title);
+  line += ": ";
+  if (first != std::string_view::npos) line += text.substr(first);
+  if (wait == wait_for_ok) line += "\n(answered Ok)";
+  write_station_log(line);
+}
+
 void wait_and_close(int16_t wait) {
   if (wait != wait_for_ok) return;
   wait_for_message_ok();
   close_message_window();
+}
+
+void acknowledge_message() {
+  message_open = 0;
+  selected_test = message_acknowledged;
 }
 
 // The menus get the keyboard again; a message left on the screen stays visible below them.
@@ -43,6 +61,7 @@ bool show_error_window(std::string_view title, std::string_view text, int16_t wa
   close_message_window();
   ui::use_colour_table(error_colours);
   show_message_window(build_message_window(title, text, wait));
+  tell_message(title, text, wait);
   wait_and_close(wait);
   return true;
 }
@@ -82,10 +101,7 @@ void add_message_ok_button(ui::Window& window) {
 }
 
 ui::EventCode message_ok_selected(ui::Component&, const ui::Event&, ui::EventCode code) {
-  if (code == ui::event_select) {
-    message_open = 0;
-    selected_test = message_acknowledged;
-  }
+  if (code == ui::event_select) acknowledge_message();
   return code;
 }
 
@@ -97,6 +113,7 @@ std::unique_ptr<ui::Window> build_message_window(std::string_view title, std::st
 
 // An exit request met here is used up: the loop ignores what dispatch returns.
 void wait_for_message_ok() {
+  if (station_log_on()) return acknowledge_message();
   ui::Event event;
   while (message_open == 1) {
     event_manager->get(event, ui::Wait::yes);
@@ -113,6 +130,7 @@ void show_status_message(std::string_view text, int16_t wait) {
   // The row below the text field, inside the border: the text keeps all its rows.
   if (!status_note.empty()) window->add(std::make_unique<ui::Prompt>(0, 6, 63, status_note));
   show_message_window(std::move(window));
+  tell_message("Status Message", status_note.empty() ? std::string(text) : std::string(text) + "\n" + status_note, wait);
   wait_and_close(wait);
 }
 
@@ -131,6 +149,7 @@ void show_report_window(std::string_view title, std::string_view text, int16_t w
   ui::use_colour_table(report_colours);
   show_message_window(build_message_window(title, text, wait));
   ui::use_colour_table(normal_colours);
+  tell_message(title, text, wait);
   wait_and_close(wait);
   bring_main_window_forward();
 }

@@ -4,6 +4,7 @@
 
 #include "screen/line_window.h"
 #include "screen/screen.h"
+#include "screen/station_log.h"
 #include "station/station_identity.h"
 
 ui::Handle<ui::StringField> id_field;
@@ -19,17 +20,18 @@ ui::StringField& add_status_window(int column, int width, std::size_t kept, std:
   return line.field;
 }
 
-void show(const ui::Handle<ui::StringField>& field, std::string_view text) {
+void show(const ui::Handle<ui::StringField>& field, std::string_view text, const char* name) {
   if (!field) return;
   field->set_text(text);
   window_manager->refresh();
+  tell_field(name, field->text());
 }
 
 }  // namespace
 
-void set_test_field(std::string_view text) { show(test_field, text.substr(0, 20)); }
-void set_state_field(std::string_view text) { show(state_field, text.substr(0, 16)); }
-void set_mode_field(std::string_view text) { show(mode_field, text); }
+void set_test_field(std::string_view text) { show(test_field, text.substr(0, 20), "test"); }
+void set_state_field(std::string_view text) { show(state_field, text.substr(0, 16), "state"); }
+void set_mode_field(std::string_view text) { show(mode_field, text, "mode"); }
 
 void build_status_line() {
   char id[64];

@@ -255,6 +255,20 @@ SCRIPT
   current=$id
 }
 
+# start_headless_station_on n id [group]: starts station id without a screen
+# (--station) on host n, in the shared directory as that host mounts it, with
+# the binary from there; its standard error is station_log.
+start_headless_station_on() {
+  local n=$1 id=$2 group=${3:-MAINGRP} dir
+  dir=$(host_dir "$n")
+  rm -f "$dir/exit" "$dir/pid"
+  [ -n "${own_identity:-}" ] || printf '%s %s\r\n' "$id" "$group" >"$dir/drive-c/ws.id"
+  write_headless_script "$dir" "$(host_mount "$n")" TESSARON_DRIVE_C="$dir/drive-c" ./tessaron --station
+  ip netns exec "$(host_namespace "$n")" bash "$dir/run.sh" &
+  station_home[$id]=$dir
+  current=$id
+}
+
 # The stations of a test that runs both ways (start_stations), each on a
 # host of its own of a LAN made for them.
 start_stations_on_lan() {

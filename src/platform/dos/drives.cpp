@@ -88,6 +88,11 @@ std::optional<std::string> drive_root(char letter) {
 }
 
 std::optional<std::string> host_path(std::string_view dos_path) {
+  if (!has_drive(dos_path) && (dos_path.empty() || !is_separator(dos_path.front()))) rejoin_start_directory();
+  return host_path_without_rejoin(dos_path);
+}
+
+std::optional<std::string> host_path_without_rejoin(std::string_view dos_path) {
   std::string path;
   if (has_drive(dos_path)) {
     auto root = drive_root(dos_path[0]);
@@ -96,8 +101,6 @@ std::optional<std::string> host_path(std::string_view dos_path) {
     dos_path.remove_prefix(2);
   } else if (!dos_path.empty() && is_separator(dos_path.front())) {
     path = "/";
-  } else {
-    rejoin_start_directory();
   }
   while (!dos_path.empty()) {
     std::size_t end = 0;

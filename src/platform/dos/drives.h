@@ -14,8 +14,14 @@ std::optional<std::string> drive_root(char letter);
 // The host path for a DOS path. Each existing component is found exactly or,
 // failing that, ignoring case; a component that does not exist is kept as
 // given, so new files are created under the name as written. Empty for an
-// unmapped drive.
+// unmapped drive. A path without a drive is found from the current
+// directory, the start directory again where that is gone
+// (rejoin_start_directory).
 std::optional<std::string> host_path(std::string_view dos_path);
+// host_path without that look at the current directory, which costs a
+// request to a network file server: for a caller that asks the server about
+// the path itself and rejoins the start directory when that fails.
+std::optional<std::string> host_path_without_rejoin(std::string_view dos_path);
 
 // The DOS directory, a backslash unless it ends in one, and the name.
 std::string join_dos_path(std::string_view directory, std::string_view name);

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/dos/current_directory.h"
 #include "platform/dos/directory_handle.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/listing_memory.h"
@@ -66,6 +68,27 @@ std::optional<std::vector<std::string>> read_names(int dir_fd, std::string_view 
   return names;
 }
 
+// 0 when the path names a directory that is there, else why not (ENOTDIR
+// for another kind of file, ENOENT for a directory removed).
+int look_at_directory(const std::string& host_dir, struct statx& info) {
+  if (::statx(AT_FDCWD, directory_or_dot(host_dir).c_str(), AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &info) != 0)
+    return errno;
+  if (!S_ISDIR(info.stx_mode)) return ENOTDIR;
+  return info.stx_nlink == 0 ? ENOENT : 0;
+}
+
+// The names read from the directory, when it can be opened and is still there.
+std::optional<std::vector<std::string>> read_directory(const std::string& host_dir, std::string_view name_pattern,
+                                                       SearchKind kind) {
+  const int dir_fd = open_directory(host_dir);
+  if (dir_fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<std::vector<std::string>> names;
+  if (::fstat(dir_fd, &info) == 0 && info.st_nlink != 0) names = read_names(dir_fd, name_pattern, kind);
+  ::close(dir_fd);
+  return names;
+}
+
 ListingMemory* listing_memory = nullptr;
 
 }  // namespace
@@ -115,29 +138,34 @@ Listing list_entries(std::string_view dos_pattern, SearchKind kind) {
   const std::string_view name_pattern = dos_pattern.substr(dir_part.size());
 
   Listing listing;
-  const auto dir = host_path(dir_part);
+  // One request asks the server for the directory's state as it is now
+  // (past any attribute cache); the directory is opened and read only when
+  // it may have changed since the names kept were read. That look also
+  // tells whether the current directory is still there: only where it fails
+  // is the start directory rejoined, and the look made again.
+  auto dir = host_path_without_rejoin(dir_part);
   if (!dir) return listing;
-  const int dir_fd = open_directory(*dir);
-  if (dir_fd < 0) {
-    if (errno != ENOENT && errno != ENOTDIR) listing.state = DirectoryState::unreadable;
-    return listing;
+  struct statx info {};
+  int failure = look_at_directory(*dir, info);
+  if (failure != 0 && (dir->empty() || dir->front() != '/') && rejoin_start_directory()) {
+    dir = host_path(dir_part);
+    if (!dir) return listing;
+    failure = look_at_directory(*dir, info);
   }
-  struct stat info {};
-  const bool answered = ::fstat(dir_fd, &info) == 0;
   // A removed directory lists nothing, whatever was read from it before.
-  if (!answered || info.st_nlink == 0) {
-    if (!answered) listing.state = DirectoryState::unreadable;
-    ::close(dir_fd);
+  if (failure != 0) {
+    if (failure != ENOENT && failure != ENOTDIR) listing.state = DirectoryState::unreadable;
     return listing;
   }
-  const DirectoryStamp stamp{info.st_dev, info.st_ino, info.st_mtim};
+  const DirectoryStamp stamp{::makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino,
+                             {info.stx_mtime.tv_sec, info.stx_mtime.tv_nsec}};
   std::string key = directory_or_dot(*dir);
   key += '\0';
   key += name_pattern;
   key += '\0';
   key += kind == SearchKind::plain_files ? 'f' : 'd';
 
-  const NameReader read = [&] { return read_names(dir_fd, name_pattern, kind); };
+  const NameReader read = [&] { return read_directory(*dir, name_pattern, kind); };
   std::optional<std::vector<std::string>> read_now;
   const std::vector<std::string>* names = nullptr;
   if (listing_memory != nullptr) {
@@ -145,7 +173,6 @@ Listing list_entries(std::string_view dos_pattern, SearchKind kind) {
   } else if ((read_now = read())) {
     names = &*read_now;
   }
-  ::close(dir_fd);
   if (names == nullptr) {
     listing.state = DirectoryState::unreadable;
     return listing;

@@ -27,11 +27,13 @@ struct HeldFile {
   dev_t device = 0;
   ino_t inode = 0;
   timespec changed{};
+  bool written = false;  // its change time moves while held
 };
 
 bool is_the_file_held(const HeldFile& slot, const struct stat& info) {
-  return info.st_dev == slot.device && info.st_ino == slot.inode && info.st_ctim.tv_sec == slot.changed.tv_sec &&
-         info.st_ctim.tv_nsec == slot.changed.tv_nsec;
+  return info.st_dev == slot.device && info.st_ino == slot.inode &&
+         (slot.written ||
+          (info.st_ctim.tv_sec == slot.changed.tv_sec && info.st_ctim.tv_nsec == slot.changed.tv_nsec));
 }
 
 // A station holds at most a few files at a time (its locks and its selection).
@@ -70,9 +72,7 @@ void let_go_files_gone() {
   }
 }
 
-}  // namespace
-
-void hold_file(std::string_view dos_path) {
+void hold(std::string_view dos_path, bool written) {
   const auto path = absolute_host_path(dos_path);
   struct stat info {};
   if (!path || path->size() >= PATH_MAX || dos_path.size() >= PATH_MAX || ::lstat(path->c_str(), &info) != 0) return;
@@ -89,8 +89,15 @@ void hold_file(std::string_view dos_path) {
   slot.device = info.st_dev;
   slot.inode = info.st_ino;
   slot.changed = info.st_ctim;
+  slot.written = written;
   slot.held.store(true);
 }
+
+}  // namespace
+
+void hold_file(std::string_view dos_path) { hold(dos_path, false); }
+
+void hold_written_file(std::string_view dos_path) { hold(dos_path, true); }
 
 void let_go_file(std::string_view dos_path) {
   for (HeldFile& slot : held_files) {

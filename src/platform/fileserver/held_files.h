@@ -11,6 +11,10 @@ namespace fileserver {
 
 // Holds a file this process has just created.
 void hold_file(std::string_view dos_path);
+// Holds a file this process has just created and goes on writing (a test
+// file): each write moves its change time, so it is known by its device and
+// inode alone.
+void hold_written_file(std::string_view dos_path);
 // This process no longer holds the file (it deleted it, or means to).
 void let_go_file(std::string_view dos_path);
 // Removes a held file and lets it go, but only where it is still the file

@@ -17,8 +17,9 @@ inline constexpr int32_t stamp_period_ms = 2000;
 // process that died: a holder stamps every period whatever it does.
 inline constexpr int32_t lock_lifetime_s = 60;
 // Files rewritten with their content: every waiting station keeps one, and
-// each rewrite is a few requests to the server, so they go less often.
-inline constexpr int32_t rewrite_period_ms = 5000;
+// each rewrite is six requests to the server (a poll is one), so they go
+// only four times a lifetime.
+inline constexpr int32_t rewrite_period_ms = 15000;
 
 // Starts stamping the file, with a first stamp now.
 void hold_stamped(std::string_view dos_path);

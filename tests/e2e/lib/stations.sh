@@ -22,14 +22,21 @@ fail() {
 }
 
 # end_stations [socket]: ends every station's session of that tmux server
-# (this test's unless given) and waits (10 s at most) until the programs
-# have ended: one still ending may write in the common path while it goes.
+# (this test's unless given) and every station without a screen of its work
+# folder, and waits (10 s at most) until the programs have ended: one still
+# ending may write in the common path while it goes.
 end_stations() {
-  local server=${1:-$socket} programs pane i
+  local server=${1:-$socket} programs pane i pid
   programs=$(for pane in $(tmux -S "$server" list-panes -a -F '#{pane_pid}' 2>/dev/null); do
     pgrep -P "$pane" -x tessaron || true
   done)
   tmux -S "$server" kill-server 2>/dev/null || true
+  for pid in $(cat "$(dirname "$server")/headless.pids" 2>/dev/null); do
+    # Only a station still running: the number may be another program's by now.
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = tessaron ] || continue
+    kill -TERM "$pid" 2>/dev/null || true
+    programs+=" $pid"
+  done
   for i in $(seq 100); do
     [ -n "$programs" ] && kill -0 $programs 2>/dev/null || return 0
     sleep 0.1
@@ -86,6 +93,46 @@ SCRIPT
   current=$id
 }
 
+# write_headless_script dir start_dir command...: dir/run.sh, which runs the
+# command (a station without a screen) in start_dir as a service manager
+# would: no terminal, an empty standard input, standard error in dir/stderr,
+# and SIGINT at its default although the script runs in the background. Its
+# process id goes to dir/pid and to the work folder's list, which
+# end_stations ends; its exit code to dir/exit.
+write_headless_script() {
+  local dir=$1 start_dir=$2
+  shift 2
+  cat >"$dir/run.sh" <<SCRIPT
+set -m
+cd "$start_dir"
+: >"$dir/stdin"
+env --default-signal=INT $* <"$dir/stdin" >"$dir/stdout" 2>"$dir/stderr" &
+echo \$! >"$dir/pid"
+echo \$! >>"$work/headless.pids"
+wait \$!
+echo \$? >"$dir/exit"
+SCRIPT
+}
+
+# start_headless_station [id [group [directory]]]: starts a station without
+# a screen (--station) in the common path (or the directory given), in the
+# background. Makes the station current; station_log shows what it wrote.
+start_headless_station() {
+  local id=${1:-001} group=${2:-MAINGRP} start_dir=${3:-$common} dir
+  dir=$(station_dir "$id")
+  mkdir -p "$dir/drive-c"
+  rm -f "$dir/exit" "$dir/pid"
+  [ -n "${own_identity:-}" ] || printf '%s %s\r\n' "$id" "$group" >"$dir/drive-c/ws.id"
+  write_headless_script "$dir" "$start_dir" $station_prefix env -u DISPLAY -u WAYLAND_DISPLAY \
+    TESSARON_DRIVE_C="$dir/drive-c" "$binary" --station
+  bash "$dir/run.sh" &
+  current=$id
+  wait_until "station $id has started" test -s "$dir/pid"
+}
+
+# The current station's standard error, when it runs without a screen.
+station_log() { cat "$(station_dir "$current")/stderr" 2>/dev/null; }
+
 # start_stations id...: each station in the common path, or with
 # TESSARON_E2E_STATIONS=lan each on a host of the test LAN.
 start_stations() {
@@ -109,6 +156,10 @@ station_program_pid() {
 # The process id of the current station's program.
 station_pid() {
   local shell_pid
+  if [ -s "$(station_dir "$current")/pid" ]; then
+    cat "$(station_dir "$current")/pid"
+    return
+  fi
   shell_pid=$(tmux -S "$socket" display-message -p -t "station-$current:" '#{pane_pid}')
   pgrep -P "$shell_pid" -x tessaron || pgrep -P "$shell_pid" | head -n 1
 }

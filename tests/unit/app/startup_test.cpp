@@ -19,32 +19,40 @@ namespace {
 
 using testing_support::TempDir;
 
-TEST(CommandLine, OnlyTheFirstArgumentIsExamined) {
+TEST(CommandLine, OnlyTheFirstArgumentIsExaminedOrAfterStationTheSecond) {
   const struct {
     std::vector<const char*> args;
     Request request;
     int16_t io_test_v205;
+    bool headless;
   } cases[] = {
-      {{"tessaron"}, Request::run, 0},
-      {{"tessaron", "/O"}, Request::run, 1},
-      {{"tessaron", "/o"}, Request::run, 1},
-      {{"tessaron", "/Oxyz"}, Request::run, 1},
-      {{"tessaron", "/X"}, Request::run, 0},
-      {{"tessaron", "O"}, Request::run, 0},
-      {{"tessaron", "/"}, Request::run, 0},
-      {{"tessaron", "/X", "/O"}, Request::run, 0},
-      {{"tessaron", "/O", "/X"}, Request::run, 1},
-      {{"tessaron", "--help"}, Request::help, 0},
-      {{"tessaron", "--version", "/O"}, Request::version, 0},
-      {{"tessaron", "/O", "--help"}, Request::run, 1},
-      {{"tessaron", "--HELP"}, Request::run, 0},
-      {{"tessaron", "--help=all"}, Request::run, 0},
+      {{"tessaron"}, Request::run, 0, false},
+      {{"tessaron", "/O"}, Request::run, 1, false},
+      {{"tessaron", "/o"}, Request::run, 1, false},
+      {{"tessaron", "/Oxyz"}, Request::run, 1, false},
+      {{"tessaron", "/X"}, Request::run, 0, false},
+      {{"tessaron", "O"}, Request::run, 0, false},
+      {{"tessaron", "/"}, Request::run, 0, false},
+      {{"tessaron", "/X", "/O"}, Request::run, 0, false},
+      {{"tessaron", "/O", "/X"}, Request::run, 1, false},
+      {{"tessaron", "--help"}, Request::help, 0, false},
+      {{"tessaron", "--version", "/O"}, Request::version, 0, false},
+      {{"tessaron", "/O", "--help"}, Request::run, 1, false},
+      {{"tessaron", "--HELP"}, Request::run, 0, false},
+      {{"tessaron", "--help=all"}, Request::run, 0, false},
+      {{"tessaron", "--station"}, Request::run, 0, true},
+      {{"tessaron", "--station", "/o"}, Request::run, 1, true},
+      {{"tessaron", "--station", "/X", "/O"}, Request::run, 0, true},
+      {{"tessaron", "--station", "--help"}, Request::run, 0, true},
+      {{"tessaron", "/O", "--station"}, Request::run, 1, false},
+      {{"tessaron", "--STATION"}, Request::run, 0, false},
   };
   for (const auto& c : cases) {
     const CommandLine line = read_command_line(static_cast<int>(c.args.size()), c.args.data());
-    const std::string shown = c.args.size() > 1 ? c.args[1] : "no argument";
+    const std::string shown = c.args.size() > 1 ? c.args[1] + std::string(c.args.size() > 2 ? " ..." : "") : "no argument";
     EXPECT_EQ(line.request, c.request) << shown;
     EXPECT_EQ(line.io_test_v205, c.io_test_v205) << shown;
+    EXPECT_EQ(line.headless, c.headless) << shown;
   }
 }
 

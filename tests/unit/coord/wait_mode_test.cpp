@@ -8,6 +8,7 @@
 #include "coord/wait_mode.h"
 #include "platform/ui/keys.h"
 #include "screen/screen.h"
+#include "screen/station_log.h"
 #include "station/program_state.h"
 #include "station/semaphores.h"
 #include "station/timing.h"
@@ -231,6 +232,33 @@ TEST_F(WaitMode, StopSelectionEndsTheStation) {
   clear_on_exit = 1;
   EXPECT_EXIT(run_wait_mode(), testing::ExitedWithCode(255), "");
   EXPECT_FALSE(exists("notest.sem")) << "cleared on the way out by the station that stopped the loads";
+}
+
+// Without a screen nobody answers: the warning's Ok is taken as given, the
+// result window that becomes the waiting window is never answered, and the
+// station waits until Stop Loads ends it; each step is a line on standard error.
+TEST_F(WaitMode, WithoutAScreenTheStationTellsEachStepAndEndsOnlyOnStop) {
+  start_station_log();
+  remove("qxlparms.cfg");
+  write_file("nttest.sem", "");
+  clock.after_sleep = [&](int64_t) {
+    if (++sleeps == 1) remove("nttest.sem");
+    // Many polls with the result window serving as the waiting window.
+    if (sleeps == 40) write_file("notest.sem", "");
+  };
+  const std::string warning = ".* 001 Error Message: Warning: Problems with Parameter file \\| \\(answered Ok\\)\n";
+  const std::string polling = ".* 001 test \"No Test Selected\"\n.* 001 state \"Waiting...\"\n";
+  const std::string cycle = ".* 001 test \" \"\n.* 001 state \" \"\n" + warning;
+  EXPECT_EXIT(run_wait_mode(), testing::ExitedWithCode(255),
+              "^[^\n]* 001 mode \"Test Station\"\n" + warning + polling +
+                  ".* 001 Waiting: Waiting for test identification from Coordinator station\n" + cycle +
+                  ".* 001 test \"NIC Throughput Test\"\n"
+                  ".* 001 state \"Running\"\n"
+                  ".* 001 Status Message: NIC Throughput Test \\| Block Size = 4096 bytes \\| .*\n"
+                  ".* 001 4096 Byte Transfers: Reads = 400 \\| Seconds = 1 \\| Sec/Reads = 0.00250 \\| "
+                  "Throughput = 13107200 bits/sec\n"
+                  ".* 001 state \"Done\"\n" +
+                  polling + cycle + ".* 001 Ends with exit code 255\n$");
 }
 
 TEST_F(WaitMode, BlankerShowsAfterTheIntervalMovesEveryEleventhPollAndWakes) {
