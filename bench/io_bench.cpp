@@ -2,7 +2,10 @@
 // file size, block size and access pattern, in the same I/O mode: on a FUSE
 // mount with direct_io (bindfs over a directory of this machine) with direct
 // I/O, and on tmpfs; or only in the directory given, such as a network mount.
-// Prints each rate in operations per second and the ratio load / fio.
+// Prints each rate in operations per second and the ratio load / fio, with
+// the load's transfers timed into its latency histograms, as a station runs,
+// and untimed, and what the timing costs; then the load's p50 and p99 of
+// random reads beside fio's completion latency for the same job.
 //
 //   io_bench [seconds per measurement, default 3] [directory to back the FUSE mount]
 //   io_bench seconds --in directory label
@@ -18,10 +21,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "comparison.h"
 #include "reference_tools.h"
 #include "loads/io_load.h"
+#include "loads/load_run.h"
 #include "platform/dos/load_file.h"
 #include "platform/fileserver/file_server.h"
 #include "station/parameter_record.h"
@@ -83,17 +89,78 @@ bool takes_direct(const fs::path& dir) {
   return direct;
 }
 
+// The load's p50 and p99 of random reads beside fio's completion latency
+// for the same job on the same file (psync, one job, offsets at any byte
+// as the load's are), per round the load's over fio's.
+void compare_latency(const char* place, const fs::path& dir, double seconds, int rounds, bool direct) {
+  const Pattern& pattern = patterns[2];
+  std::vector<double> p50, p99, load_p50, load_p99, fio_p50, fio_p99;
+  const auto fio = [&] {
+    std::ostringstream job;
+    job << "--ioengine=psync --filename='" << (dir / "iot001.x$x").string() << "' --size=" << file_kb
+        << "k --bs=" << block_size << " --rw=randread --blockalign=1 --direct=" << (direct ? 1 : 0)
+        << " --time_based --runtime=" << seconds << " --norandommap --randrepeat=0";
+    const std::vector<double> clat = bench::fio_read_clat_ns(job.str(), {"50.000000", "99.000000"});
+    fio_p50.push_back(clat[0] / 1e3);
+    fio_p99.push_back(clat[1] / 1e3);
+  };
+  const auto load = [&] {
+    load_rate(dir, pattern, static_cast<int32_t>(seconds * 1000));
+    const LoadRun* run = current_load_run();
+    load_p50.push_back(run ? static_cast<double>(run->reads.percentile_ns(0.5)) / 1e3 : 0.0);
+    load_p99.push_back(run ? static_cast<double>(run->reads.percentile_ns(0.99)) / 1e3 : 0.0);
+  };
+  test_parameters.sequential = pattern.sequential;
+  test_parameters.do_writes = pattern.do_writes;
+  test_parameters.rw_ratio = pattern.rw_ratio;
+  for (int round = 0; round < rounds; ++round) {
+    // The load makes its file and removes it at its end: fio reads it first, or one made anew after.
+    if (round % 2 == 0) {
+      make_io_test_file();
+      fio();
+      load();
+    } else {
+      load();
+      make_io_test_file();
+      fio();
+      remove_io_test_file();
+    }
+    p50.push_back(bench::ratio(load_p50.back(), fio_p50.back()));
+    p99.push_back(bench::ratio(load_p99.back(), fio_p99.back()));
+  }
+  for (const auto& [name, ratios, mine, theirs] :
+       {std::tuple{"p50", &p50, &load_p50, &fio_p50}, std::tuple{"p99", &p99, &load_p99, &fio_p99}}) {
+    const bench::Spread ratio = bench::spread_of(*ratios);
+    std::printf("%s, random read latency %s: load %.1f us  fio clat %.1f us  ratio %.3f [%.3f-%.3f] (target 0.90-1.10)\n",
+                place, name, bench::spread_of(*mine).median, bench::spread_of(*theirs).median, ratio.median,
+                ratio.low, ratio.high);
+  }
+  std::fflush(stdout);
+}
+
 void compare(const char* place, const fs::path& dir, double seconds, int rounds) {
   fs::current_path(dir);  // the test file lies in the current directory
   test_parameters.common_path = dir.string();
   const bool direct = takes_direct(dir);
   for (const Pattern& pattern : patterns) {
-    Comparison comparison(std::string(place) + ", " + pattern.name + (direct ? ", direct" : ", cached"));
-    for (int round = 0; round < rounds; ++round)
-      comparison.round(round, [&] { return load_rate(dir, pattern, static_cast<int32_t>(seconds * 1000)); },
-                       [&] { return fio_rate(dir, pattern, seconds, direct); });
-    comparison.report("op/s", 0.90, pattern.sequential ? "" : "  (load offsets unaligned, fio's aligned)");
+    const std::string what = std::string(place) + ", " + pattern.name + (direct ? ", direct" : ", cached");
+    // With each transfer timed into the histograms, as a station runs, and without.
+    Comparison timed(what), untimed(what + ", untimed");
+    for (int round = 0; round < rounds; ++round) {
+      for (const bool timing : {round % 2 == 0, round % 2 != 0}) {
+        time_operations = timing;
+        (timing ? timed : untimed)
+            .round(round, [&] { return load_rate(dir, pattern, static_cast<int32_t>(seconds * 1000)); },
+                   [&] { return fio_rate(dir, pattern, seconds, direct); });
+      }
+    }
+    time_operations = true;
+    const char* note = pattern.sequential ? "" : "  (load offsets unaligned, fio's aligned)";
+    timed.report("op/s", 0.90, note);
+    untimed.report("op/s", 0.90, note);
+    bench::report_cost(timed, untimed, "timed/untimed", 0.98);
   }
+  compare_latency(place, dir, seconds, rounds, direct);
   fs::remove(dir / "fio.dat");
 }
 

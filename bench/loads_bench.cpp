@@ -22,6 +22,9 @@
 #include "comparison.h"
 #include "reference_tools.h"
 #include "loads/cpu_load.h"
+#include "loads/load_run.h"
+#include "platform/dos/clock.h"
+#include "station/latency_histogram.h"
 #include "loads/nic_load.h"
 #include "platform/fileserver/file_server.h"
 #include "platform/fileserver/lock_stamps.h"
@@ -43,6 +46,20 @@ double nic_rate(const fs::path& common, uint32_t block, int32_t length_ms, uint6
   if (run_nic_test(length_ms) != 0) return 0.0;
   blocks = static_cast<uint64_t>(bench::captured_field(common, 3));
   return static_cast<double>(blocks) * block / seconds_since(start);
+}
+
+// What timing one operation into a histogram costs by itself, two clock
+// readings and the count, in nanoseconds: the bound on the histogram's cost
+// that the loads' noisy ratios cannot give.
+double timing_ns() {
+  constexpr int operations = 10'000'000;
+  LatencyHistogram histogram;
+  const auto start = Clock::now();
+  for (int i = 0; i < operations; ++i) {
+    const int64_t before = dos::operation_clock_ns();
+    histogram.record(dos::operation_clock_ns() - before);
+  }
+  return seconds_since(start) * 1e9 / operations;
 }
 
 double cpu_rate(const fs::path& common, int32_t length_ms) {
@@ -86,6 +103,8 @@ int main(int argc, char** argv) {
   // dd on a file whose pages were dropped; a warm-cache dd, which reads memory
   // rather than the disk, is shown beside it.
   Comparison direct("NIC 4096 B, direct, vs dd iflag=direct");
+  // Each read timed into the latency histogram, as a station runs, and untimed.
+  Comparison untimed("NIC 4096 B, direct, vs dd iflag=direct, untimed");
   Comparison cold("NIC 65532 B, cached, vs dd, pages dropped");
   Comparison warm("NIC 65532 B, cached, vs dd warm cache");
   Comparison cpu("CPU units vs bare chdir(\".\") loop");
@@ -93,13 +112,21 @@ int main(int argc, char** argv) {
   uint64_t direct_blocks = 0;
   uint64_t blocks = 0;
   for (int round = 0; round < rounds; ++round) {
-    direct.round(round, [&] { return nic_rate(dir, 4096, length_ms, direct_blocks); },
+    for (const bool timing : {round % 2 == 0, round % 2 != 0}) {
+      time_operations = timing;
+      (timing ? direct : untimed)
+          .round(round, [&] { return nic_rate(dir, 4096, length_ms, direct_blocks); },
                  [&] { return bench::dd_rate(file, 4096, "direct", direct_blocks); });
+    }
+    time_operations = true;
     cold.round(round, [&] { return nic_rate(dir, 65532, length_ms, blocks); }, [&] { return bench::dd_rate(file, 65532, "cold"); });
     warm.round(round, [&] { return nic_rate(dir, 65532, length_ms, blocks); }, [&] { return bench::dd_rate(file, 65532, ""); });
     cpu.round(round, [&] { return cpu_rate(dir, length_ms); }, [&] { return bench::bare_chdir_rate(seconds); });
   }
   direct.report("B/s", 0.97);
+  untimed.report("B/s", 0.97);
+  bench::report_cost(direct, untimed, "timed/untimed", 0.98);
+  std::printf("%-52s one operation timed into the histogram: %.1f ns\n", "", timing_ns());
   cold.report("B/s", 0.97);
   warm.report("B/s", 0.97);
   cpu.report("u/s", 0.90);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "comparison.h"
 
@@ -67,16 +68,39 @@ inline std::size_t after_key(const std::string& json, const char* key, std::size
   return at == std::string::npos ? at : at + needle.size();
 }
 
-// fio run with these job options (one job, its output as JSON): its reads
-// and writes per second together; 0 when it failed.
-inline double fio_iops(const std::string& job) {
+// fio's JSON output of a run with these job options (one job); empty when it failed.
+inline std::string fio_json(const std::string& job) {
   const std::string command = "fio --output-format=json --name=io --numjobs=1 " + job + " 2>/dev/null";
   std::FILE* out = ::popen(command.c_str(), "r");
-  if (out == nullptr) return 0.0;
+  if (out == nullptr) return {};
   std::string json;
   char chunk[4096];
   for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, out)) > 0;) json.append(chunk, got);
-  if (::pclose(out) != 0) return 0.0;
+  if (::pclose(out) != 0) return {};
+  return json;
+}
+
+// fio's completion latency of its reads at these percentiles ("50.000000",
+// as its JSON names them), in nanoseconds; 0 for one it did not give.
+inline std::vector<double> fio_read_clat_ns(const std::string& job, const std::vector<std::string>& percentiles) {
+  const std::string json = fio_json(job);
+  std::vector<double> values(percentiles.size(), 0.0);
+  const std::size_t read = after_key(json, "read", 0);
+  const std::size_t clat = read == std::string::npos ? read : after_key(json, "clat_ns", read);
+  const std::size_t listed = clat == std::string::npos ? clat : after_key(json, "percentile", clat);
+  if (listed == std::string::npos) return values;
+  for (std::size_t i = 0; i < percentiles.size(); ++i) {
+    const std::size_t value = after_key(json, percentiles[i].c_str(), listed);
+    if (value != std::string::npos) values[i] = std::strtod(json.c_str() + value, nullptr);
+  }
+  return values;
+}
+
+// fio run with these job options: its reads and writes per second
+// together; 0 when it failed.
+inline double fio_iops(const std::string& job) {
+  const std::string json = fio_json(job);
+  if (json.empty()) return 0.0;
   double iops = 0;
   for (const char* direction : {"read", "write"}) {
     const std::size_t section = after_key(json, direction, 0);

@@ -14,6 +14,7 @@
 #include "platform/fileserver/file_server.h"
 #include "platform/fileserver/held_files.h"
 #include "platform/fileserver/program_image.h"
+#include "platform/fileserver/server_clock.h"
 #include "platform/gfx/memory_pixel_kit.h"
 #include "platform/sdl/video_window.h"
 #include "platform/ui/headless_display.h"
@@ -28,6 +29,7 @@
 #include "station/parameter_file.h"
 #include "station/program_state.h"
 #include "station/semaphores.h"
+#include "station/start_instant.h"
 #include "station/station_identity.h"
 #include "station/version.h"
 
@@ -63,6 +65,8 @@ int run_program(const CommandLine& command) {
     std::fprintf(stderr, "%s\n", why.c_str());
     std::exit(255);
   }
+  // From now on the stations' clocks are set against the common path's server.
+  fileserver::watch_server_clock(common_clock_directory);
   // Before the common path is cleared: a station that cannot show its
   // screen must not break a test that runs on the LAN.
   std::unique_ptr<ui::Display> screen_display =

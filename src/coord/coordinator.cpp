@@ -7,14 +7,18 @@
 #include "coord/batch_run.h"
 #include "coord/io_file_barrier.h"
 #include "coord/roster.h"
+#include "coord/run_summary.h"
 #include "coord/wait_mode.h"
 #include "loads/capture.h"
 #include "loads/io_load.h"
 #include "loads/load_by_code.h"
+#include "loads/load_run.h"
 #include "platform/dos/assertion.h"
 #include "platform/dos/files.h"
+#include "platform/dos/format.h"
 #include "platform/dos/keyboard.h"
 #include "results/raw_data.h"
+#include "results/run_collection.h"
 #include "screen/messages.h"
 #include "screen/progress_line.h"
 #include "screen/status_fields.h"
@@ -25,7 +29,9 @@
 #include "station/program_state.h"
 #include "station/result_file_names.h"
 #include "station/run_description.h"
+#include "station/run_overlap.h"
 #include "station/semaphores.h"
+#include "station/start_instant.h"
 #include "station/timing.h"
 
 namespace {
@@ -38,11 +44,19 @@ void withdraw_selection(const char* name, dos::ClockReading posted) {
   const int32_t held = elapsed_ms(posted, dos::read_clock());
   if (held < selection_hold_ms) wait_ms(selection_hold_ms - held);
   sem_delete(name);
+  withdraw_start_instant();
+}
+
+// The coordinator's own load, from the instant it set for every station.
+int16_t run_own_load(int16_t code, int32_t length, std::optional<int64_t> instant) {
+  arm_load_start(instant);
+  return run_load(code, length);
 }
 
 // The coordinator's own part of a NIC or CPU test: 0 when its load ran its
 // full length, load_not_captured when it did but its record was not written.
-int16_t run_own_part(int16_t code, bool not_selected, int32_t length, dos::ClockReading posted) {
+int16_t run_own_part(int16_t code, bool not_selected, int32_t length, dos::ClockReading posted,
+                     std::optional<int64_t> instant) {
   DOS_ASSERT(code == test_nic || code == test_cpu);
   const bool nic = code == test_nic;
   test_type_name = nic ? "NIC Throughput" : "CPU Bandwidth   ";
@@ -51,7 +65,7 @@ int16_t run_own_part(int16_t code, bool not_selected, int32_t length, dos::Clock
     set_test_field(nic ? "NIC Throughput Test" : "CPU Bandwidth Test");
     sit_out_test(length);
   } else {
-    result = run_load(code, length);
+    result = run_own_load(code, length, instant);
   }
   withdraw_selection(selection_file(code), posted);
   return result;
@@ -74,8 +88,10 @@ void drop_own_io_files() {
 }
 
 // The coordinator's own part of an I/O test with its two-phase start; empty
-// when the test ended before its load, with nothing to collect.
-std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length, const std::optional<Roster>& roster) {
+// when the test ended before its load, with nothing to collect. The go's
+// start instant goes to instant.
+std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length, const std::optional<Roster>& roster,
+                                       std::optional<int64_t>& instant) {
   test_type_name = "I/O Throughput";
   if (not_selected) {
     show_status_message("Batch group not selected.\n\rWaiting for I/O init to complete", no_wait);
@@ -100,7 +116,9 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length, const 
   }
   sem_delete(selection_file(test_io));
   dos::bell();
+  instant = post_start_instant(io_go_name);
   if (sem_create(io_go_name) == 0) {
+    withdraw_start_instant();
     show_error_message("\nFailure in test continuation!!!\n", wait_for_ok, not_fatal);
     // Stations waiting for the decision go back to polling instead of waiting for an operator.
     sem_create(io_no_go_name);
@@ -112,7 +130,7 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length, const 
   if (not_selected)
     sit_out_test(length);
   else
-    result = run_load(test_io, length);
+    result = run_own_load(test_io, length, instant);
   withdraw_selection(io_go_name, posted);
   return result;
 }
@@ -128,11 +146,15 @@ class RosterNote {
   RosterNote& operator=(const RosterNote&) = delete;
 };
 
-// The progress line tells of one test only.
+// The progress line tells of one test only; once its records are
+// collected, how the stations ran together stays on it.
 class ProgressOfTest {
  public:
-  ProgressOfTest() = default;
-  ~ProgressOfTest() { clear_progress_line(); }
+  ProgressOfTest() { set_run_summary({}); }
+  ~ProgressOfTest() {
+    if (run_summary().empty()) clear_progress_line();
+    else set_progress_line(run_summary());
+  }
   ProgressOfTest(const ProgressOfTest&) = delete;
   ProgressOfTest& operator=(const ProgressOfTest&) = delete;
 };
@@ -148,6 +170,17 @@ void warn_of_roster(const Roster& roster, const std::vector<std::string>& collec
   if (!roster.claimed_twice.empty()) {
     dos::bell();
     show_error_message(claimed_twice_warning(roster.claimed_twice), wait_for_ok, not_fatal);
+  }
+}
+
+// How the stations ran together, on the coordinator's line; a runs file
+// that could not be written is told.
+void show_run_summary(const RunCollection& runs, int32_t length) {
+  set_run_summary(run_summary_line(runs.runs, runs.without, length));
+  if (runs.write_failed) {
+    show_error_message(dos::format("\nRun data file %s Write Failure\n",
+                                   runs_file_name(test_parameters.raw_data_file).c_str()),
+                       no_wait, not_fatal);
   }
 }
 
@@ -219,6 +252,8 @@ void run_coordinated_test(int16_t code) {
     delete_common_files(io_decision_pattern);
     delete_common_files(station_stage_pattern);
   }
+  // The I/O test's instant is its go's, set once every station has built its file.
+  std::optional<int64_t> instant = code == test_io ? std::nullopt : post_start_instant(selection_file(code));
   if (post_test_selection(code) == 0) show_error_message("\nProblem starting test stations", wait_for_ok, not_fatal);
   const dos::ClockReading posted = dos::read_clock();
   const std::optional<Roster> roster = read_roster(!not_selected);
@@ -227,19 +262,21 @@ void run_coordinated_test(int16_t code) {
 
   int16_t result = 0;
   if (code == test_io) {
-    const std::optional<int16_t> io_result = run_own_io_part(not_selected, length, roster);
+    const std::optional<int16_t> io_result = run_own_io_part(not_selected, length, roster, instant);
     if (!io_result) return;
     result = *io_result;
   } else {
-    result = run_own_part(code, not_selected, length, posted);
+    result = run_own_part(code, not_selected, length, posted, instant);
   }
   // A load that ran its length without its own record still lets the others' results count.
   const bool collected = result == 0 || result == load_not_captured;
   if (collected) {
-    write_raw_data_header();
+    const std::optional<RawHeaderKey> header = write_raw_data_header();
     set_state_field("Polling");
     std::vector<std::string> collected_ids;
-    if (collect_capture_files(&collected_ids, roster ? &roster->expected : nullptr) == 0) {
+    const int16_t all_gathered = collect_capture_files(&collected_ids, roster ? &roster->expected : nullptr);
+    show_run_summary(collect_run_files(header, collected_ids, instant), length);
+    if (all_gathered == 0) {
       dos::bell();
       show_error_message("\nWarning: Not all Test Station statistics gathered\n" + captures_left_lines(), wait_for_ok, not_fatal);
     }

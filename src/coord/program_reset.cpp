@@ -2,6 +2,9 @@
 
 #include "coord/blanker.h"
 #include "coord/late_start.h"
+#include "coord/run_summary.h"
+#include "loads/load_run.h"
+#include "platform/fileserver/server_clock.h"
 #include "results/raw_data.h"
 #include "results/statistics.h"
 #include "screen/exit_paths.h"
@@ -14,6 +17,7 @@
 #include "station/program_state.h"
 #include "station/run_description.h"
 #include "station/semaphores.h"
+#include "station/start_instant.h"
 #include "station/station_identity.h"
 
 void reset_program_state() {
@@ -48,4 +52,10 @@ void reset_program_state() {
   blanker_tick = 0;
   running_selections.clear();
   start_up_locks.reset();
+
+  withdraw_start_instant();
+  set_run_summary({});
+  disarm_load_start();
+  time_operations = true;
+  fileserver::reset_server_clock();
 }

@@ -4,6 +4,7 @@
 #include "loads/capture.h"
 #include "loads/io_load.h"
 #include "loads/load_by_code.h"
+#include "loads/load_run.h"
 #include "platform/dos/assertion.h"
 #include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
@@ -17,6 +18,7 @@
 #include "station/parameter_file.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
+#include "station/start_instant.h"
 #include "station/test_codes.h"
 #include "station/timing.h"
 
@@ -52,6 +54,8 @@ void run_selection(int16_t code, int32_t length, int16_t& last_result) {
       return;
     }
   }
+  // Every station starts at the instant the coordinator set, where it set one.
+  arm_load_start(read_start_instant(code == test_io ? io_go_name : selection_file(code)));
   const int16_t result = run_load(code, length);
   // Only a record not written keeps "Done" from showing; the CPU load's result is otherwise unused.
   if (code != test_cpu || result == load_not_captured) last_result = result;

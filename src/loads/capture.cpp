@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "loads/load_run.h"
 #include "platform/dos/assertion.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
@@ -95,6 +96,8 @@ int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_
   float s = static_cast<float>(elapsed / 1000);
   if (s < 1.0f) s = 1.0f;
 
+  // Before the record: a collector that finds the record finds the run file too.
+  if (const LoadRun* run = current_load_run()) write_run_file(*run);
   const std::string path = common_path_join(capture_file_name(station_identity.station_id));
   dos::ReplacementFile capture(path, true);
   if (!capture) show_fatal_message(dos::format("\nOpen of test capture file %s failed\n", path.c_str()));
@@ -110,6 +113,7 @@ int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_
   if (capture.commit() == 0) return 0;
   // An older record still there would be collected as this test's result.
   dos::remove_file(path);
+  remove_run_file();
   show_error_message(dos::format("\nWrite of test capture file %s failed\n", path.c_str()), wait_for_ok, not_fatal);
   return -1;
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "loads/capture.h"
+#include "loads/load_run.h"
 #include "platform/dos/heartbeat.h"
 #include "platform/dos/keyboard.h"
 #include "screen/load_progress.h"
@@ -16,6 +17,7 @@ int16_t run_cpu_test(int32_t length) {
   set_test_field("CPU Bandwidth Test");
   set_state_field("Running");
 
+  start_load_run();
   const dos::ClockReading start = dos::read_clock();
   const dos::ClockReading check_start = dos::read_clock();
   LoadProgress progress(length, check_start);
@@ -31,6 +33,7 @@ int16_t run_cpu_test(int32_t length) {
     const dos::ClockReading now = dos::read_clock();
     progress.checked(now);
     if (elapsed_ms(check_start, now) >= length) {
+      end_load_run();
       progress.ran_its_length();
       done = true;
       break;

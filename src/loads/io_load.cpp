@@ -6,6 +6,7 @@
 #include <string>
 
 #include "loads/capture.h"
+#include "loads/load_run.h"
 #include "loads/random64.h"
 #include "platform/dos/block_file.h"
 #include "platform/dos/files.h"
@@ -122,7 +123,7 @@ enum class LoopEnd { ran_its_length, stopped, failed };
 // The timed loop of writes and reads, counting cycles; failed once a
 // transfer failed and the test was aborted.
 LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pattern& pattern, int32_t length,
-                      uint32_t& cycles) {
+                      uint32_t& cycles, LoadRun& run) {
   Random64 random(1);
   const auto random_offset = [&] { return random.next() % pattern.offsets; };
   // Through the cache, a drop at each wrap, or where offsets do not wrap once
@@ -140,6 +141,16 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
       moved_since_drop = 0;
     }
   };
+  // Each transfer timed by a clock of its own: the load's clock checks stay as they are.
+  const bool timed = time_operations;
+  run.writes_timed = timed && pattern.writes;
+  run.reads_timed = timed && pattern.reads > 0;
+  const auto timed_transfer = [timed](LatencyHistogram& histogram, auto transfer) {
+    const int64_t before = timed ? dos::operation_clock_ns() : 0;
+    const ssize_t moved_bytes = transfer();
+    if (timed) histogram.record(dos::operation_clock_ns() - before);
+    return moved_bytes;
+  };
   uint32_t offset = 0;
   const dos::ClockReading check_start = dos::read_clock();
   LoadProgress progress(length, check_start);
@@ -147,7 +158,8 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
     if (dos::key_waiting() && dos::read_key() == dos::key_esc) return LoopEnd::stopped;
     if (pattern.writes) {
       if (!pattern.sequential) offset = random_offset();
-      if (file.write_at(block, offset) != static_cast<ssize_t>(pattern.block_size)) {
+      if (timed_transfer(run.writes, [&] { return file.write_at(block, offset); }) !=
+          static_cast<ssize_t>(pattern.block_size)) {
         abort_main_test(file, write_failed(pattern));
         return LoopEnd::failed;
       }
@@ -155,7 +167,8 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
     }
     for (uint32_t i = 0; i < pattern.reads; ++i) {
       if (!pattern.sequential) offset = random_offset();
-      if (file.read_at(block, offset) != static_cast<ssize_t>(pattern.block_size)) {
+      if (timed_transfer(run.reads, [&] { return file.read_at(block, offset); }) !=
+          static_cast<ssize_t>(pattern.block_size)) {
         abort_main_test(file,
                         dos::format("\n%lu byte block Read failed\n", static_cast<unsigned long>(pattern.block_size)));
         return LoopEnd::failed;
@@ -176,6 +189,7 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
     const dos::ClockReading now = dos::read_clock();
     progress.checked(now);
     if (elapsed_ms(check_start, now) >= length) {
+      end_load_run();
       progress.ran_its_length();
       return LoopEnd::ran_its_length;
     }
@@ -273,8 +287,9 @@ int16_t run_io_test(int32_t length) {
   set_state_field("Running");
 
   uint32_t cycles = 0;
+  LoadRun& run = start_load_run();
   const dos::ClockReading start = dos::read_clock();
-  const LoopEnd end = run_main_loop(file, buffer.bytes(), pattern, length, cycles);
+  const LoopEnd end = run_main_loop(file, buffer.bytes(), pattern, length, cycles, run);
   if (end == LoopEnd::failed) return 1;
   return finish_main_test(file, pattern, end == LoopEnd::ran_its_length, cycles, start);
 }

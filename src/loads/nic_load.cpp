@@ -4,6 +4,7 @@
 #include <string>
 
 #include "loads/capture.h"
+#include "loads/load_run.h"
 #include "platform/dos/format.h"
 #include "platform/dos/heartbeat.h"
 #include "platform/dos/keyboard.h"
@@ -68,6 +69,9 @@ std::optional<Outcome> read_blocks(int32_t length) {
 
   Outcome outcome;
   outcome.through_cache = !file.direct();
+  LoadRun& run = start_load_run();
+  run.reads_timed = time_operations;
+  const bool timed = time_operations;
   const dos::ClockReading start = dos::read_clock();
   const dos::ClockReading check_start = dos::read_clock();
   LoadProgress progress(length, check_start);
@@ -82,7 +86,10 @@ std::optional<Outcome> read_blocks(int32_t length) {
           return std::nullopt;
         }
       }
+      // Timed by a clock of its own: the load's clock checks stay as they are.
+      const int64_t before = timed ? dos::operation_clock_ns() : 0;
       const ssize_t got = file.read(block);
+      if (timed) run.reads.record(dos::operation_clock_ns() - before);
       if (got != static_cast<ssize_t>(block_size)) {
         // The count as a 16-bit DOS read returned it.
         abort_test(dos::format("\nNIC read failed: %u bytes read", static_cast<unsigned>(static_cast<uint16_t>(got))));
@@ -96,6 +103,7 @@ std::optional<Outcome> read_blocks(int32_t length) {
     const dos::ClockReading now = dos::read_clock();
     progress.checked(now);
     if (elapsed_ms(check_start, now) >= length) {
+      end_load_run();
       progress.ran_its_length();
       outcome.done = true;
       outcome.elapsed = elapsed_ms(start, dos::read_clock());

@@ -132,6 +132,48 @@ BarPanel stations_panel(const SectionSummary& summary, const ByteUnit& unit) {
   return panel;
 }
 
+// A station's latencies: p50, p90 and p99 as bars, the far tail beneath
+// them in words, in microseconds or, where the tail is long, milliseconds.
+BarPanel latency_panel(const ChosenTest& chosen, const SectionRuns& runs, bool writes) {
+  double longest = 0.0;
+  for (const StationRun& run : runs.stations) {
+    if (const LatencyFigures* figures = latencies_of(&run, writes)) longest = std::max(longest, (*figures)[2]);
+  }
+  const bool in_ms = longest >= 10000.0;
+  const double scale = in_ms ? 1e-3 : 1.0;
+  const std::string unit = in_ms ? "ms" : "\u00B5s";
+  BarPanel panel;
+  panel.unit = unit;
+  panel.title = std::string(writes ? "Write" : "Read") + " latency of test " + std::to_string(chosen.header.number) +
+                ": p50, p90 and p99 per station";
+  panel.series = {palette::p50, palette::p90, palette::p99};
+  panel.empty_text = std::string("No station timed its ") + (writes ? "writes" : "reads");
+  const auto shown = [&](double us) {
+    std::string text;
+    append_plain_number(text, std::round(us * scale * 100.0) / 100.0);
+    return text + " " + unit;
+  };
+  bool any = false;
+  for (const StationValue& station : chosen.stations) {
+    const StationRun* run = runs.station(station.station);
+    const LatencyFigures* figures = latencies_of(run, writes);
+    BarSlot slot;
+    slot.lines = {SlotLine(display_text(station.station))};
+    if (figures) {
+      any = true;
+      slot.values = {(*figures)[0] * scale, (*figures)[1] * scale, (*figures)[2] * scale};
+      slot.lines.emplace_back(std::vector<std::string>{"p99.9 " + shown((*figures)[3]), shown((*figures)[3])});
+      slot.lines.emplace_back(std::vector<std::string>{"max " + shown((*figures)[4]), shown((*figures)[4])});
+    } else {
+      slot.values = {std::nullopt, std::nullopt, std::nullopt};
+      slot.missing = run == nullptr ? "no run" : "not timed";
+    }
+    panel.slots.push_back(std::move(slot));
+  }
+  if (!any) panel.slots.clear();
+  return panel;
+}
+
 void draw_title(ChartCanvas& canvas, const std::string& title) {
   canvas.text(canvas.meter().fitted(title, fonts::title, canvas.width() - 2 * margin), fonts::title, palette::text,
               canvas.width() / 2.0, 32.0, Align::centre);
@@ -163,7 +205,8 @@ ChartPicture stacked(const std::string& title, double above, const std::vector<B
 
 }  // namespace
 
-ChartPicture summary_chart(const SectionSummary& summary, std::string_view raw_name, const ByteUnit& unit) {
+ChartPicture summary_chart(const SectionSummary& summary, std::string_view raw_name, const ByteUnit& unit,
+                           const RunSections* runs) {
   std::vector<BarPanel> panels;
   for (const TestKind kind : {TestKind::nic, TestKind::io, TestKind::cpu, TestKind::unknown}) {
     const auto& tests = summary.tests();
@@ -172,6 +215,13 @@ ChartPicture summary_chart(const SectionSummary& summary, std::string_view raw_n
     }
   }
   panels.push_back(stations_panel(summary, unit));
+  const std::optional<ChosenTest>& chosen = summary.chosen();
+  if (const SectionRuns* section = runs != nullptr && chosen ? runs->at_line(chosen->header.line) : nullptr) {
+    panels.push_back(latency_panel(*chosen, *section, false));
+    const bool writes = std::any_of(section->stations.begin(), section->stations.end(),
+                                    [](const StationRun& run) { return run.writes.has_value(); });
+    if (writes) panels.push_back(latency_panel(*chosen, *section, true));
+  }
   return stacked("Tessaron results: " + display_text(raw_name), 0.0, panels);
 }
 

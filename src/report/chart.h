@@ -1,7 +1,8 @@
 #pragma once
 // The charts of a raw data file: the total of every test, one panel per test
 // type with its own axis and unit, and the stations of the chosen test with
-// their median; or two tests' stations as paired bars.
+// their median, and with its runs their read and write latencies; or two
+// tests' stations as paired bars.
 
 #include <cstdio>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "report/chart_picture.h"
 #include "report/comparison.h"
 #include "report/report_options.h"
+#include "report/run_sections.h"
 #include "report/section_summary.h"
 #include "report/units.h"
 
@@ -16,7 +18,8 @@ namespace report {
 
 inline constexpr int chart_width = 1000;
 
-ChartPicture summary_chart(const SectionSummary& summary, std::string_view raw_name, const ByteUnit& unit);
+ChartPicture summary_chart(const SectionSummary& summary, std::string_view raw_name, const ByteUnit& unit,
+                           const RunSections* runs = nullptr);
 ChartPicture comparison_chart(const Comparison& comparison, std::string_view raw_name, const ByteUnit& unit);
 
 // Draws the picture into the stream; false when Cairo or the stream failed.

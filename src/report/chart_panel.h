@@ -53,6 +53,10 @@ inline constexpr Colour cpu{0.82, 0.27, 0.23};
 inline constexpr Colour other{0.50, 0.50, 0.50};
 inline constexpr Colour first{0.20, 0.40, 0.80};
 inline constexpr Colour second{0.93, 0.53, 0.13};
+// Latency percentiles, light to dark as they go up the tail.
+inline constexpr Colour p50{0.55, 0.71, 0.89};
+inline constexpr Colour p90{0.25, 0.47, 0.75};
+inline constexpr Colour p99{0.09, 0.24, 0.50};
 }  // namespace palette
 
 namespace fonts {

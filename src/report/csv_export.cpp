@@ -10,6 +10,15 @@ void put_row(std::FILE* out, std::string& row) {
   fwrite_unlocked(row.data(), 1, row.size(), out);
 }
 
+void append_optional(std::string& row, const std::optional<double>& value) {
+  row += ',';
+  if (value) append_fixed3(row, *value);
+}
+
+void append_latencies(std::string& row, const LatencyFigures* figures) {
+  for (std::size_t i = 0; i < latency_keys.size(); ++i) append_optional(row, figures ? std::optional((*figures)[i]) : std::nullopt);
+}
+
 }  // namespace
 
 void append_csv_cell(std::string& row, std::string_view cell) {
@@ -25,7 +34,7 @@ void append_csv_cell(std::string& row, std::string_view cell) {
   row += '"';
 }
 
-CsvExport::CsvExport(std::FILE* out, const ByteUnit& unit) : out_(out), unit_(unit) {
+CsvExport::CsvExport(std::FILE* out, const ByteUnit& unit, const RunSections* runs) : out_(out), unit_(unit), runs_(runs) {
   std::string row;
   const auto name = [&row](std::string_view cell) {
     if (!row.empty()) row += ',';
@@ -38,11 +47,19 @@ CsvExport::CsvExport(std::FILE* out, const ByteUnit& unit) : out_(out), unit_(un
   for (const std::string_view key : record_field_keys) name(key);
   name(unit_.key);
   name("iops");
+  if (runs_ != nullptr) {
+    name("start_offset_ms");
+    name("overlap_percent");
+    for (const std::string_view kind : {"read", "write"}) {
+      for (const std::string_view key : latency_keys) name(std::string(kind) + "_" + std::string(key) + "_us");
+    }
+  }
   put_row(out_, row);
 }
 
 void CsvExport::section(const SectionHeader& header) {
   shown_ = {};
+  section_runs_ = runs_ != nullptr ? runs_->at_line(header.line) : nullptr;
   for (const RecordField field : shown_fields(header.kind)) shown_[field] = true;
   settings_.assign(1, ',');
   append_csv_cell(settings_, header.date);
@@ -78,6 +95,13 @@ void CsvExport::record(const SectionHeader& header, const StationRecord& record)
   }
   row_ += ',';
   if (const std::optional<double> iops = record_iops(header.kind, record)) append_fixed3(row_, *iops);
+  if (runs_ != nullptr) {
+    const StationRun* run = section_runs_ != nullptr ? section_runs_->station(record.station) : nullptr;
+    append_optional(row_, run ? run->offset_ms : std::nullopt);
+    append_optional(row_, run && run->overlap ? std::optional(*run->overlap * 100.0) : std::nullopt);
+    append_latencies(row_, latencies_of(run, false));
+    append_latencies(row_, latencies_of(run, true));
+  }
   put_row(out_, row_);
 }
 

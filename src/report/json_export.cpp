@@ -35,6 +35,32 @@ void append_total(std::string& out, float sum) {
   else append_json_string(out, text);
 }
 
+void append_latencies(JsonFields& fields, std::string_view key, const LatencyFigures* figures) {
+  if (!figures) {
+    fields.key(key) += "null";
+    return;
+  }
+  std::string& out = fields.key(key);
+  out += '{';
+  JsonFields inner(out);
+  for (std::size_t i = 0; i < latency_keys.size(); ++i) inner.fixed3(latency_keys[i], (*figures)[i]);
+  out += '}';
+}
+
+void append_run(std::string& out, const StationRun* run) {
+  if (run == nullptr) {
+    out += "null";
+    return;
+  }
+  out += '{';
+  JsonFields fields(out);
+  fields.fixed3("start_offset_ms", run->offset_ms);
+  fields.fixed3("overlap_percent", run->overlap ? std::optional(*run->overlap * 100.0) : std::nullopt);
+  append_latencies(fields, "read_latency_us", latencies_of(run, false));
+  append_latencies(fields, "write_latency_us", latencies_of(run, true));
+  out += '}';
+}
+
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
@@ -90,7 +116,8 @@ void JsonFields::fixed3(std::string_view name, const std::optional<double>& valu
   else out += "null";
 }
 
-JsonExport::JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit& unit) : out_(out), unit_(unit) {
+JsonExport::JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit& unit, const RunSections* runs)
+    : out_(out), unit_(unit), runs_(runs) {
   text_ = "{\n  \"file\": ";
   append_json_string(text_, raw_name);
   text_ += ",\n  \"tests\": [";
@@ -106,6 +133,7 @@ void JsonExport::section(const SectionHeader& header) {
   text_ += first_section_ ? "\n" : ",\n";
   first_section_ = false;
   first_record_ = true;
+  section_runs_ = runs_ != nullptr ? runs_->at_line(header.line) : nullptr;
   text_ += "    {\n      \"test\": " + std::to_string(header.number) + ",\n";
   text_ += "      \"line\": " + std::to_string(header.line) + ",\n      \"date\": ";
   append_json_string(text_, header.date);
@@ -149,6 +177,7 @@ void JsonExport::record(const SectionHeader& header, const StationRecord& record
     fields.fixed3(unit_.key, bits ? std::optional(byte_rate(bits->value, unit_)) : std::nullopt);
   }
   if (header.kind == TestKind::io) fields.fixed3("iops", record_iops(header.kind, record));
+  if (runs_ != nullptr) append_run(fields.key("run"), section_runs_ != nullptr ? section_runs_->station(record.station) : nullptr);
   text_ += '}';
   put();
 }
@@ -156,8 +185,8 @@ void JsonExport::record(const SectionHeader& header, const StationRecord& record
 void JsonExport::section_end(const SectionHeader& header, const std::optional<TestFigures>& figures) {
   text_ += first_record_ ? "],\n" : "\n      ],\n";
   if (!figures) {
-    text_ += "      \"totals\": null,\n      \"spread\": null\n    }";
-    put();
+    text_ += "      \"totals\": null,\n      \"spread\": null";
+    end_section();
     return;
   }
   const bool bytes = has_byte_rate(header.kind);
@@ -188,6 +217,23 @@ void JsonExport::section_end(const SectionHeader& header, const std::optional<Te
     text_ += '}';
   } else {
     text_ += "null";
+  }
+  end_section();
+}
+
+void JsonExport::end_section() {
+  if (runs_ != nullptr) {
+    text_ += ",\n      \"runs\": ";
+    if (section_runs_ == nullptr) {
+      text_ += "null";
+    } else {
+      text_ += '{';
+      JsonFields fields(text_);
+      append_integer(fields.key("stations"), static_cast<long long>(section_runs_->stations.size()));
+      fields.fixed3("together_s", section_runs_->together_s);
+      fields.fixed3("start_spread_ms", section_runs_->start_spread_ms);
+      text_ += '}';
+    }
   }
   text_ += "\n    }";
   put();

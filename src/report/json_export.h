@@ -1,6 +1,7 @@
 #pragma once
 // JSON: one object per test section with its settings, its records, the
-// totals of the statistics report and how the stations' throughputs spread.
+// totals of the statistics report and how the stations' throughputs spread;
+// with a runs file, each record's run and how the test's stations ran together.
 // Our own writer, so that every number is written as the record holds it.
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "report/export_sink.h"
+#include "report/run_sections.h"
 #include "report/units.h"
 
 namespace report {
@@ -15,7 +17,7 @@ namespace report {
 class JsonExport : public ExportSink {
  public:
   // Opens the document at once; finish() closes it.
-  JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit& unit);
+  JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit& unit, const RunSections* runs = nullptr);
   void section(const SectionHeader& header) override;
   void record(const SectionHeader& header, const StationRecord& record) override;
   void section_end(const SectionHeader& header, const std::optional<TestFigures>& figures) override;
@@ -23,9 +25,13 @@ class JsonExport : public ExportSink {
 
  private:
   void put();
+  // The runs of the section, where there are any, and its closing brace.
+  void end_section();
 
   std::FILE* out_;
   const ByteUnit& unit_;
+  const RunSections* runs_;
+  const SectionRuns* section_runs_ = nullptr;
   std::string text_;
   bool first_section_ = true;
   bool first_record_ = true;

@@ -1,5 +1,7 @@
 #include "report/plain_table.h"
 
+#include <vector>
+
 #include "report/number_text.h"
 
 namespace report {
@@ -8,6 +10,38 @@ namespace {
 // Per station figures in bytes per second where the test has them, else in the record's unit.
 double per_station(TestKind kind, double value, const ByteUnit& unit) {
   return has_byte_rate(kind) ? byte_rate(value, unit) : value;
+}
+
+std::string optional_fixed3(const std::optional<double>& value) { return value ? fixed3(*value) : "-"; }
+
+// The columns of the runs: whether the test timed any writes decides whether they show.
+bool any_writes(const SectionRuns& runs) {
+  for (const StationRun& run : runs.stations) {
+    if (run.writes) return true;
+  }
+  return false;
+}
+
+void print_run_heads(std::FILE* out, bool writes) {
+  std::fprintf(out, "  %10s  %8s", "Offset ms", "Overlap%");
+  for (const char* kind : {"Read", "Write"}) {
+    if (kind[0] == 'W' && !writes) break;
+    for (const std::string_view name : latency_names) {
+      std::fprintf(out, "  %12s", (std::string(kind) + " " + std::string(name) + " us").c_str());
+    }
+  }
+}
+
+void print_run(std::FILE* out, const StationRun* run, bool writes) {
+  std::fprintf(out, "  %10s  %8s", optional_fixed3(run ? run->offset_ms : std::nullopt).c_str(),
+               optional_fixed3(run && run->overlap ? std::optional(*run->overlap * 100.0) : std::nullopt).c_str());
+  for (const bool write : {false, true}) {
+    if (write && !writes) break;
+    const LatencyFigures* figures = latencies_of(run, write);
+    for (std::size_t i = 0; i < latency_names.size(); ++i) {
+      std::fprintf(out, "  %12s", figures ? fixed3((*figures)[i]).c_str() : "-");
+    }
+  }
 }
 
 }  // namespace
@@ -59,7 +93,7 @@ void PlainTable::section_end(const SectionHeader& header, const std::optional<Te
                printable(comment_of(header)).c_str());
 }
 
-void print_stations(std::FILE* out, const ChosenTest& test, const ByteUnit& unit) {
+void print_stations(std::FILE* out, const ChosenTest& test, const ByteUnit& unit, const SectionRuns* runs) {
   const TestKind kind = test.header.kind;
   const bool bytes = has_byte_rate(kind);
   const bool io = kind == TestKind::io;
@@ -68,6 +102,8 @@ void print_stations(std::FILE* out, const ChosenTest& test, const ByteUnit& unit
                printable(comment_of(test.header)).c_str(), "Station", "Throughput");
   if (bytes) std::fprintf(out, "  %12s", std::string(unit.name).c_str());
   if (io) std::fprintf(out, "  %12s", "IOPS");
+  const bool writes = runs != nullptr && any_writes(*runs);
+  if (runs != nullptr) print_run_heads(out, writes);
   std::fputc('\n', out);
   for (const StationValue& station : test.stations) {
     std::string value = "?", converted = "-", iops = "-";
@@ -80,7 +116,15 @@ void print_stations(std::FILE* out, const ChosenTest& test, const ByteUnit& unit
     std::fprintf(out, "%-8s  %22s", printable(station.station).c_str(), value.c_str());
     if (bytes) std::fprintf(out, "  %12s", converted.c_str());
     if (io) std::fprintf(out, "  %12s", iops.c_str());
+    if (runs != nullptr) print_run(out, runs->station(station.station), writes);
     std::fputc('\n', out);
+  }
+  if (runs != nullptr) {
+    std::vector<std::string> ids;
+    for (const StationValue& station : test.stations) ids.push_back(station.station);
+    if (const std::string line = runs->summary(ids, test.header); !line.empty()) {
+      std::fprintf(out, "Runs: %s\n", printable(line).c_str());
+    }
   }
   if (!test.figures || !test.figures->spread) return;
   const Spread& spread = *test.figures->spread;

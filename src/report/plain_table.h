@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "report/export_sink.h"
+#include "report/run_sections.h"
 #include "report/section_summary.h"
 #include "report/units.h"
 
@@ -23,7 +24,9 @@ class PlainTable : public ExportSink {
   bool headed_ = false;
 };
 
-void print_stations(std::FILE* out, const ChosenTest& test, const ByteUnit& unit);
+// With the test's runs, each station's start offset, overlap and latencies
+// follow its throughput, and a line says how the stations ran together.
+void print_stations(std::FILE* out, const ChosenTest& test, const ByteUnit& unit, const SectionRuns* runs = nullptr);
 
 // Text from the file may hold control characters; a terminal must not take them as commands.
 std::string printable(std::string_view text);

@@ -45,6 +45,7 @@ inline constexpr std::array<HeaderField, 17> header_fields = {{
     {"Comment", "comment", ValueKind::text, ""},
     {"Test Type", "test_type", ValueKind::text, ""},
 }};
+inline constexpr std::size_t test_length_field = 8;
 inline constexpr std::size_t test_type_field = 16;
 
 // The fields a station record may hold after its station ID.

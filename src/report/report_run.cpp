@@ -22,8 +22,10 @@
 #include "report/json_export.h"
 #include "report/output_threads.h"
 #include "report/plain_table.h"
+#include "report/run_sections.h"
 #include "report/section_reader.h"
 #include "report/section_summary.h"
+#include "results/run_collection.h"
 
 namespace report {
 namespace {
@@ -185,6 +187,17 @@ class Output {
   std::optional<dos::ReplacementFile> file_;
 };
 
+// The runs file beside a raw data file named on the command line, where there is one.
+std::optional<RunSections> read_runs(const ReportOptions& options, std::FILE* err) {
+  if (options.raw == standard_stream || options.compare) return std::nullopt;
+  const std::string name = runs_file_name(options.raw);
+  StreamDiagnostics diagnostics(err, name);
+  std::string unreadable;
+  std::optional<RunSections> runs = RunSections::read(options.raw, diagnostics, unreadable);
+  if (!unreadable.empty()) complain(err, "cannot read " + name + ": " + unreadable + "; the runs are left out");
+  return runs;
+}
+
 bool write_picture(Output& output, const ChartPicture& picture, ChartFormat format, std::FILE* err) {
   if (!output.wanted()) return true;
   if (!output.open(err)) return false;
@@ -202,6 +215,8 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
   const ByteUnit& unit = options.binary ? binary_unit : decimal_unit;
   const std::string name = input_name(options);
   StreamDiagnostics diagnostics(err, name);
+  const std::optional<RunSections> runs = read_runs(options, err);
+  const RunSections* known_runs = runs ? &*runs : nullptr;
 
   std::vector<ExportSink*> sinks;
   std::optional<ComparisonReader> comparing;
@@ -215,8 +230,8 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     sinks.push_back(&comparing.emplace(options.compare->first, options.compare->second, diagnostics));
   } else {
     std::vector<ExportSink*> exports;
-    if (csv.wanted()) exports.push_back(&csv_export.emplace(csv.stream(), unit));
-    if (json.wanted()) exports.push_back(&json_export.emplace(json.stream(), name, unit));
+    if (csv.wanted()) exports.push_back(&csv_export.emplace(csv.stream(), unit, known_runs));
+    if (json.wanted()) exports.push_back(&json_export.emplace(json.stream(), name, unit, known_runs));
     if (!exports.empty()) sinks.push_back(&threads.emplace(exports));
     if (table_only) sinks.push_back(&table.emplace(out, unit));
     if (png.wanted() || chart.wanted() || (table_only && options.test != 0)) {
@@ -262,11 +277,14 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     written = csv.commit(err) && written;
     written = json.commit(err) && written;
     if (png.wanted() || chart.wanted()) {
-      const ChartPicture picture = summary_chart(*summary, name, unit);
+      const ChartPicture picture = summary_chart(*summary, name, unit, known_runs);
       written = write_picture(png, picture, ChartFormat::png, err) && written;
       written = write_picture(chart, picture, options.chart_format, err) && written;
     }
-    if (table_only && summary && summary->chosen()) print_stations(out, *summary->chosen(), unit);
+    if (table_only && summary && summary->chosen()) {
+      const ChosenTest& chosen = *summary->chosen();
+      print_stations(out, chosen, unit, known_runs ? known_runs->at_line(chosen.header.line) : nullptr);
+    }
   }
   if (table_only && (std::fflush(out) != 0 || std::ferror(out) != 0)) {
     complain(err, "writing the table to standard output failed");

@@ -4,10 +4,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-void write_raw_data_header();
+// Where a test's header landed: the offset of its opening marker in the raw
+// data file and its date line as written (without the line end). Dates
+// alone repeat; with the offset they name one section.
+struct RawHeaderKey {
+  long long offset = 0;
+  std::string date;
+};
+
+// Empty when the raw data file could not be opened: no header was written.
+std::optional<RawHeaderKey> write_raw_data_header();
 
 // 1 when every capture file was collected; 0 when none was found or one
 // arrived after the count. Given collected_ids, it receives the station IDs

@@ -7,10 +7,10 @@
 #include "station/parameter_record.h"
 #include "station/run_description.h"
 
-void write_raw_data_header() {
+std::optional<RawHeaderKey> write_raw_data_header() {
   const std::string date = dos::local_asctime();
   dos::RecordAppendFile raw(test_parameters.raw_data_file);
-  if (!raw) return;
+  if (!raw) return std::nullopt;
   const TestParameters& p = test_parameters;
   std::string header;
   header += dos::format("%s\n", "@@@");
@@ -34,5 +34,8 @@ void write_raw_data_header() {
   header += dos::format("\nTest Type  :\t %s\n", test_type_name.c_str());
   header += dos::format("%s\n", "@@@");
   // Records appended after a lost header would fall into the previous section.
-  append_to_raw_data(raw, header);
+  RawHeaderKey key;
+  append_to_raw_data(raw, header, &key.offset);
+  key.date = date.substr(0, date.find('\n'));
+  return key;
 }

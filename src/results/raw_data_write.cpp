@@ -4,7 +4,7 @@
 #include "screen/messages.h"
 #include "station/parameter_record.h"
 
-void append_to_raw_data(dos::RecordAppendFile& raw, std::string_view text) {
-  if (raw.append(text)) return;
+void append_to_raw_data(dos::RecordAppendFile& raw, std::string_view text, long long* at) {
+  if (raw.append(text, at)) return;
   show_fatal_message(dos::format("\nSummary data file %s Write Failure\n", test_parameters.raw_data_file.c_str()));
 }

@@ -6,4 +6,4 @@
 
 #include "platform/dos/record_files.h"
 
-void append_to_raw_data(dos::RecordAppendFile& raw, std::string_view text);
+void append_to_raw_data(dos::RecordAppendFile& raw, std::string_view text, long long* at = nullptr);

@@ -21,3 +21,5 @@ std::string station_stage_file(char stage, std::string_view station_id) {
 std::string io_test_file(std::string_view station_id) { return joined({"iot", station_id, ".x$x"}); }
 
 std::string capture_file_name(std::string_view station_id) { return joined({"yxzvq", station_id, ".x$x"}); }
+
+std::string run_file_name(std::string_view station_id) { return joined({"yxzvq", station_id, ".run"}); }

@@ -36,10 +36,15 @@ inline constexpr const char* group_pattern = "B*.sem";
 // Each station's I/O test file and capture file.
 inline constexpr const char* io_test_file_pattern = "iot*.x$x";
 inline constexpr const char* capture_file_pattern = "yxzvq???.x$x";
+inline constexpr const char* run_file_pattern = "yxzvq???.run";
 
 // Each station's presence file while it is in wait mode: this prefix and the
 // station ID. A dot-file, so no search above lists it, counts it or deletes it.
 inline constexpr const char* presence_file_prefix = ".tessaron-present.";
+
+// The coordinator's start instant of the test it posts, on the file server's
+// clock: this prefix and its station ID. A dot-file too, so no search lists it.
+inline constexpr const char* start_file_prefix = ".tessaron-start.";
 
 // The parameter file and its backup, beside the program.
 inline constexpr const char* parameter_file_default = "qxlparms.cfg";
@@ -53,3 +58,6 @@ std::string station_stage_file(char stage, std::string_view station_id);
 std::string io_test_file(std::string_view station_id);
 // "yxzvq" + station ID + ".x$x"
 std::string capture_file_name(std::string_view station_id);
+// "yxzvq" + station ID + ".run": what the station saw of the run, beside its
+// capture record; the capture pattern does not match it.
+std::string run_file_name(std::string_view station_id);

@@ -33,21 +33,24 @@ std::string_view base_name(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-bool is_presence_file(std::string_view name) {
-  const std::string_view prefix(presence_file_prefix);
+// A hidden file named for a station: the prefix and a station ID.
+bool is_station_note(std::string_view name, std::string_view prefix) {
   return name.size() == prefix.size() + 3 && name.starts_with(prefix);
 }
 
 bool is_rewritten_file(std::string_view name) {
   return dos::same_name(name, parameter_file_name) || dos::same_name(name, backup_file_name) ||
          dos::same_name(name, base_name(test_parameters.stats_file)) ||
-         dos::wildcard_match(capture_file_pattern, name) || is_presence_file(name);
+         dos::wildcard_match(capture_file_pattern, name) || dos::wildcard_match(run_file_pattern, name) ||
+         is_station_note(name, presence_file_prefix) || is_station_note(name, start_file_prefix);
 }
 
 }  // namespace
 
 bool is_own_hidden_file(std::string_view name) {
   if (name.starts_with(fileserver::clock_file_prefix) || name.starts_with(fileserver::breaking_lock_prefix)) return true;
+  // A coordinator killed outright leaves its start file; a live one's lasts a test's start.
+  if (is_station_note(name, start_file_prefix)) return true;
   const std::string_view replaced = replaced_by_temporary(name);
   return !replaced.empty() && is_rewritten_file(replaced);
 }

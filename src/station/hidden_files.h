@@ -1,8 +1,9 @@
 #pragma once
 // The program's own hidden files in the common path: the stations' clock
-// files, the locks held while breaking a stale lock, and the temporaries of
-// the files it rewrites whole (the parameter file, its backup, the
-// statistics file, capture and presence files). A station killed at the
+// files, the locks held while breaking a stale lock, the coordinators'
+// start files, and the temporaries of the files it rewrites whole (the
+// parameter file, its backup, the statistics file, capture, run, presence
+// and start files). A station killed at the
 // wrong moment leaves them behind.
 
 #include <string_view>

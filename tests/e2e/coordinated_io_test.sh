@@ -47,6 +47,10 @@ raw="$common/raw.dat"
 expect_section "$raw" "I/O Throughput" 010 a01 A02 B07
 expect_raw_header "$raw" "I/O Throughput" "$comment" 64 4096 N 3 3
 check_io_records "$raw"
+expect_runs "$raw" "reads writes" 010 a01 A02 B07
+expect_report_latencies "$raw" "read write" 010 a01 A02 B07
+use_station "$coordinator"
+expect_run_summary '^ *(All )?4 stations (ran )?together (for )?[0-9]+\.[0-9]{2} of [0-9.]+ s, (started )?within [0-9]+\.[0-9] ms'
 
 for id in "${waiting[@]}"; do
   use_station "$id"

@@ -36,6 +36,11 @@ grep -qP '^[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3]\d \d\d:\d\d:\d\d \d{4}\r$' <(sed -
   fail "not an asctime date line: $(sed -n 2p "$raw" | cat -A)"
 expect_raw_header "$raw" "NIC Throughput" "$comment" 512 1 Y 1 5
 check_nic_records "$raw"
+# What each station saw of its run goes beside raw.dat, which stays as it was.
+expect_runs "$raw" reads 010 a01 A02 B07
+expect_report_latencies "$raw" read 010 a01 A02 B07
+# The coordinator's progress line says how the stations ran together.
+expect_run_summary '^ *(All )?4 stations (ran )?together (for )?[0-9]+\.[0-9]{2} of [0-9.]+ s, (started )?within [0-9]+\.[0-9] ms'
 
 # The waiting stations poll again under their result windows.
 for id in "${waiting[@]}"; do

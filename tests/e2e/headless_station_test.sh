@@ -46,7 +46,7 @@ for id in "${headless[@]}"; do
   expect_told "$id" 'mode "Test Station"' 'test "NIC Throughput Test"' 'state "Running"' \
     'Status Message: NIC Throughput Test \| Block Size = 4096 bytes \| Test Length = 0 minutes \| Starting Test\.\.\.' \
     '4096 Byte Transfers: Reads = 400 \| Seconds = [0-9]+ \| Sec/Reads = [0-9.]+ \| Throughput = [0-9]+ bits/sec.*' \
-    'state "Done"'
+    'state "Done"' 'run: started [+-][0-9]+\.[0-9]{2} ms from the common instant; reads p50 [0-9.]+ ms, p99 [0-9.]+ ms'
 done
 # Its progress too, at the load's start.
 expect_told B07 'progress "0:00 of 0:00"'

@@ -1,7 +1,8 @@
 # During a coordinated NIC test of one minute, two screens of the coordinator
 # and two of a waiting station, each pair ten seconds apart, differ only in
 # the progress line below the status line, whose time has moved on by those
-# ten seconds; the line goes once the test is over.
+# ten seconds; once the test is over the coordinator's line says how the
+# stations ran together, and the waiting station's line goes.
 source "$(dirname "$0")/lib.sh"
 write_parameters test_length_min=1 variance_sec=2
 waiting=002
@@ -55,7 +56,8 @@ expect_at 9 14 "Stations expected: 2"
 # The rest of the minute, the variance and the collection.
 poll_seconds=90 wait_until "the coordinator has collected the results" collected
 expect_at "$state_column" 19 "Done"
-expect_at 0 "$line_row" "$(printf '%80s' '')"
+# The coordinator's line then says how the stations ran together; a waiting station's goes.
+expect_run_summary '^ *All 2 stations ran together for [0-9]+\.[0-9]{2} of 60 s, started within [0-9]+\.[0-9] ms *$'
 use_station "$waiting"
 expect_at "$state_column" 19 "Waiting..."
 expect_at 0 "$line_row" "$(printf '%80s' '')"

@@ -235,7 +235,8 @@ start_stations_on_hosts() {
 install_binary() { cp "$binary" "$shared/tessaron"; }
 
 # start_station_on n id [group]: starts station id on host n, in the shared
-# directory as that host mounts it, with the binary from there.
+# directory as that host mounts it, with the binary from there (under
+# station_prefix, where a test sets one).
 start_station_on() {
   local n=$1 id=$2 group=${3:-MAINGRP} dir mount
   dir=$(host_dir "$n")
@@ -244,7 +245,7 @@ start_station_on() {
   printf '%s %s\r\n' "$id" "$group" >"$dir/drive-c/ws.id"
   cat >"$dir/run.sh" <<SCRIPT
 cd "$mount"
-TESSARON_DRIVE_C="$dir/drive-c" ./tessaron
+TESSARON_DRIVE_C="$dir/drive-c" $station_prefix ./tessaron
 echo \$? >"$dir/exit"
 exec sleep 3600
 SCRIPT

@@ -1,6 +1,8 @@
 #include "platform/dos/clock.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/dos/key_poll_gate.h"
 
@@ -25,6 +27,27 @@ int32_t elapsed_ms(ClockReading start, ClockReading now) {
   const uint32_t seconds = static_cast<uint32_t>(now.seconds) - static_cast<uint32_t>(start.seconds);
   const uint32_t millis = static_cast<uint32_t>(now.millis - start.millis);
   return static_cast<int32_t>(seconds * 1000u + millis);
+}
+
+int64_t monotonic_ns() {
+  if (installed_source != nullptr) {
+    const ClockReading reading = installed_source->now();
+    return (int64_t{reading.seconds} * 1000 + reading.millis) * 1'000'000;
+  }
+  return operation_clock_ns();
+}
+
+void sleep_until_ns(int64_t moment) {
+  if (installed_source != nullptr) {
+    const int64_t left = moment - monotonic_ns();
+    if (left > 0) sleep_ms(static_cast<int32_t>(std::min<int64_t>((left + 999'999) / 1'000'000, INT32_MAX)));
+    return;
+  }
+  const timespec deadline{static_cast<std::time_t>(moment / 1'000'000'000), static_cast<long>(moment % 1'000'000'000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    if (sleep_interrupted_action != nullptr) sleep_interrupted_action();
+  }
+  rearm_key_poll();
 }
 
 void sleep_ms(int32_t ms) {

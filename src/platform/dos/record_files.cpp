@@ -39,9 +39,10 @@ RecordAppendFile::~RecordAppendFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool RecordAppendFile::append(std::string_view record) {
+bool RecordAppendFile::append(std::string_view record, long long* at) {
   struct stat before {};
   if (fd_ < 0 || ::fstat(fd_, &before) != 0) return false;
+  if (at != nullptr) *at = static_cast<long long>(before.st_size);
   if (write_all(fd_, with_dos_line_ends(record)) && ::fdatasync(fd_) == 0) return true;
   // The length it had is where the next reader must find a line's start.
   [[maybe_unused]] const int cut = ::ftruncate(fd_, before.st_size);

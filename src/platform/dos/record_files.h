@@ -22,8 +22,9 @@ class RecordAppendFile {
   explicit operator bool() const { return fd_ >= 0; }
   // Writes the record with DOS line ends and waits until the file system has
   // it: a network file system may report a full disk only then. On failure
-  // the file is cut back to its length before the record; false.
-  bool append(std::string_view record);
+  // the file is cut back to its length before the record; false. Given at,
+  // it receives the byte offset where the record begins.
+  bool append(std::string_view record, long long* at = nullptr);
 
  private:
   int fd_ = -1;

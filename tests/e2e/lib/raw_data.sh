@@ -105,3 +105,64 @@ f32_sum() {
 for v in sys.argv[1:]: t = f(t + float(v))
 print("%.0f" % t)' "$@"
 }
+
+# expect_runs raw kinds id...: the runs file beside raw holds one section,
+# keyed by the header's offset (0) and raw.dat's date line, then the run of
+# each station named, in this order, started at one instant within a few
+# milliseconds of it, its window on the server's clock, and a latency
+# histogram of each kind ("reads" or "reads writes") of its operations.
+expect_runs() {
+  local raw=$1 kinds=$2
+  shift 2
+  python3 - "$raw" "$kinds" "$@" <<'PY' || fail "the runs file is not as it should be: $(cat -A "$1.runs" 2>&1 | cut -c1-300)"
+import sys
+raw, kinds, ids = sys.argv[1], sys.argv[2].split(), sys.argv[3:]
+date = open(raw, "rb").read().split(b"\r\n")[1].decode()
+lines = open(raw + ".runs", "rb").read().decode().split("\r\n")
+assert lines[0] == "@@@\t0\t" + date, lines[0]
+assert lines[-1] == "" and len(lines) == len(ids) + 2, lines
+instants = set()
+for line, id in zip(lines[1:], ids):
+    station, *cells = line.split("\t")
+    fields = dict(cell.split("=", 1) for cell in cells)
+    assert station == id, (station, id)
+    assert {"instant", "offset", "start", "end", *kinds} <= fields.keys(), line
+    instants.add(fields["instant"])
+    assert abs(float(fields["offset"])) < 0.05, line
+    assert float(fields["start"]) <= float(fields["end"]), line
+    for kind in kinds:
+        count = int(fields[kind].split("/")[0])
+        assert count > 0, line
+assert len(instants) == 1, instants
+PY
+}
+
+# expect_run_summary pattern: the current station's progress line (row 21)
+# tells how its stations ran together, as the extended regular expression
+# says (the spread and the overlap).
+expect_run_summary() {
+  summary_shows() { screen | sed -n 22p | grep -qE "$1"; }
+  wait_until "the run summary matches '$1'" summary_shows "$1"
+}
+
+# expect_report_latencies raw kinds id...: tessaron-report, beside the
+# binary, exports a p50 and a p99 of each kind ("read", "write") of each
+# station named.
+expect_report_latencies() {
+  local raw=$1 kinds=$2 report_tool
+  shift 2
+  report_tool="$(dirname "$binary")/tessaron-report"
+  "$report_tool" "$raw" --csv "$work/runs.csv" 2>"$work/report.err" || fail "the report failed: $(cat "$work/report.err")"
+  [ ! -s "$work/report.err" ] || fail "the report warned: $(cat "$work/report.err")"
+  python3 - "$work/runs.csv" "$kinds" "$@" <<'PY' || fail "the report's percentiles: $(cat "$work/runs.csv")"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1])))
+kinds, ids = sys.argv[2].split(), sys.argv[3:]
+assert [row["station"] for row in rows] == ids, rows
+for row in rows:
+    for kind in kinds:
+        p50, p99 = float(row[kind + "_p50_us"]), float(row[kind + "_p99_us"])
+        assert 0 < p50 <= p99 <= float(row[kind + "_max_us"]), row
+    assert 0 <= float(row["overlap_percent"]) <= 100, row
+PY
+}

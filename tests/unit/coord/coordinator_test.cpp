@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "coord/coordinator.h"
+#include "coord/run_summary.h"
 #include "coord/wait_mode.h"
 #include "platform/ui/keys.h"
 #include "results/raw_data.h"
@@ -15,7 +16,10 @@
 #include "station/parameter_record.h"
 #include "station/program_state.h"
 #include "station/run_description.h"
+#include "station/run_record.h"
 #include "station/semaphores.h"
+#include "station/timing.h"
+#include "support/fake_server_clock.h"
 #include "support/fake_time.h"
 #include "support/other_user.h"
 #include "support/small_disk.h"
@@ -94,6 +98,64 @@ TEST_F(Coordinator, AShortTestKeepsItsSelectionLongEnoughForEveryStationToPoll) 
     EXPECT_GE(last_seen - start, 2000) << selection;
     EXPECT_FALSE(exists(selection)) << selection;
   }
+}
+
+// The start file is there before the selection, the coordinator's own load
+// starts at its instant, and what each station saw of its run goes beside
+// raw.dat under the header's offset and date; raw.dat is as it always was.
+TEST_F(Coordinator, PostsTheInstantBeforeTheSelectionAndKeepsTheRunsBesideTheRawData) {
+  constexpr int64_t ms = 1'000'000;
+  write_file("raw.dat", "an earlier test\r\n");
+  write_file("BMAINGRP.SEM", "");
+  testing_support::FakeClock clock;
+  timespec real{};
+  clock_gettime(CLOCK_REALTIME, &real);
+  const int64_t real_ns = int64_t{real.tv_sec} * 1'000'000'000 + real.tv_nsec;
+  testing_support::FakeServerClock server(clock, real_ns - clock.now_ms() * ms, false);
+  wait_ms(5000);
+  std::optional<std::string> start_file;
+  clock.after_sleep = [&](int64_t) {
+    if (start_file || !exists("nttest.sem")) return;
+    start_file = exists(".tessaron-start.001") ? bytes_of(".tessaron-start.001") : "";
+    // Another station saw the selection and ran its load of length 0 at the instant too, 3 ms late.
+    const std::size_t line = start_file->find("\r\n") + 2;
+    const std::optional<int64_t> instant = parse_seconds(start_file->substr(line, start_file->find("\r\n", line) - line));
+    ASSERT_TRUE(instant) << *start_file;
+    RunRecord other;
+    other.station = "002";
+    other.instant_ns = instant;
+    other.offset_ns = 3 * ms;
+    other.start_ns = *instant;
+    other.end_ns = *instant;
+    write_file("yxzvq002.run", run_record_line(other) + "\r\n");
+    write_capture("002", "002\t200\r\n");
+  };
+  run_coordinated_test(test_nic);
+
+  ASSERT_TRUE(start_file);
+  EXPECT_TRUE(start_file->starts_with("nttest.sem\r\n")) << "posted before the selection: " << *start_file;
+  EXPECT_FALSE(exists(".tessaron-start.001")) << "withdrawn with the selection";
+  const std::vector<std::string> lines = raw_lines();
+  ASSERT_EQ(lines.size(), 23u);
+  EXPECT_EQ(lines[1], "@@@\r");
+  EXPECT_EQ(lines[21].substr(0, 4), "001\t");
+  EXPECT_EQ(lines[22], "002\t200\r");
+
+  const std::string runs = bytes_of("raw.dat.runs");
+  const std::string key = "@@@\t17\t" + lines[2].substr(0, lines[2].size() - 1) + "\r\n";
+  ASSERT_TRUE(runs.starts_with(key)) << runs;
+  std::string why;
+  const std::size_t second = runs.find("\r\n", key.size()) + 2;
+  const std::optional<RunRecord> own = parse_run_record(runs.substr(key.size(), second - 2 - key.size()), why);
+  ASSERT_TRUE(own) << why;
+  EXPECT_EQ(own->station, "001");
+  ASSERT_TRUE(own->offset_ns);
+  EXPECT_LT(std::abs(*own->offset_ns), 2 * ms) << "the own load started at the instant";
+  EXPECT_TRUE(runs.substr(second).starts_with("002\tinstant=")) << runs;
+  EXPECT_FALSE(exists("yxzvq002.run"));
+  EXPECT_TRUE(run_summary().starts_with("All 2 stations ran together for ")) << run_summary();
+  EXPECT_NE(run_summary().find(", started within 3.0 ms"), std::string::npos) << run_summary();
+  EXPECT_EQ(text_at(1, 21, static_cast<int>(run_summary().size())), run_summary()) << "on the progress line after the test";
 }
 
 TEST_F(Coordinator, HeldLocksRefuseTheCommand) {

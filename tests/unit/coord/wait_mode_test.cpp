@@ -12,6 +12,8 @@
 #include "station/program_state.h"
 #include "station/semaphores.h"
 #include "station/timing.h"
+#include "station/run_record.h"
+#include "support/fake_server_clock.h"
 #include "support/fake_time.h"
 #include "support/station_fixture.h"
 
@@ -63,6 +65,62 @@ TEST_F(WaitMode, NicSelectionRunsOnceWaitsForItsEndThenPollsWithTheResultShown) 
   EXPECT_EQ(capture_while_selected, "001\t13107200\t0\t400\t1\t0.00000\t0.00250\r\n");
   EXPECT_EQ(sleeps, 4) << "no second run while nttest.sem stayed, and no spinning";
   expect_interactive_at_the_end();
+}
+
+// The coordinator's start file names the instant on the server's clock;
+// the station maps it onto its own and starts its load then, unless it is
+// past (the station saw the selection late) or too far ahead to be one a
+// coordinator sets. Its run file says how far from the instant it started.
+TEST_F(WaitMode, NicLoadStartsAtTheCoordinatorsInstantOrAtOnce) {
+  constexpr int64_t ms = 1'000'000;
+  const struct {
+    const char* what;
+    const char* selection;  // the start file's
+    int64_t ahead_ms;       // the instant, from the server's time at the poll
+    std::optional<int64_t> offset_ms;
+  } cases[] = {
+      {"waited for", "nttest.sem", 1200, 0},
+      {"already past", "NTTEST.SEM", -3000, 3000},
+      {"too far ahead", "nttest.sem", 20000, -20000},
+      {"another selection's", "cbtest.sem", 1200, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The server's clock is the real one: the start file bears its real time.
+    timespec real{};
+    clock_gettime(CLOCK_REALTIME, &real);
+    const int64_t real_ns = int64_t{real.tv_sec} * 1'000'000'000 + real.tv_nsec;
+    testing_support::FakeServerClock server(clock, real_ns - clock.now_ms() * ms, false);
+    wait_ms(5000);
+    const int64_t instant = server.server_now_ns() + c.ahead_ms * ms;
+    write_file(".tessaron-start.002", std::string(c.selection) + "\r\n" + seconds_text(instant) + "\r\nhost 1\r\n");
+    write_file("nttest.sem", "");
+    remove("yxzvq001.run");
+    clock.after_sleep = [&](int64_t) {
+      if (!exists("yxzvq001.run")) return;
+      if (exists("nttest.sem")) remove("nttest.sem");
+      else if (text_at(61, 19, 10) == "Waiting...") input().push_key('k');
+    };
+    run_wait_mode();
+    std::string why;
+    const std::optional<RunRecord> run = parse_run_record(bytes_of("yxzvq001.run"), why);
+    ASSERT_TRUE(run) << why;
+    EXPECT_EQ(run->station, "001");
+    ASSERT_EQ(run->offset_ns.has_value(), c.offset_ms.has_value());
+    if (c.offset_ms) {
+      EXPECT_EQ(run->instant_ns, instant);
+      EXPECT_NEAR(static_cast<double>(*run->offset_ns), static_cast<double>(*c.offset_ms * ms), 2.0 * ms);
+    }
+    ASSERT_TRUE(run->start_ns && run->end_ns);
+    if (c.offset_ms) {
+      EXPECT_NEAR(static_cast<double>(*run->start_ns - instant), static_cast<double>(*c.offset_ms * ms), 2.0 * ms);
+    }
+    EXPECT_LE(*run->start_ns, *run->end_ns);
+    ASSERT_TRUE(run->reads);
+    EXPECT_EQ(run->reads->count(), 400u) << "every read of the load timed";
+    EXPECT_FALSE(run->writes);
+    expect_interactive_at_the_end();
+  }
 }
 
 TEST_F(WaitMode, CpuSelectionCountsOneUnitForLengthZero) {

@@ -68,7 +68,8 @@ TEST_F(LoadProgressOnTheLine, AStoppedLoadLeavesTheTimeItReached) {
   clock.ms_per_reading = 1000;
   testing_support::ScriptedKeys keys(clock, {{clock.now_ms() + 10'000, dos::key_esc}});
   EXPECT_EQ(run_nic_test(60000), 1);
-  EXPECT_EQ(text_at(1, 21, 12), "0:08 of 1:00");
+  // The run's start takes a reading of its own before the load's clock starts: one second here.
+  EXPECT_EQ(text_at(1, 21, 12), "0:07 of 1:00");
 }
 
 }  // namespace

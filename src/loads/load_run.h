@@ -1,0 +1,49 @@
+#pragma once
+// One run of a load as this station sees it: when it started against the
+// common start instant, its run window, and for the NIC and I/O loads how
+// long each read and write took. The protocol arms the instant before the
+// load; the load starts the run just before its timed loop, waiting for the
+// instant unless it is past or too far ahead, and capture_results writes
+// what the run saw into the station's run file beside its capture record.
+
+#include <cstdint>
+#include <optional>
+
+#include "station/latency_histogram.h"
+
+struct LoadRun {
+  std::optional<int64_t> instant_ns;  // on the server's clock
+  // The start less the instant (the instant mapped onto this station's
+  // clock): negative when it was too far ahead to wait for.
+  std::optional<int64_t> offset_ns;
+  int64_t started_ns = 0;  // this station's monotonic clock
+  int64_t ended_ns = 0;
+  LatencyHistogram reads;
+  LatencyHistogram writes;
+  bool reads_timed = false;
+  bool writes_timed = false;
+};
+
+// Whether the loads time each operation: a benchmark turns it off to weigh its cost.
+extern bool time_operations;
+
+// The instant the next load starts at, or none: it starts at once. From
+// now until the load ends the server's clock is not asked (a request at
+// the start would make it late, one in the load would be measured).
+void arm_load_start(std::optional<int64_t> instant_ns);
+// Forgets the instant and the run, and lets the clock be asked again.
+void disarm_load_start();
+
+// The start of the load's timed part: waits for the instant where it
+// should, then begins the run. Valid until the next start or disarm.
+LoadRun& start_load_run();
+// The load's timed part ended now.
+void end_load_run();
+// The run started since the last arming, if any.
+const LoadRun* current_load_run();
+
+// The run's record in the station's run file in the common path, written
+// whole; false when it could not be written (no old file is left there).
+bool write_run_file(const LoadRun& run);
+// Removes the station's run file: its capture record was not written.
+void remove_run_file();

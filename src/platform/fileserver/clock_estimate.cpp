@@ -1,0 +1,77 @@
+#include "platform/fileserver/clock_estimate.h"
+
+#include <algorithm>
+
+namespace fileserver {
+
+namespace {
+
+// How fast two clocks may run apart, in parts per million: crystals keep
+// within a few tens, clocks that NTP steers far better.
+constexpr int64_t drift_ppm = 20;
+// A file system that keeps fractions of a second is first taken at its
+// word to the millisecond; a stamp that contradicts what earlier ones said
+// shows that it lags more (a kernel tick), and the lag allowed doubles.
+constexpr int64_t first_fine_resolution_ns = 1'000'000;
+
+int64_t drift_over(int64_t ns) { return (ns < 0 ? -ns : ns) / 1'000'000 * drift_ppm; }
+
+}  // namespace
+
+void ClockEstimate::add(const ClockProbe& probe) {
+  round_trip_ns_ = probe.answered_ns - probe.sent_ns;
+  if (probe.stamp_ns % second_ns != 0 && !seen_fraction_) {
+    // Intervals taken for whole seconds are wider than this clock's: they still hold.
+    seen_fraction_ = true;
+    resolution_ns_ = first_fine_resolution_ns;
+  }
+  if (!seen_fraction_) resolution_ns_ = second_ns;
+  // The server's time at the stamp lies in [stamp, stamp + resolution), and
+  // the stamp was taken between the request's sending and its answer.
+  const int64_t low = probe.stamp_ns - probe.answered_ns;
+  const int64_t high = probe.stamp_ns + resolution_ns_ - probe.sent_ns;
+  if (!known_) {
+    low_ns_ = low;
+    high_ns_ = high;
+    reference_ns_ = probe.sent_ns;
+    known_ = true;
+    return;
+  }
+  const int64_t drift = drift_over(probe.sent_ns - reference_ns_);
+  const int64_t narrowed_low = std::max(low_ns_ - drift, low);
+  const int64_t narrowed_high = std::min(high_ns_ + drift, high);
+  reference_ns_ = probe.sent_ns;
+  if (narrowed_low <= narrowed_high) {
+    low_ns_ = narrowed_low;
+    high_ns_ = narrowed_high;
+    return;
+  }
+  // The stamps disagree: the server's clock was set, or its stamps lag more
+  // than was allowed. What this one says holds; the earlier ones go.
+  if (seen_fraction_) resolution_ns_ = std::min(resolution_ns_ * 2, second_ns - 1);
+  low_ns_ = low;
+  high_ns_ = probe.stamp_ns + resolution_ns_ - probe.sent_ns;
+}
+
+std::optional<int64_t> ClockEstimate::offset_ns() const {
+  if (!known_) return std::nullopt;
+  // Widening is the same either way: the middle stays where it is.
+  return low_ns_ + (high_ns_ - low_ns_) / 2;
+}
+
+int64_t ClockEstimate::uncertainty_ns(int64_t at_ns) const {
+  if (!known_) return second_ns;
+  return (high_ns_ - low_ns_) / 2 + drift_over(at_ns - reference_ns_);
+}
+
+int64_t ClockEstimate::best_probe_ns(int64_t not_before_ns) const {
+  if (!known_ || !coarse()) return not_before_ns;
+  const int64_t offset = *offset_ns();
+  // The server takes its stamp about half a round trip after the request leaves.
+  const int64_t stamped_at = not_before_ns + round_trip_ns_ / 2 + offset;
+  int64_t tick = (stamped_at / second_ns + 1) * second_ns;
+  if (stamped_at < 0) tick = stamped_at / second_ns * second_ns;
+  return tick - offset - round_trip_ns_ / 2;
+}
+
+}  // namespace fileserver

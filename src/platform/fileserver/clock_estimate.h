@@ -1,0 +1,59 @@
+#pragma once
+// What this station knows of the file server's clock: the offset from its
+// own monotonic clock to the server's, as an interval that every stamp the
+// server made narrows. A stamp tells the server's time somewhere inside the
+// request's round trip, no finer than the file system keeps times: in whole
+// seconds (sshfs) a stamp only says which second it was, and a request sent
+// just as the server's second is due to tick over tells on which side of the
+// tick it landed, halving what is left to know.
+
+#include <cstdint>
+#include <optional>
+
+namespace fileserver {
+
+// One request that the server stamped, as this station saw it: its own
+// monotonic clock before it was sent and once it was answered, and the
+// server's time on the file (nanoseconds since the epoch).
+struct ClockProbe {
+  int64_t sent_ns = 0;
+  int64_t answered_ns = 0;
+  int64_t stamp_ns = 0;
+};
+
+class ClockEstimate {
+ public:
+  void add(const ClockProbe& probe);
+
+  // Server time minus this station's monotonic time; empty before the first stamp.
+  std::optional<int64_t> offset_ns() const;
+  // How far the offset may be off either way at that moment.
+  int64_t uncertainty_ns(int64_t at_ns) const;
+  // Whether the file system keeps whole seconds only.
+  bool coarse() const { return resolution_ns_ == second_ns; }
+  // The round trip of the latest stamping request.
+  int64_t round_trip_ns() const { return round_trip_ns_; }
+
+  // When a request sent tells the most, not before the moment given: on a
+  // coarse clock as the server's next second is due to begin, by the
+  // estimate, so that the answer halves the interval; otherwise at once.
+  int64_t best_probe_ns(int64_t not_before_ns) const;
+
+  static constexpr int64_t second_ns = 1'000'000'000;
+
+ private:
+  // The interval, true at reference_ns_, widened from then on by how fast
+  // two clocks may drift apart.
+  int64_t low_ns_ = 0;
+  int64_t high_ns_ = 0;
+  int64_t reference_ns_ = 0;
+  bool known_ = false;
+  // How long after the moment it names a stamp may have been taken: a file
+  // system whose stamps hold whole seconds lags by up to one; others lag
+  // by up to a kernel tick, learned from stamps that disagree.
+  int64_t resolution_ns_ = 0;
+  bool seen_fraction_ = false;
+  int64_t round_trip_ns_ = 0;
+};
+
+}  // namespace fileserver

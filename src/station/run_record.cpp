@@ -1,0 +1,103 @@
+#include "station/run_record.h"
+
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+
+namespace {
+
+constexpr int64_t second_ns = 1'000'000'000;
+
+void add_field(std::string& line, std::string_view key, const std::string& value) {
+  line += '\t';
+  line += key;
+  line += '=';
+  line += value;
+}
+
+}  // namespace
+
+std::string seconds_text(int64_t ns) {
+  const bool negative = ns < 0;
+  // Magnitude in unsigned arithmetic, so that the lowest value has one too.
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(ns) : static_cast<uint64_t>(ns);
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%" PRIu64 ".%09" PRIu64, negative ? "-" : "", magnitude / second_ns,
+                magnitude % second_ns);
+  return text;
+}
+
+std::optional<int64_t> parse_seconds(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  if (negative) text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos || text.size() - point - 1 != 9) return std::nullopt;
+  int64_t seconds = 0, fraction = 0;
+  const std::string_view whole = text.substr(0, point), part = text.substr(point + 1);
+  const auto a = std::from_chars(whole.data(), whole.data() + whole.size(), seconds);
+  const auto b = std::from_chars(part.data(), part.data() + part.size(), fraction);
+  if (whole.empty() || whole.front() < '0' || whole.front() > '9' || a.ec != std::errc() || a.ptr != whole.data() + whole.size() || b.ec != std::errc() ||
+      b.ptr != part.data() + part.size() || seconds > INT64_MAX / second_ns - 1) {
+    return std::nullopt;
+  }
+  const int64_t ns = seconds * second_ns + fraction;
+  return negative ? -ns : ns;
+}
+
+std::string run_record_line(const RunRecord& record) {
+  std::string line = record.station;
+  if (record.instant_ns) add_field(line, "instant", seconds_text(*record.instant_ns));
+  if (record.offset_ns) add_field(line, "offset", seconds_text(*record.offset_ns));
+  if (record.start_ns) add_field(line, "start", seconds_text(*record.start_ns));
+  if (record.end_ns) add_field(line, "end", seconds_text(*record.end_ns));
+  if (record.reads) add_field(line, "reads", record.reads->text());
+  if (record.writes) add_field(line, "writes", record.writes->text());
+  return line;
+}
+
+std::optional<RunRecord> parse_run_record(std::string_view line, std::string& why) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  RunRecord record;
+  const std::size_t first_tab = line.find('\t');
+  record.station = std::string(line.substr(0, first_tab));
+  if (record.station.empty()) {
+    why = "it names no station";
+    return std::nullopt;
+  }
+  std::string_view rest = first_tab == std::string_view::npos ? std::string_view() : line.substr(first_tab + 1);
+  while (!rest.empty()) {
+    const std::size_t tab = rest.find('\t');
+    const std::string_view field = rest.substr(0, tab);
+    rest = tab == std::string_view::npos ? std::string_view() : rest.substr(tab + 1);
+    const std::size_t equals = field.find('=');
+    if (equals == std::string_view::npos) {
+      why = "its field \"" + std::string(field) + "\" holds no \"=\"";
+      return std::nullopt;
+    }
+    const std::string_view key = field.substr(0, equals), value = field.substr(equals + 1);
+    std::optional<int64_t>* time = key == "instant" ? &record.instant_ns
+                                   : key == "offset" ? &record.offset_ns
+                                   : key == "start"  ? &record.start_ns
+                                   : key == "end"    ? &record.end_ns
+                                                     : nullptr;
+    std::optional<LatencyHistogram>* histogram = key == "reads" ? &record.reads : key == "writes" ? &record.writes : nullptr;
+    if (time != nullptr) {
+      *time = parse_seconds(value);
+      if (!*time) {
+        why = "its " + std::string(key) + " is no time";
+        return std::nullopt;
+      }
+    } else if (histogram != nullptr) {
+      *histogram = LatencyHistogram::from_text(value);
+      if (!*histogram) {
+        why = "its " + std::string(key) + " are no latency histogram";
+        return std::nullopt;
+      }
+    }
+  }
+  if (record.start_ns && record.end_ns && *record.end_ns < *record.start_ns) {
+    why = "its run ends before it starts";
+    return std::nullopt;
+  }
+  return record;
+}

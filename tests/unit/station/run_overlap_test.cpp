@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "station/run_overlap.h"
+
+namespace {
+
+constexpr int64_t ms = 1'000'000;
+constexpr int64_t at = 1'798'212'243'000'000'000;
+
+RunRecord run(const std::string& id, int64_t start_ms, int64_t end_ms, std::optional<int64_t> offset_ms = std::nullopt) {
+  RunRecord record;
+  record.station = id;
+  record.start_ns = at + start_ms * ms;
+  record.end_ns = at + end_ms * ms;
+  if (offset_ms) record.offset_ns = *offset_ms * ms;
+  return record;
+}
+
+// The line names whoever did not run with the others: a late start or an
+// early end shows against the others' typical window, and does not drag a
+// station that ran with the rest below 99 %.
+TEST(RunSummaryLine, SaysHowLongAllRanTogetherAndNamesWhoRanApart) {
+  const struct {
+    const char* what;
+    std::vector<RunRecord> runs;
+    std::vector<std::string> without;
+    int32_t length_ms;
+    std::string line;
+  } cases[] = {
+      {"together",
+       {run("001", 0, 60000, 0), run("002", 1, 60001, 1), run("003", 30, 60000, 30), run("004", 2, 60002, 2)},
+       {},
+       60000,
+       "All 4 stations ran together for 59.97 of 60 s, started within 30.0 ms"},
+      {"one started late",
+       {run("001", 0, 60000, 0), run("002", 1200, 61200, 1200), run("003", 2, 60002, 2)},
+       {},
+       60000,
+       "3 stations together 58.80 of 60 s, within 1200.0 ms; <99 %: 002"},  // short words: the full ones overrun
+      {"no instant, one without a run",
+       {run("001", 0, 60000), run("003", 0, 60000)},
+       {"002"},
+       60000,
+       "2 stations ran together for 60.00 of 60 s; no run record: 002"},
+      {"windows that never met",
+       {run("001", 0, 1000), run("002", 5000, 6000)},
+       {},
+       0,
+       "2 stations ran together for 0.00 of 1.00 s; under 99 %: 001 002"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(run_summary_line(c.runs, c.without, c.length_ms), c.line);
+  }
+  EXPECT_EQ(run_summary_line({}, std::vector<std::string>{"001"}, 60000), "") << "no window: nothing to say";
+}
+
+TEST(RunSummaryLine, NamesAsManyAsFitTheScreenAndCountsTheRest) {
+  std::vector<RunRecord> runs;
+  std::vector<std::string> without;
+  for (int i = 0; i < 40; ++i) runs.push_back(run(std::to_string(100 + i), 0, 60000, 0));
+  for (int i = 0; i < 30; ++i) without.push_back(std::to_string(200 + i));
+  const std::string line = run_summary_line(runs, without, 60000);
+  EXPECT_EQ(line, "40 stations together 60.00 of 60 s, within 0.0 ms; no run: 200 201 and 28 more");
+  runs[3] = run("103", 5000, 65000, 0);
+  EXPECT_EQ(run_summary_line(runs, without, 60000), "40 stations together 55.00 of 60 s, within 0.0 ms; <99 %: 103; no run: 30");
+}
+
+}  // namespace
