@@ -147,6 +147,7 @@ BarPanel latency_panel(const ChosenTest& chosen, const SectionRuns& runs, bool w
   panel.title = std::string(writes ? "Write" : "Read") + " latency of test " + std::to_string(chosen.header.number) +
                 ": p50, p90 and p99 per station";
   panel.series = {palette::p50, palette::p90, palette::p99};
+  panel.series_names = {"p50", "p90", "p99"};
   panel.empty_text = std::string("No station timed its ") + (writes ? "writes" : "reads");
   const auto shown = [&](double us) {
     std::string text;

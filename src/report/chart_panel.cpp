@@ -125,6 +125,27 @@ void draw_median(ChartCanvas& canvas, const Plot& plot, const Box& area, double 
   canvas.text(label, fonts::label, palette::text, area.right(), baseline, Align::right);
 }
 
+constexpr double swatch = 11.0;
+constexpr double key_gap = 14.0;  // between one name and the next swatch
+
+double key_width(ChartCanvas& canvas, const BarPanel& panel) {
+  double width = 0.0;
+  for (const std::string& name : panel.series_names) width += swatch + 5.0 + canvas.meter().width(name, fonts::label) + key_gap;
+  return width;
+}
+
+// Each series' colour and name, ending at the right of the panel's title row.
+void draw_key(ChartCanvas& canvas, const Box& area, const BarPanel& panel) {
+  const double baseline = area.top + title_baseline;
+  double left = area.right() - key_width(canvas, panel) + key_gap;
+  for (std::size_t k = 0; k < panel.series_names.size() && k < panel.series.size(); ++k) {
+    canvas.rectangle({left, baseline - swatch, swatch, swatch}, panel.series[k]);
+    left += swatch + 5.0;
+    canvas.text(panel.series_names[k], fonts::label, palette::text, left, baseline);
+    left += canvas.meter().width(panel.series_names[k], fonts::label) + key_gap;
+  }
+}
+
 void draw_bars(ChartCanvas& canvas, const Plot& plot, const BarPanel& panel, double slot) {
   const double series = static_cast<double>(panel.series.size());
   const double group = std::min(slot * 0.75, widest_bar * series);
@@ -158,10 +179,12 @@ double panel_height(std::size_t lines) {
 void draw_bar_panel(ChartCanvas& canvas, const Box& area, const BarPanel& panel) {
   const std::string median_label =
       panel.median ? "median " + si_value(*panel.median) + " " + panel.unit : std::string();
-  const double title_room =
-      area.width - (panel.median ? canvas.meter().width(median_label, fonts::label) + 50.0 : 0.0);
+  const double title_room = area.width -
+                            (panel.median ? canvas.meter().width(median_label, fonts::label) + 50.0 : 0.0) -
+                            (panel.series_names.empty() ? 0.0 : key_width(canvas, panel) + 10.0);
   canvas.text(canvas.meter().fitted(panel.title, fonts::panel, title_room), fonts::panel, palette::text, area.left,
               area.top + title_baseline);
+  draw_key(canvas, area, panel);
   std::size_t lines = 1;
   for (const BarSlot& s : panel.slots) lines = std::max(lines, s.lines.size());
   const double right_room = panel.second_scale > 0.0 ? axis_room : 12.0;

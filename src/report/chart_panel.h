@@ -33,6 +33,7 @@ struct BarPanel {
   double second_scale = 0.0;
   std::string second_unit;
   std::vector<Colour> series;
+  std::vector<std::string> series_names;  // a key at the right of the title row, where the title does not say which is which
   std::vector<BarSlot> slots;
   std::string first_line_prefix;  // put before the first line where it fits: "Test "
   std::optional<double> median;

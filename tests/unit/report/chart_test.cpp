@@ -12,7 +12,9 @@
 #include "report/chart.h"
 #include "report/chart_panel.h"
 #include "report/chart_text.h"
+#include "report/run_sections.h"
 #include "report/section_reader.h"
+#include "station/run_record.h"
 #include "support/report_fixture.h"
 
 namespace {
@@ -159,6 +161,33 @@ TEST_F(ReportChart, CrowdedChartsStayLegible) {
   ASSERT_NE(title, picture.texts.end());
   EXPECT_TRUE(title->text.ends_with("\xE2\x80\xA6")) << "shortened with an ellipsis";
   EXPECT_TRUE(shows(picture, "MiB/s"));
+}
+
+// The demo LAN's first test with its runs: a latency panel whose key names
+// each shade, its texts apart from the title's.
+TEST_F(ReportChart, TheLatencyPanelNamesItsPercentiles) {
+  std::string runs = "@@@\t0\tFri Dec 25 12:37:32 2026\r\n";
+  for (const char* id : {"001", "002", "003", "004"}) {
+    RunRecord run;
+    run.station = id;
+    constexpr int64_t instant = 1'798'200'000'000'000'000;
+    run.instant_ns = instant;
+    run.start_ns = instant;
+    run.end_ns = instant + 60'000'000'000;
+    LatencyHistogram& reads = run.reads.emplace();
+    for (int64_t ns = 90'000; ns < 160'000; ns += 1'000) reads.record(ns);
+    runs += run_record_line(run) + "\r\n";
+  }
+  const report::SectionSummary summary = summary_of(stored("demo_lan.dat"), 1);
+  put("raw.dat.runs", runs);
+  NoDiagnostics quiet;
+  std::string unreadable;
+  const std::optional<report::RunSections> sections = report::RunSections::read("raw.dat", quiet, unreadable);
+  ASSERT_TRUE(sections) << unreadable;
+  const report::ChartPicture picture = report::summary_chart(summary, "raw.dat", report::decimal_unit, &*sections);
+  expect_legible(picture);
+  for (const char* name : {"p50", "p90", "p99"}) EXPECT_TRUE(shows(picture, name)) << name;
+  EXPECT_EQ(bars_in(picture, report::palette::p99), 4u + 1u) << "the stations and the key's swatch";
 }
 
 // A total that overflows to infinity takes no bar and leaves the others their scale.
