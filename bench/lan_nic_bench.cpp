@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "loads/nic_load.h"
+#include "reference_tools.h"
 #include "platform/dos/load_file.h"
 #include "platform/fileserver/file_server.h"
 #include "station/parameter_record.h"
@@ -42,10 +43,7 @@ Rate load_rate(const fs::path& records, uint32_t block, int32_t length_ms) {
   const auto start = Clock::now();
   if (run_nic_test(length_ms) != 0) return {};
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  std::ifstream record(records / "yxzvq001.x$x");
-  std::string field;
-  for (int i = 0; i < 4; ++i) std::getline(record, field, '\t');
-  const auto blocks = static_cast<uint64_t>(std::strtod(field.c_str(), nullptr));
+  const auto blocks = static_cast<uint64_t>(bench::captured_field(records, 3));
   return {static_cast<double>(blocks) * block / seconds, blocks};
 }
 

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "comparison.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -105,8 +107,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   if (spreads.empty()) return 1;
-  std::sort(spreads.begin(), spreads.end());
+  const bench::Spread spread = bench::spread_of(spreads);
   std::printf("spread over %zu tests: median %.1f ms, largest %.1f ms, smallest %.1f ms\n", spreads.size(),
-              spreads[spreads.size() / 2], spreads.back(), spreads.front());
+              spread.median, spread.high, spread.low);
   return spreads.size() == static_cast<std::size_t>(tests) ? 0 : 1;
 }

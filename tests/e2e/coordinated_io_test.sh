@@ -18,12 +18,8 @@ expect_start_screens "${waiting[@]}" "$coordinator"
 
 use_station "$coordinator"
 leave_wait_mode
-keys M-p i
-expect_at 34 7 "Test Comment"
 comment="I/O on four stations"
-keys -l "$comment"
-expect_at 19 9 "$comment"
-keys Enter Enter
+start_coordinated_test i "$comment"
 
 count() { find "$common" -maxdepth 1 -iname "$1" | wc -l; }
 all_built() { [ "$(count 'sts*.sem')" = 4 ] && [ "$(count 'iot*.x$x')" = 4 ]; }

@@ -38,12 +38,7 @@ expect_record_ids "$raw" 001 002
 [ "$(grep -cP '^00[12]\t\d+\t0\t\d+\t\d+\t0\.00000\t\d\.\d{5}\r$' "$raw")" = 2 ] ||
   fail "malformed records: $(cat -A "$raw")"
 
-keys M-p s
-use_station 002
-expect_exit 255
-use_station 001
-keys M-f q
-expect_exit 0
+stop_loads_and_quit 001 002
 
 # What is there now, to the byte and the second, dot-files too.
 snapshot() { (cd "$common" && find . -printf '%p %y %s %m %T@\n' | sort && find . -type f -exec md5sum {} + | sort); }

@@ -47,15 +47,7 @@ keys Enter
 expect_at 61 19 "Waiting..."
 expect_at 37 7 "Waiting"
 
-use_station "$coordinator"
-keys M-p s
-for id in 010 a01; do
-  use_station "$id"
-  expect_exit 255
-done
-use_station "$coordinator"
-keys M-f q
-expect_exit 0
+stop_loads_and_quit "$coordinator" 010 a01
 leftover=$(find "$common" "$full" -iname '*.sem' -o -iname 'iot*' -o -iname 'yxzvq*')
 [ -z "$leftover" ] || fail "files left after the clean-up: $leftover"
 echo PASS

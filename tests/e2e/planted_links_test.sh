@@ -117,11 +117,6 @@ wait_until "qxlparms.cfg is rewritten" test ! -L "$parameters"
 [ "$(stat -c %a "$parameters")" = 644 ] || fail "qxlparms.cfg of mode $(stat -c %a "$parameters")"
 cmp -s "$parameters" "$outside/qxlparms.cfg" || fail "the parameters written differ from those read"
 
-keys M-p s
-use_station 002
-expect_exit 255
-use_station 001
-keys M-f q
-expect_exit 0
+stop_loads_and_quit 001 002
 outside_state | diff "$work/outside.before" - >&2 || fail "an outside file changed"
 echo PASS

@@ -26,3 +26,8 @@ bool file_as_nobody(const std::string& path, std::string_view bytes);
 bool directory_as_nobody(const std::string& path);
 
 }  // namespace testing_support
+
+// At the end of a table whose other user's rows were left out without
+// root: the run says so as a skip, not a pass of the whole table.
+#define SKIP_IF_OTHER_USER_ROWS_LEFT_OUT() \
+  if (!testing_support::can_act_as_nobody()) GTEST_SKIP() << "not root: the rows of another user's files were left out"

@@ -49,7 +49,7 @@ std::string with_separator(const std::string& dir) {
 // The entry of dir that equals name ignoring case and fits, the first in
 // search order when several do; empty when none does.
 std::string case_insensitive_entry(const std::string& dir, std::string_view name, Wanted wanted) {
-  DirectoryHandle handle(opendir(dir.empty() ? "." : dir.c_str()));
+  DirectoryHandle handle(opendir(directory_or_dot(dir).c_str()));
   if (!handle) return {};
   std::string found;
   while (const dirent* entry = readdir(handle.get())) {

@@ -37,7 +37,6 @@ bool wanted_kind(int dir_fd, const dirent& entry, SearchKind kind) {
   return type == DT_REG || (type == DT_DIR && kind == SearchKind::files_and_directories);
 }
 
-std::string directory_or_dot(const std::string& host_dir) { return host_dir.empty() ? std::string(".") : host_dir; }
 
 int open_directory(const std::string& host_dir) {
   int fd;
@@ -179,7 +178,7 @@ Listing list_entries(std::string_view dos_pattern, SearchKind kind) {
   }
 
   listing.state = DirectoryState::readable;
-  const std::string prefix = dir->empty() ? std::string() : dir->back() == '/' ? *dir : *dir + '/';
+  const std::string prefix = entry_prefix(*dir);
   listing.entries.reserve(names->size());
   for (const std::string& name : *names) listing.entries.push_back(FoundFile{name, prefix + name});
   return listing;

@@ -10,23 +10,12 @@
 
 #include "platform/dos/drives.h"
 #include "platform/fileserver/lock_stamps.h"
+#include "platform/fileserver/opened_status.h"
 #include "platform/fileserver/server_clock.h"
 
 namespace fileserver {
 
 namespace {
-
-std::optional<struct stat> opened_status(const std::string& path) {
-  int fd;
-  do fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  const bool known = ::fstat(fd, &info) == 0;
-  ::close(fd);
-  if (!known) return std::nullopt;
-  return info;
-}
 
 LockLook look_of(const struct stat& info) {
   return {false, S_ISREG(info.st_mode), info.st_dev, info.st_ino, info.st_mtim};
@@ -39,7 +28,7 @@ bool is_judged(const struct stat& info, const LockLook& judged) {
 
 // Removes the file only while it is the one judged: a look, then the unlink.
 bool remove_if_judged(const std::string& path, const LockLook& judged) {
-  const std::optional<struct stat> now = opened_status(path);
+  const std::optional<struct stat> now = opened_status(AT_FDCWD, path.c_str());
   return now && is_judged(*now, judged) && ::unlink(path.c_str()) == 0;
 }
 
@@ -55,7 +44,7 @@ bool create_exclusively(const std::string& path) {
 // A breaking lock left by a station that ended while it broke one goes once
 // it is stale; this attempt still counts the lock as held.
 void remove_if_stale(const std::string& breaking, const std::string& directory) {
-  const std::optional<struct stat> info = opened_status(breaking);
+  const std::optional<struct stat> info = opened_status(AT_FDCWD, breaking.c_str());
   if (!info) return;
   const std::optional<std::timespec> now = server_now(directory.empty() ? "." : directory);
   if (now && !fresh_by_server(info->st_mtim, *now)) remove_if_judged(breaking, look_of(*info));
@@ -67,7 +56,7 @@ LockLook look_at_lock(std::string_view dos_path) {
   LockLook look;
   const auto path = dos::host_path(dos_path);
   if (!path) return look;
-  const std::optional<struct stat> info = opened_status(*path);
+  const std::optional<struct stat> info = opened_status(AT_FDCWD, path->c_str());
   if (!info) {
     look.absent = errno == ENOENT;
     return look;

@@ -6,32 +6,23 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/dos/directory_handle.h"
 #include "platform/dos/drives.h"
 #include "platform/fileserver/lock_stamps.h"
+#include "platform/fileserver/opened_status.h"
 #include "platform/fileserver/server_clock.h"
 
 namespace fileserver {
 
 namespace {
 
-struct DirectoryCloser {
-  void operator()(DIR* dir) const noexcept { ::closedir(dir); }
-};
-
 std::optional<struct stat> plain_file_status(int dir_fd, const std::string& name) {
-  int fd;
-  do fd = ::openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  ::close(fd);
-  if (!plain) return std::nullopt;
+  const std::optional<struct stat> info = opened_status(dir_fd, name.c_str());
+  if (!info || !S_ISREG(info->st_mode)) return std::nullopt;
   return info;
 }
 
@@ -41,7 +32,7 @@ void remove_stale_hidden_files(std::string_view dos_directory,
                                const std::function<bool(std::string_view name)>& accepts) {
   const auto dir = dos::host_path(dos_directory);
   if (!dir) return;
-  const std::unique_ptr<DIR, DirectoryCloser> listing(::opendir(dir->empty() ? "." : dir->c_str()));
+  const dos::DirectoryHandle listing(::opendir(dos::directory_or_dot(*dir).c_str()));
   if (!listing) return;
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(listing.get())) {

@@ -8,18 +8,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <memory>
 #include <optional>
 
+#include "platform/dos/directory_handle.h"
 #include "platform/dos/drives.h"
 
 namespace fileserver {
 
 namespace {
-
-struct DirectoryCloser {
-  void operator()(DIR* dir) const noexcept { ::closedir(dir); }
-};
 
 // A note is one short line: more is not read.
 constexpr std::size_t note_limit = 256;
@@ -50,19 +46,15 @@ std::optional<StampedNote> read_note(int dir_fd, const std::string& name, const 
   return StampedNote{dos::FoundFile{name, prefix_path + name}, std::move(lines), info.st_mtim};
 }
 
-std::string prefix_path_of(const std::string& dir) {
-  return dir.empty() ? std::string() : dir.back() == '/' ? dir : dir + '/';
-}
-
 }  // namespace
 
 std::vector<StampedNote> read_stamped_notes(std::string_view dos_directory, std::string_view prefix) {
   std::vector<StampedNote> notes;
   const auto dir = dos::host_path(dos_directory);
   if (!dir) return notes;
-  const std::unique_ptr<DIR, DirectoryCloser> listing(::opendir(dir->empty() ? "." : dir->c_str()));
+  const dos::DirectoryHandle listing(::opendir(dos::directory_or_dot(*dir).c_str()));
   if (!listing) return notes;
-  const std::string prefix_path = prefix_path_of(*dir);
+  const std::string prefix_path = dos::entry_prefix(*dir);
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(listing.get())) {
     const std::string_view name(entry->d_name);
@@ -79,10 +71,10 @@ std::optional<StampedNote> read_stamped_note(std::string_view dos_directory, std
   const auto dir = dos::host_path(dos_directory);
   if (!dir) return std::nullopt;
   int dir_fd;
-  do dir_fd = ::open(dir->empty() ? "." : dir->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  do dir_fd = ::open(dos::directory_or_dot(*dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   while (dir_fd < 0 && errno == EINTR);
   if (dir_fd < 0) return std::nullopt;
-  auto note = read_note(dir_fd, std::string(name), prefix_path_of(*dir));
+  auto note = read_note(dir_fd, std::string(name), dos::entry_prefix(*dir));
   ::close(dir_fd);
   return note;
 }

@@ -99,10 +99,29 @@ leave_wait_mode() {
 
 # start_coordinated_test item [comment]: the current station, out of wait
 # mode, starts the test of the Performance menu's item (n NIC, i I/O) with
-# the comment typed, or with none.
+# the comment typed, and shown in its field, or with none.
 start_coordinated_test() {
   keys M-p "$1"
   expect_at 34 7 "Test Comment"
-  if [ $# -gt 1 ]; then keys -l "$2"; fi
+  if [ $# -gt 1 ]; then
+    keys -l "$2"
+    expect_at 19 9 "$2"
+  fi
   keys Enter Enter
+}
+
+# stop_loads_and_quit coordinator waiting...: Stop Loads on the coordinator
+# ends each waiting station with 255; then the coordinator quits with 0.
+stop_loads_and_quit() {
+  local coordinator=$1 id
+  shift
+  use_station "$coordinator"
+  keys M-p s
+  for id in "$@"; do
+    use_station "$id"
+    expect_exit 255
+  done
+  use_station "$coordinator"
+  keys M-f q
+  expect_exit 0
 }

@@ -231,9 +231,8 @@ TEST_F(RawDataTest, ARawDataFileThatIsNoRegularFileOfThisUserIsNotOpened) {
     EXPECT_TRUE(exists("yxzvq001.x$x"));
   }
   EXPECT_EQ(outside.read("mine"), "this user's own file\n");
-  if (testing_support::can_act_as_nobody()) {
-    EXPECT_EQ(bytes_of("raw.dat"), "theirs\n");
-  }
+  SKIP_IF_OTHER_USER_ROWS_LEFT_OUT();
+  EXPECT_EQ(bytes_of("raw.dat"), "theirs\n");
 }
 
 // The file system holding raw.dat runs out part-way through an append.

@@ -181,6 +181,7 @@ TEST_F(StatisticsFailure, NamesAndPlacesOfItsFilesAreRefusedFirst) {
     expect_aborted_with(c.message);
   }
   EXPECT_EQ(outside.read("secret"), header + "001\t100\r\n");
+  SKIP_IF_OTHER_USER_ROWS_LEFT_OUT();
 }
 
 // The file server fails a read part-way through raw.dat: what was read is

@@ -216,4 +216,5 @@ TEST_F(DosFiles, ReplacementFileTakesPlainPermissionBitsOfTheFileItselfOnly) {
   ASSERT_EQ(::stat(outside.file("program").c_str(), &program), 0);
   EXPECT_EQ(program.st_mode & 07777, 04755u);
   EXPECT_EQ(outside.read("program"), "#!/bin/sh\n");
+  SKIP_IF_OTHER_USER_ROWS_LEFT_OUT();
 }

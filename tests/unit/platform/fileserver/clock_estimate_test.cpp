@@ -64,8 +64,8 @@ TEST(ServerClockEstimate, RefreshCostsOneStampEveryTenSecondsAfterTheFirstFew) {
   const int first_minute = server.stamps();
   EXPECT_LE(first_minute, 8 + 6);
   wait_ms(600000);
-  EXPECT_LE(server.stamps() - first_minute, 600000 / fileserver::clock_refresh_period_ms + 1);
-  EXPECT_GE(server.stamps() - first_minute, 600000 / fileserver::clock_refresh_period_ms - 1);
+  EXPECT_LE(server.stamps() - first_minute, 60 + 1);
+  EXPECT_GE(server.stamps() - first_minute, 60 - 1);
   fileserver::pause_clock_refresh(true);
   const int before_pause = server.stamps();
   wait_ms(60000);
