@@ -12,7 +12,6 @@
 #include "loads/capture.h"
 #include "loads/io_load.h"
 #include "loads/load_by_code.h"
-#include "loads/load_run.h"
 #include "platform/dos/assertion.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
@@ -47,12 +46,6 @@ void withdraw_selection(const char* name, dos::ClockReading posted) {
   withdraw_start_instant();
 }
 
-// The coordinator's own load, from the instant it set for every station.
-int16_t run_own_load(int16_t code, int32_t length, std::optional<int64_t> instant) {
-  arm_load_start(instant);
-  return run_load(code, length);
-}
-
 // The coordinator's own part of a NIC or CPU test: 0 when its load ran its
 // full length, load_not_captured when it did but its record was not written.
 int16_t run_own_part(int16_t code, bool not_selected, int32_t length, dos::ClockReading posted,
@@ -65,7 +58,7 @@ int16_t run_own_part(int16_t code, bool not_selected, int32_t length, dos::Clock
     set_test_field(nic ? "NIC Throughput Test" : "CPU Bandwidth Test");
     sit_out_test(length);
   } else {
-    result = run_own_load(code, length, instant);
+    result = run_load(code, length, instant);
   }
   withdraw_selection(selection_file(code), posted);
   return result;
@@ -108,9 +101,9 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length, const 
     const bool no_go_posted = sem_create(io_no_go_name) == 1;
     drop_own_io_files();
     // No station can hear a no-go in a common path that is gone: the operator hears why.
-    const std::string told = common_path_problem_or(io_init_failed);
-    show_error_message(told, wait_for_ok, not_fatal);
-    if (told == io_init_failed && !no_go_posted) show_error_message("\nFailure in test abort!!!\n", wait_for_ok, not_fatal);
+    const std::string problem = common_path_problem();
+    show_error_message(problem.empty() ? io_init_failed : problem, wait_for_ok, not_fatal);
+    if (problem.empty() && !no_go_posted) show_error_message("\nFailure in test abort!!!\n", wait_for_ok, not_fatal);
     set_state_field("Aborted");
     return std::nullopt;
   }
@@ -130,7 +123,7 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length, const 
   if (not_selected)
     sit_out_test(length);
   else
-    result = run_own_load(test_io, length, instant);
+    result = run_load(test_io, length, instant);
   withdraw_selection(io_go_name, posted);
   return result;
 }

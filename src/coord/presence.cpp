@@ -35,12 +35,6 @@ std::optional<fileserver::StampedNote> own_id_note() {
   return fileserver::read_stamped_note(common_path_join(""), presence_file_name(station_identity.station_id));
 }
 
-// The note's writer, when that is another process that may still run.
-std::string other_writer(const fileserver::StampedNote& note) {
-  const std::string writer = note.line(presence_writer_line);
-  return writer.empty() || writer == dos::process_label() || !dos::may_be_running(writer) ? std::string() : writer;
-}
-
 void saw_other(std::string writer) {
   other_claimant = std::move(writer);
   other_seen = dos::read_clock();
@@ -76,6 +70,12 @@ std::string duplicate_id_message(const std::string& writer) {
 }
 
 }  // namespace
+
+// The note's writer, when that is another process that may still run.
+std::string other_writer(const fileserver::StampedNote& note) {
+  const std::string writer = note.line(presence_writer_line);
+  return writer.empty() || writer == dos::process_label() || !dos::may_be_running(writer) ? std::string() : writer;
+}
 
 std::string presence_file_name(std::string_view station_id) {
   return std::string(presence_file_prefix) + std::string(station_id);

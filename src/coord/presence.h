@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fileserver/stamped_notes.h"
+
 // The presence file of a station: presence_file_prefix and the station ID.
 std::string presence_file_name(std::string_view station_id);
 // Its lines, from 0: the group, its writer, another claimant of the ID.
@@ -21,6 +23,8 @@ inline constexpr std::size_t presence_other_line = 2;
 // fresh presence file of this station's ID written by another process is
 // said in a message that does not wait.
 void announce_presence();
+// The writer a presence file names, when that is another process that may still run; else empty.
+std::string other_writer(const fileserver::StampedNote& note);
 // Called at each poll: writes the file again where it was lost (removed as
 // stale, the server out of reach, or replaced by another station of this ID)
 // or where the common path moved.

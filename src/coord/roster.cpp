@@ -5,7 +5,6 @@
 #include "coord/presence.h"
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
-#include "platform/dos/host_label.h"
 #include "platform/dos/search.h"
 #include "platform/fileserver/lock_stamps.h"
 #include "platform/fileserver/server_clock.h"
@@ -48,8 +47,7 @@ std::string warning_naming(std::string text, std::span<const std::string> ids) {
 // file of its ID; the coordinator itself is one when it takes part.
 bool claimed_twice(const fileserver::StampedNote& note, bool coordinator_claims) {
   if (!note.line(presence_other_line).empty()) return true;
-  const std::string writer = note.line(presence_writer_line);
-  return coordinator_claims && !writer.empty() && writer != dos::process_label() && dos::may_be_running(writer);
+  return coordinator_claims && !other_writer(note).empty();
 }
 
 }  // namespace

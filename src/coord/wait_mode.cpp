@@ -4,7 +4,6 @@
 #include "loads/capture.h"
 #include "loads/io_load.h"
 #include "loads/load_by_code.h"
-#include "loads/load_run.h"
 #include "platform/dos/assertion.h"
 #include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
@@ -55,11 +54,11 @@ void run_selection(int16_t code, int32_t length, int16_t& last_result) {
     }
   }
   // Every station starts at the instant the coordinator set, where it set one.
-  arm_load_start(read_start_instant(code == test_io ? io_go_name : selection_file(code)));
-  const int16_t result = run_load(code, length);
+  const char* const go = code == test_io ? io_go_name : selection_file(code);
+  const int16_t result = run_load(code, length, read_start_instant(go));
   // Only a record not written keeps "Done" from showing; the CPU load's result is otherwise unused.
   if (code != test_cpu || result == load_not_captured) last_result = result;
-  wait_until_gone(code == test_io ? io_go_name : selection_file(code));
+  wait_until_gone(go);
 }
 
 }  // namespace

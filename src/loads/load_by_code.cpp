@@ -5,7 +5,6 @@
 #include "loads/load_run.h"
 #include "loads/nic_load.h"
 #include "platform/dos/assertion.h"
-#include "platform/fileserver/server_clock.h"
 #include "station/test_codes.h"
 
 namespace {
@@ -20,9 +19,8 @@ int16_t load_of(int16_t code, int32_t length) {
 
 }  // namespace
 
-int16_t run_load(int16_t code, int32_t length) {
-  // The server's clock is not asked while a load runs, armed or not.
-  fileserver::pause_clock_refresh(true);
+int16_t run_load(int16_t code, int32_t length, std::optional<int64_t> instant_ns) {
+  arm_load_start(instant_ns);
   const int16_t result = load_of(code, length);
   disarm_load_start();
   return result;

@@ -98,7 +98,7 @@ void CsvExport::record(const SectionHeader& header, const StationRecord& record)
   if (runs_ != nullptr) {
     const StationRun* run = section_runs_ != nullptr ? section_runs_->station(record.station) : nullptr;
     append_optional(row_, run ? run->offset_ms : std::nullopt);
-    append_optional(row_, run && run->overlap ? std::optional(*run->overlap * 100.0) : std::nullopt);
+    append_optional(row_, run ? run->overlap_percent() : std::nullopt);
     append_latencies(row_, latencies_of(run, false));
     append_latencies(row_, latencies_of(run, true));
   }

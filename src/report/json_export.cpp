@@ -55,7 +55,7 @@ void append_run(std::string& out, const StationRun* run) {
   out += '{';
   JsonFields fields(out);
   fields.fixed3("start_offset_ms", run->offset_ms);
-  fields.fixed3("overlap_percent", run->overlap ? std::optional(*run->overlap * 100.0) : std::nullopt);
+  fields.fixed3("overlap_percent", run->overlap_percent());
   append_latencies(fields, "read_latency_us", latencies_of(run, false));
   append_latencies(fields, "write_latency_us", latencies_of(run, true));
   out += '}';

@@ -34,7 +34,7 @@ void print_run_heads(std::FILE* out, bool writes) {
 
 void print_run(std::FILE* out, const StationRun* run, bool writes) {
   std::fprintf(out, "  %10s  %8s", optional_fixed3(run ? run->offset_ms : std::nullopt).c_str(),
-               optional_fixed3(run && run->overlap ? std::optional(*run->overlap * 100.0) : std::nullopt).c_str());
+               optional_fixed3(run ? run->overlap_percent() : std::nullopt).c_str());
   for (const bool write : {false, true}) {
     if (write && !writes) break;
     const LatencyFigures* figures = latencies_of(run, write);

@@ -28,6 +28,7 @@ using LatencyFigures = std::array<double, 5>;
 struct StationRun {
   RunRecord record;
   std::optional<double> overlap;  // of its window, by the others' typical window
+  std::optional<double> overlap_percent() const { return overlap ? std::optional(*overlap * 100.0) : std::nullopt; }
   std::optional<double> offset_ms;
   std::optional<LatencyFigures> reads;  // none: the load timed no read
   std::optional<LatencyFigures> writes;
