@@ -31,16 +31,25 @@ mon data = $dir/mon/\$name
 osd data = $dir/osd/\$name
 mds data = $dir/mds/\$name
 osd objectstore = memstore
-memstore device bytes = 1073741824
+memstore device bytes = 4294967296
 osd pool default size = 2
 osd pool default min size = 1
 osd pool default pg num = 8
 osd pool default pgp num = 8
 osd crush chooseleaf type = 0
+# A store placing itself at its start may ask the monitor before it knows
+# the cluster, and is refused: the stores are placed by hand instead.
+osd crush update on start = false
+osd class update on start = false
 mon tick interval = 1
 paxos propose interval = 0.05
 paxos min wait = 0.01
 mds beacon interval = 1
+# A look at a directory that other clients change waits for the next tick.
+mds tick interval = 0.2
+# A host that dies keeps its files' capabilities, and every other client
+# that needs them waits, until the metadata server evicts it.
+mds cap revoke eviction timeout = 5
 [mon]
 pid file = $dir/run/\$name.pid
 [osd]
@@ -56,15 +65,8 @@ ceph() { on_server 1 ceph -c "$(ceph_conf)" "$@" 2>>"$(ceph_dir)/log/cli.err"; }
 start_osd() {
   local n=$1 uuid=$2
   mkdir -p "$(ceph_dir)/osd/osd.$n"
-  on_server $((n + 1)) ceph-osd -c "$(ceph_conf)" -i "$n" --mkfs --osd-uuid "$uuid" 2>>"$(ceph_dir)/log/osd.$n.log" ||
-    return 1
-  # A store that asks the monitor before it knows the cluster is refused at
-  # once; the next try knows it.
-  local try
-  for try in 1 2 3; do
-    on_server $((n + 1)) ceph-osd -c "$(ceph_conf)" -i "$n" 2>>"$(ceph_dir)/log/osd.$n.log" && return 0
-  done
-  return 1
+  on_server $((n + 1)) ceph-osd -c "$(ceph_conf)" -i "$n" --mkfs --osd-uuid "$uuid" 2>>"$(ceph_dir)/log/osd.$n.log" &&
+    on_server $((n + 1)) ceph-osd -c "$(ceph_conf)" -i "$n" 2>>"$(ceph_dir)/log/osd.$n.log"
 }
 
 start_file_servers() {
@@ -79,9 +81,12 @@ start_file_servers() {
     daemon_failed "the monitor's store" "$dir/log/mon-mkfs.err"
   on_server 1 ceph-mon -c "$(ceph_conf)" -i a 2>>"$dir/log/mon.a.log" || daemon_failed ceph-mon "$dir/log/mon.a.log"
   # The two object stores are made and started at once.
+  # The first commands may come before the monitor takes any; each is the
+  # same made again.
   for n in 0 1; do
     uuid[n]=$(cat /proc/sys/kernel/random/uuid)
-    ceph osd new "${uuid[n]}" "$n" >/dev/null || fail "CephFS: no object store $n: $(tail -n 3 "$dir/log/cli.err")"
+    await 10 ceph osd new "${uuid[n]}" "$n" >/dev/null && ceph osd crush add "osd.$n" 1 root=default >/dev/null ||
+      fail "CephFS: no object store $n: $(tail -n 3 "$dir/log/cli.err")"
   done
   for n in 0 1; do
     start_osd "$n" "${uuid[n]}" &
