@@ -61,16 +61,22 @@ bool rewrite(int fd, const std::string& content) {
 // counts once the server dated it: a time that stays where it was, longer
 // than the coarsest server's tick, was not.
 bool stamp(Held& file, int64_t now_ms) {
-  int fd;
-  do fd = ::open(file.host_path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  const bool empty = file.content.empty();
   struct stat before {};
-  const bool ours = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) &&
+  int fd = -1;
+  // A lock is looked at by name and emptied by an open of its own; a note is
+  // opened to be written again.
+  if (empty) {
+    if (::lstat(file.host_path.c_str(), &before) != 0) return false;
+  } else {
+    do fd = ::open(file.host_path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0 || ::fstat(fd, &before) != 0) before.st_mode = 0;
+  }
+  const bool ours = S_ISREG(before.st_mode) &&
                     (!file.known || (before.st_dev == file.device && before.st_ino == file.inode));
-  const bool written =
-      ours && (file.content.empty() ? stamp_empty_file(file.host_path, before).has_value() : rewrite(fd, file.content));
-  ::close(fd);
+  const bool written = ours && (empty ? stamp_empty_file(file.host_path, before).has_value() : rewrite(fd, file.content));
+  if (fd >= 0) ::close(fd);
   // Looked at as the release will look at it: some servers settle a
   // written file's change time only once it is closed.
   const std::optional<struct stat> after = written ? settled_status(file.host_path, before) : std::nullopt;
@@ -88,8 +94,8 @@ bool stamp(Held& file, int64_t now_ms) {
 }
 
 void stamp_now(Held& file) {
+  file.failed = !stamp(file, ms_of(dos::read_clock()));
   file.last_stamp = dos::read_clock();
-  file.failed = !stamp(file, ms_of(file.last_stamp));
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 # MooseFS: a master on server host 1 and a chunk server on each of server
 # hosts 1 and 2; an mfsmount client on each station host, with no
-# attributes or directory entries cached, and a read-ahead short enough
-# that a read (and a lock's stamp behind it) takes no seconds on a slow link.
+# attributes or directory entries cached.
 fs_label=MooseFS
 fs_tools=(mfsmaster mfschunkserver mfsmount)
 fs_client=mfsmount
 
-mfsmount_options=mfsattrcacheto=0,mfsentrycacheto=0,mfsdirentrycacheto=0,mfsnegentrycacheto=0,mfsreadaheadleng=131072
+mfsmount_options=mfsattrcacheto=0,mfsentrycacheto=0,mfsdirentrycacheto=0,mfsnegentrycacheto=0
 
 start_file_servers() {
   local n dir
