@@ -11,9 +11,9 @@
 namespace report {
 namespace {
 
-enum Option : int { csv = 1000, json, png, chart, test, compare, binary, help = 'h', version = 'V' };
+enum Option : int { csv = 1000, json, png, chart, test, compare, binary, wide, help = 'h', version = 'V' };
 
-constexpr std::array<option, 10> long_options = {{
+constexpr std::array<option, 11> long_options = {{
     {"csv", required_argument, nullptr, Option::csv},
     {"json", required_argument, nullptr, Option::json},
     {"png", required_argument, nullptr, Option::png},
@@ -21,6 +21,7 @@ constexpr std::array<option, 10> long_options = {{
     {"test", required_argument, nullptr, Option::test},
     {"compare", required_argument, nullptr, Option::compare},
     {"binary", no_argument, nullptr, Option::binary},
+    {"wide", no_argument, nullptr, Option::wide},
     {"help", no_argument, nullptr, Option::help},
     {"version", no_argument, nullptr, Option::version},
     {nullptr, 0, nullptr, 0},
@@ -122,6 +123,7 @@ std::optional<ReportOptions> parse_report_options(std::span<const std::string_vi
         break;
       }
       case Option::binary: options.binary = true; break;
+      case Option::wide: options.wide = true; break;
       case Option::help: options.help = true; return options;
       case Option::version: options.version = true; return options;
       case ':': error = name_of(optopt) + " needs a value"; return std::nullopt;

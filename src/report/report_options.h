@@ -21,6 +21,7 @@ struct ReportOptions {
   int test = 0;      // the test whose stations are shown; 0: the last with records
   std::optional<std::pair<int, int>> compare;
   bool binary = false;
+  bool wide = false;  // the table with every figure, wider than 120 columns
   bool help = false;
   bool version = false;
 };

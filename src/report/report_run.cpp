@@ -233,7 +233,7 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     if (csv.wanted()) exports.push_back(&csv_export.emplace(csv.stream(), unit, known_runs));
     if (json.wanted()) exports.push_back(&json_export.emplace(json.stream(), name, unit, known_runs));
     if (!exports.empty()) sinks.push_back(&threads.emplace(exports));
-    if (table_only) sinks.push_back(&table.emplace(out, unit));
+    if (table_only) sinks.push_back(&table.emplace(out, unit, options.wide));
     if (png.wanted() || chart.wanted() || (table_only && options.test != 0)) {
       sinks.push_back(&summary.emplace(options.test));
     }
@@ -281,9 +281,10 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
       written = write_picture(png, picture, ChartFormat::png, err) && written;
       written = write_picture(chart, picture, options.chart_format, err) && written;
     }
+    if (table) table->finish();
     if (table_only && summary && summary->chosen()) {
       const ChosenTest& chosen = *summary->chosen();
-      print_stations(out, chosen, unit, known_runs ? known_runs->at_line(chosen.header.line) : nullptr);
+      print_stations(out, chosen, unit, known_runs ? known_runs->at_line(chosen.header.line) : nullptr, options.wide);
     }
   }
   if (table_only && (std::fflush(out) != 0 || std::ferror(out) != 0)) {

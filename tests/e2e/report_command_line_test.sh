@@ -22,7 +22,7 @@ for args in "--help" "--help missing.dat --csv" "-h" "raw.dat --csv x.csv --help
   [ ! -s err ] || fail "$args: $(cat err)"
   head -1 out | grep -qx 'usage: tessaron-report \[OPTION\]... RAW' || fail "$args: $(head -3 out)"
 done
-for option in --csv --json --chart --png --test --compare --binary --help --version; do
+for option in --csv --json --chart --png --test --compare --binary --wide --help --version; do
   grep -q -- "^  $option" out || fail "--help does not list $option"
 done
 for word in MB/s MiB/s IOPS median CV left_out "Exit status"; do
