@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "report/chart_panel.h"
+#include "report/chart_scaling.h"
 #include "report/number_text.h"
 
 namespace report {
@@ -185,20 +186,34 @@ std::size_t most_lines(const BarPanel& panel) {
   return lines;
 }
 
+// A panel of a picture: the height it takes and how it is drawn in its place.
+struct StackedPanel {
+  double height = 0.0;
+  std::function<void(ChartCanvas&, const Box&)> draw;
+};
+
+std::vector<StackedPanel> of_bars(const std::vector<BarPanel>& panels) {
+  std::vector<StackedPanel> stacked;
+  for (const BarPanel& panel : panels) {
+    stacked.push_back({panel_height(most_lines(panel)),
+                       [panel](ChartCanvas& canvas, const Box& area) { draw_bar_panel(canvas, area, panel); }});
+  }
+  return stacked;
+}
+
 // Panels one below the other, under the title and what stands above them.
-ChartPicture stacked(const std::string& title, double above, const std::vector<BarPanel>& panels,
+ChartPicture stacked(const std::string& title, double above, const std::vector<StackedPanel>& panels,
                      const std::function<void(ChartCanvas&)>& heading = {}) {
   double height = title_room + above;
-  for (const BarPanel& panel : panels) height += panel_height(most_lines(panel)) + panel_gap;
+  for (const StackedPanel& panel : panels) height += panel.height + panel_gap;
   ChartCanvas canvas(chart_width, static_cast<int>(std::ceil(height)));
   canvas.rectangle({0.0, 0.0, static_cast<double>(chart_width), std::ceil(height)}, {1.0, 1.0, 1.0});
   draw_title(canvas, title);
   if (heading) heading(canvas);
   double top = title_room + above;
-  for (const BarPanel& panel : panels) {
-    const double h = panel_height(most_lines(panel));
-    draw_bar_panel(canvas, {margin, top, chart_width - 2 * margin, h}, panel);
-    top += h + panel_gap;
+  for (const StackedPanel& panel : panels) {
+    panel.draw(canvas, {margin, top, chart_width - 2 * margin, panel.height});
+    top += panel.height + panel_gap;
   }
   return canvas.take();
 }
@@ -221,7 +236,22 @@ ChartPicture summary_chart(const SectionSummary& summary, std::string_view raw_n
       if (std::optional<BarPanel> panel = latency_panel(*chosen, *section, writes)) panels.push_back(std::move(*panel));
     }
   }
-  return stacked("Tessaron results: " + display_text(raw_name), 0.0, panels);
+  return stacked("Tessaron results: " + display_text(raw_name), 0.0, of_bars(panels));
+}
+
+ChartPicture scaling_chart(const std::vector<Sweep>& sweeps, std::string_view raw_name) {
+  std::vector<StackedPanel> panels;
+  for (const Sweep& sweep : sweeps) {
+    ScalingPanel panel;
+    panel.title = display_text(sweep_title(sweep)) + ": total against stations";
+    panel.unit = sweep.unit.name;
+    panel.colour = kind_colour(sweep.header.kind);
+    for (const ScalingPoint& point : sweep.points) panel.points.push_back({static_cast<double>(point.stations), point.total});
+    panel.saturation = sweep.saturation;
+    panels.push_back({scaling_panel_height(),
+                      [panel](ChartCanvas& canvas, const Box& area) { draw_scaling_panel(canvas, area, panel); }});
+  }
+  return stacked("How the total grows with the stations: " + display_text(raw_name), 0.0, panels);
 }
 
 ChartPicture comparison_chart(const Comparison& comparison, std::string_view raw_name, const ByteUnit& unit) {
@@ -261,7 +291,7 @@ ChartPicture comparison_chart(const Comparison& comparison, std::string_view raw
 
   const std::string title = "Test " + std::to_string(comparison.tests[0].number) + " against test " +
                             std::to_string(comparison.tests[1].number) + ": " + display_text(raw_name);
-  return stacked(title, 44.0, {stations, totals}, [&](ChartCanvas& canvas) {
+  return stacked(title, 44.0, of_bars({stations, totals}), [&](ChartCanvas& canvas) {
     for (std::size_t i = 0; i < 2; ++i) {
       const ComparedTest& test = comparison.tests[i];
       const SectionHeader& header = *test.header;

@@ -34,6 +34,19 @@ inline constexpr std::string_view report_help =
     "                    cent and the totals; every output asked for compares: the table, CSV\n"
     "                    (station, test N, test M, change; a last row \"total\"), JSON and a chart\n"
     "                    of paired bars\n"
+    "  --scaling         how the total grows with the stations, sweep by sweep: a sweep is a\n"
+    "                    block of tests one after another whose headers agree in every setting\n"
+    "                    (the date aside) and that ran on different numbers of stations, as a\n"
+    "                    batch run of growing groups makes it. At each number of stations the\n"
+    "                    total (the mean of its tests'), its gain over the count before, its\n"
+    "                    per cent of the ideal (the first count's total per station, times the\n"
+    "                    stations), the stations' min, median and max, and with RAW.runs the\n"
+    "                    p99 of their reads and writes merged; then the saturation: the first\n"
+    "                    count after which more stations raised the total by less than 10 %.\n"
+    "                    Every output asked for: the table, CSV (a row per count), JSON and a\n"
+    "                    chart of the total against the stations with the ideal line\n"
+    "  --tests LIST      with --scaling, the tests to take, as 3-9 or 1,4-6, whatever their\n"
+    "                    stations; each block of them of one type and settings is a sweep\n"
     "  --binary          bytes per second in MiB/s (2^20 bytes) instead of MB/s (10^6 bytes)\n"
     "  --wide            the table with every figure, wider than 120 columns: the total as\n"
     "                    stat.dat holds it beside MB/s, min and max, and of the stations the\n"
@@ -78,7 +91,7 @@ inline constexpr std::string_view report_help =
     "\n"
     "Exit status: 0 when the file was read and every output written (bad lines are told on\n"
     "standard error with their line number and the rest is exported); 1 when nothing could\n"
-    "be read or an output could not be written (an output file then stays as it was); 2 for\n"
-    "a command line that cannot be followed.\n";
+    "be read, --scaling found no sweep, or an output could not be written (an output file\n"
+    "then stays as it was); 2 for a command line that cannot be followed.\n";
 
 }  // namespace report

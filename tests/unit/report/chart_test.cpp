@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -14,6 +13,7 @@
 #include "report/chart_panel.h"
 #include "report/chart_text.h"
 #include "report/run_sections.h"
+#include "report/scaling.h"
 #include "report/section_reader.h"
 #include "station/run_record.h"
 #include "support/report_fixture.h"
@@ -84,28 +84,6 @@ class ReportChart : public ReportFixture {
   }
 };
 
-// Whether the line runs through the box: its ends clipped to the box's
-// edges one after the other (Liang and Barsky), something of it is left.
-bool crosses(const report::Shape& line, const report::Box& box) {
-  const double x = line.box.left, y = line.box.top, dx = line.box.width, dy = line.box.height;
-  const double half = line.line_width / 2.0;
-  double from = 0.0, to = 1.0;
-  const std::array<std::pair<double, double>, 4> edges = {{{-dx, x - (box.left - half)},
-                                                          {dx, (box.right() + half) - x},
-                                                          {-dy, y - (box.top - half)},
-                                                          {dy, (box.bottom() + half) - y}}};
-  for (const auto& [p, q] : edges) {
-    if (p == 0.0) {
-      if (q < 0.0) return false;
-      continue;
-    }
-    const double t = q / p;
-    if (p < 0.0) from = std::max(from, t);
-    else to = std::min(to, t);
-  }
-  return from < to;
-}
-
 // Every text measured by Cairo as it draws it: inside the picture, at least
 // 11 pixels high in its font, clear of every other text and of every line
 // but the light grid drawn beneath.
@@ -130,7 +108,7 @@ void expect_legible(const report::ChartPicture& picture) {
     for (const report::Shape& shape : picture.shapes) {
       const bool grid = shape.colour.red == report::palette::grid.red && shape.colour.green == report::palette::grid.green;
       if (shape.kind == report::Shape::Kind::rectangle || grid) continue;
-      EXPECT_FALSE(crosses(shape, box)) << "a line from (" << shape.box.left << ", " << shape.box.top << ") to ("
+      EXPECT_FALSE(report::crosses(shape, box)) << "a line from (" << shape.box.left << ", " << shape.box.top << ") to ("
                                         << shape.box.right() << ", " << shape.box.bottom() << ") runs through \""
                                         << text.text << "\"";
     }
@@ -265,6 +243,41 @@ TEST_F(ReportChart, TheMediansLineKeepsClearOfTheBarsValues) {
   expect_legible(picture);
   EXPECT_TRUE(shows(picture, "median 11.5 MB/s"));
   EXPECT_TRUE(shows(picture, "10.5")) << "the value moved, not left out";
+}
+
+// A sweep's panel: the total at each count of stations on a line, the
+// ideal line through the first point, and the saturation marked and named.
+TEST_F(ReportChart, TheScalingPanelShowsTheCurveTheIdealAndTheSaturation) {
+  std::string raw;
+  for (const auto& [stations, bits] : {std::pair{1, "800000000"}, {2, "800000000"}, {4, "760000000"}, {8, "400000000"}}) {
+    raw += header("NIC Throughput", "Batch Run");
+    for (int id = 1; id <= stations; ++id) raw += "00" + std::to_string(id) + "\t" + bits + "\t0\t1\t60\t0\t0\r\n";
+  }
+  put("raw.dat", raw);
+  const report::TestSelection every;
+  report::ScalingReader reader(every);
+  std::vector<report::ExportSink*> sinks = {&reader};
+  NoDiagnostics quiet;
+  report::read_raw_data(dos::open_file("raw.dat", "r").get(), sinks, quiet);
+  const report::ChartPicture picture = report::scaling_chart(reader.sweeps(nullptr, report::decimal_unit), "raw.dat");
+  expect_legible(picture);
+  EXPECT_EQ(bars_in(picture, report::palette::nic), 4u) << "a marker at each count";
+  for (const char* text : {"saturation: 4 stations", "100", "200", "380", "400", "1", "2", "4", "8", "stations", "ideal"}) {
+    EXPECT_TRUE(shows(picture, text)) << text;
+  }
+  const auto ideal = std::find_if(picture.shapes.begin(), picture.shapes.end(), [](const report::Shape& s) {
+    return s.kind == report::Shape::Kind::dashed_line && s.colour.red == report::palette::muted.red &&
+           s.box.width > 100.0;
+  });
+  ASSERT_NE(ideal, picture.shapes.end());
+  const auto first = std::find_if(picture.shapes.begin(), picture.shapes.end(), [](const report::Shape& s) {
+    return s.kind == report::Shape::Kind::rectangle && s.colour.blue == report::palette::nic.blue;
+  });
+  ASSERT_NE(first, picture.shapes.end());
+  // The first point's marker lies on the ideal line.
+  const double x = first->box.left + first->box.width / 2.0 - ideal->box.left;
+  const double y = first->box.top + first->box.height / 2.0 - ideal->box.top;
+  EXPECT_NEAR(x * ideal->box.height - y * ideal->box.width, 0.0, ideal->box.width * 0.5);
 }
 
 // A total that overflows to infinity takes no bar and leaves the others their scale.

@@ -54,9 +54,7 @@ TEST_F(ReportFigures, UnitsAndSpreadOfAHandMadeFile) {
     const ReportRun run = report(args);
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.err, "");
-    const std::string json = bytes_of("out.json");
-    for (const std::string& part : expected) EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;
-    EXPECT_EQ(json_problem("out.json"), "");
+    expect_json_holds("out.json", expected);
     const std::string csv = bytes_of("out.csv");
     EXPECT_NE(csv.find(",tasks," + key + ",iops\n"), std::string::npos) << "new columns after the old ones";
     EXPECT_NE(csv.find(",001,8000000,1000,3000,60,0.00000,0.00000,,"), std::string::npos) << csv;
@@ -168,9 +166,7 @@ TEST_F(ReportFigures, NumbersThatAreNotFiniteAreToldAndLeftOut) {
     for (const std::string& message : c.messages) {
       EXPECT_NE(run.err.find("tessaron-report: " + message), std::string::npos) << message << "\nnot in\n" << run.err;
     }
-    const std::string json = bytes_of("out.json");
-    for (const std::string& part : c.json) EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;
-    EXPECT_EQ(json_problem("out.json"), "");
+    expect_json_holds("out.json", c.json);
     EXPECT_NE(bytes_of("out.csv").find(c.csv), std::string::npos) << bytes_of("out.csv");
     const std::string wide = report({"raw.dat", "--wide"}).out;
     EXPECT_NE(wide.find(" " + c.table + " "), std::string::npos) << wide;
@@ -207,17 +203,14 @@ TEST_F(ReportFigures, CompareTwoTestsStationByStation) {
             "004,60000000,,,7.153,\n"
             "005,,10000000,,,1.192\n"
             "total,200000000,54000000,-73.000,23.842,6.437\n");
-  EXPECT_EQ(json_problem("out.json"), "");
-  const std::string json = bytes_of("out.json");
-  for (const std::string part :
-       {R"({"station": "002", "throughput": [40000000, 44000000], "mib_per_s": [4.768, 5.245], "change_percent": 10.000})",
-        R"({"station": "005", "throughput": [null, 10000000], "mib_per_s": [null, 1.192], "change_percent": null})",
-        R"("totals": {"throughput": [200000000, 54000000], "stations": [4, 2], "left_out": [0, 0], )"
-        R"("mib_per_s": [23.842, 6.437], "change_percent": -73.000})",
-        R"({"test": 5, "date": "Mon Dec 21 01:46:02 1992", "date_iso": "1992-12-21T01:46:02", )"
-        R"("test_type": "NIC Throughput", "comment": "later", "throughput_unit": "bits/s"})"}) {
-    EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;
-  }
+  expect_json_holds(
+      "out.json",
+      {R"({"station": "002", "throughput": [40000000, 44000000], "mib_per_s": [4.768, 5.245], "change_percent": 10.000})",
+       R"({"station": "005", "throughput": [null, 10000000], "mib_per_s": [null, 1.192], "change_percent": null})",
+       R"("totals": {"throughput": [200000000, 54000000], "stations": [4, 2], "left_out": [0, 0], )"
+       R"("mib_per_s": [23.842, 6.437], "change_percent": -73.000})",
+       R"({"test": 5, "date": "Mon Dec 21 01:46:02 1992", "date_iso": "1992-12-21T01:46:02", )"
+       R"("test_type": "NIC Throughput", "comment": "later", "throughput_unit": "bits/s"})"});
 }
 
 TEST_F(ReportFigures, CompareRefusesTestsItCannotCompare) {
