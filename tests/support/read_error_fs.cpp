@@ -4,15 +4,15 @@
 #include <fuse.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <thread>
+
+#include "support/fuse_server.h"
 
 namespace testing_support {
 
@@ -94,14 +94,7 @@ ReadErrorFile::ReadErrorFile(std::string readable_bytes, std::string place) : pl
 
 ReadErrorFile::~ReadErrorFile() {
   if (bound_) ::umount2(place_.c_str(), MNT_DETACH);
-  if (server_ <= 0) return;
-  ::umount2(mount_point_.path().c_str(), MNT_DETACH);
-  for (int i = 0; i < 200; ++i) {
-    if (::waitpid(server_, nullptr, WNOHANG) == server_) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ::kill(server_, SIGKILL);
-  ::waitpid(server_, nullptr, 0);
+  if (server_ > 0) end_fuse_server(server_, mount_point_.path());
 }
 
 }  // namespace testing_support

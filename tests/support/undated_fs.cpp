@@ -4,18 +4,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fuse.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <thread>
+
+#include "support/fuse_server.h"
 
 namespace testing_support {
 
@@ -145,14 +144,7 @@ UndatedDirectory::UndatedDirectory() {
 }
 
 UndatedDirectory::~UndatedDirectory() {
-  if (server_ <= 0) return;
-  ::umount2(mount_point_.path().c_str(), MNT_DETACH);
-  for (int i = 0; i < 200; ++i) {
-    if (::waitpid(server_, nullptr, WNOHANG) == server_) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ::kill(server_, SIGKILL);
-  ::waitpid(server_, nullptr, 0);
+  if (server_ > 0) end_fuse_server(server_, mount_point_.path());
 }
 
 }  // namespace testing_support
