@@ -41,6 +41,7 @@ osd crush chooseleaf type = 0
 # the cluster, and is refused: the stores are placed by hand instead.
 osd crush update on start = false
 osd class update on start = false
+# The monitor commits each change of the bring-up at once, not a second later.
 mon tick interval = 1
 paxos propose interval = 0.05
 paxos min wait = 0.01
