@@ -2,12 +2,22 @@
 
 #include <sys/mount.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <thread>
 
 namespace testing_support {
+
+void serve_fuse(fuse_args& args, const fuse_operations& operations, const std::string& mount_point) {
+  fuse* fs = fuse_new(&args, &operations, sizeof operations, nullptr);
+  if (fs == nullptr || fuse_mount(fs, mount_point.c_str()) != 0) ::_exit(1);
+  fuse_loop(fs);
+  fuse_unmount(fs);
+  fuse_destroy(fs);
+  ::_exit(0);
+}
 
 void end_fuse_server(pid_t server, const std::string& mount_point) {
   ::umount2(mount_point.c_str(), MNT_DETACH);

@@ -1,7 +1,5 @@
-#define FUSE_USE_VERSION 31
 #include "support/read_error_fs.h"
 
-#include <fuse.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,12 +61,7 @@ int read_file(const char*, char* buffer, std::size_t size, off_t offset, fuse_fi
   char program[] = "read_error_fs";
   char* argv[] = {program, nullptr};
   fuse_args args = FUSE_ARGS_INIT(1, argv);
-  fuse* fs = fuse_new(&args, &operations, sizeof operations, nullptr);
-  if (fs == nullptr || fuse_mount(fs, mount_point.c_str()) != 0) ::_exit(1);
-  fuse_loop(fs);
-  fuse_unmount(fs);
-  fuse_destroy(fs);
-  ::_exit(0);
+  serve_fuse(args, operations, mount_point);
 }
 
 }  // namespace

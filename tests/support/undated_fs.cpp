@@ -1,9 +1,7 @@
-#define FUSE_USE_VERSION 31
 #include "support/undated_fs.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <fuse.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -114,12 +112,7 @@ int file_system_status(const char* path, struct statvfs* status) { return result
   char timeouts[] = "attr_timeout=0,entry_timeout=0,negative_timeout=0";
   char* argv[] = {program, option, timeouts, nullptr};
   fuse_args args = FUSE_ARGS_INIT(3, argv);
-  fuse* fs = fuse_new(&args, &operations, sizeof operations, nullptr);
-  if (fs == nullptr || fuse_mount(fs, mount_point.c_str()) != 0) ::_exit(1);
-  fuse_loop(fs);
-  fuse_unmount(fs);
-  fuse_destroy(fs);
-  ::_exit(0);
+  serve_fuse(args, operations, mount_point);
 }
 
 bool is_fuse(const std::string& path) {
