@@ -8,6 +8,7 @@
 
 #include "report/chart_panel.h"
 #include "report/number_text.h"
+#include "report/timeline_panel.h"
 
 namespace report {
 namespace {
@@ -188,9 +189,10 @@ std::size_t most_lines(const BarPanel& panel) {
 
 // Panels one below the other, under the title and what stands above them.
 ChartPicture stacked(const std::string& title, double above, const std::vector<BarPanel>& panels,
-                     const std::function<void(ChartCanvas&)>& heading = {}) {
+                     const std::function<void(ChartCanvas&)>& heading = {}, const TimelinePanel* timeline = nullptr) {
   double height = title_room + above;
   for (const BarPanel& panel : panels) height += panel_height(most_lines(panel)) + panel_gap;
+  if (timeline != nullptr) height += timeline_panel_height() + panel_gap;
   ChartCanvas canvas(chart_width, static_cast<int>(std::ceil(height)));
   canvas.rectangle({0.0, 0.0, static_cast<double>(chart_width), std::ceil(height)}, {1.0, 1.0, 1.0});
   draw_title(canvas, title);
@@ -201,13 +203,14 @@ ChartPicture stacked(const std::string& title, double above, const std::vector<B
     draw_bar_panel(canvas, {margin, top, chart_width - 2 * margin, h}, panel);
     top += h + panel_gap;
   }
+  if (timeline != nullptr) draw_timeline_panel(canvas, {margin, top, chart_width - 2 * margin, timeline_panel_height()}, *timeline);
   return canvas.take();
 }
 
 }  // namespace
 
 ChartPicture summary_chart(const SectionSummary& summary, std::string_view raw_name, const ByteUnit& unit,
-                           const RunSections* runs) {
+                           const RunSections* runs, const SeriesSections* series) {
   std::vector<BarPanel> panels;
   for (const TestKind kind : {TestKind::nic, TestKind::io, TestKind::cpu, TestKind::unknown}) {
     const auto& tests = summary.tests();
@@ -223,7 +226,11 @@ ChartPicture summary_chart(const SectionSummary& summary, std::string_view raw_n
                                     [](const StationRun& run) { return run.writes.has_value(); });
     if (writes) panels.push_back(latency_panel(*chosen, *section, true));
   }
-  return stacked("Tessaron results: " + display_text(raw_name), 0.0, panels);
+  std::optional<TimelinePanel> timeline;
+  if (const SectionSeries* section = series != nullptr && chosen ? series->at_line(chosen->header.line) : nullptr) {
+    timeline = timeline_panel(chosen->header.number, chosen->header.kind, *section, unit);
+  }
+  return stacked("Tessaron results: " + display_text(raw_name), 0.0, panels, {}, timeline ? &*timeline : nullptr);
 }
 
 ChartPicture comparison_chart(const Comparison& comparison, std::string_view raw_name, const ByteUnit& unit) {

@@ -1,8 +1,8 @@
 #pragma once
 // The charts of a raw data file: the total of every test, one panel per test
 // type with its own axis and unit, and the stations of the chosen test with
-// their median, and with its runs their read and write latencies; or two
-// tests' stations as paired bars.
+// their median, with its runs their read and write latencies, and with its
+// series its timeline; or two tests' stations as paired bars.
 
 #include <cstdio>
 #include <string_view>
@@ -12,6 +12,7 @@
 #include "report/report_options.h"
 #include "report/run_sections.h"
 #include "report/section_summary.h"
+#include "report/series_sections.h"
 #include "report/units.h"
 
 namespace report {
@@ -19,7 +20,7 @@ namespace report {
 inline constexpr int chart_width = 1000;
 
 ChartPicture summary_chart(const SectionSummary& summary, std::string_view raw_name, const ByteUnit& unit,
-                           const RunSections* runs = nullptr);
+                           const RunSections* runs = nullptr, const SeriesSections* series = nullptr);
 ChartPicture comparison_chart(const Comparison& comparison, std::string_view raw_name, const ByteUnit& unit);
 
 // Draws the picture into the stream; false when Cairo or the stream failed.

@@ -15,16 +15,6 @@ constexpr double line_step = 16.0;    // between lines under the axis
 constexpr double axis_room = 66.0;    // for tick labels beside an axis
 constexpr double widest_bar = 56.0;
 
-// A round step (1, 2 or 5 times a power of ten) giving about five ticks.
-double tick_step(double top) {
-  const double rough = top / 5.0;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  for (const double m : {1.0, 2.0, 5.0}) {
-    if (m * power >= rough) return m * power;
-  }
-  return 10.0 * power;
-}
-
 // Every 1st, 2nd, 5th, 10th, 20th, ... slot, so that labels of this width have room.
 std::size_t label_every(double slot, double widest) {
   std::size_t every = 1;
@@ -171,6 +161,15 @@ void draw_bars(ChartCanvas& canvas, const Plot& plot, const BarPanel& panel, dou
 }
 
 }  // namespace
+
+double tick_step(double top) {
+  const double rough = top / 5.0;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  for (const double m : {1.0, 2.0, 5.0}) {
+    if (m * power >= rough) return m * power;
+  }
+  return 10.0 * power;
+}
 
 double panel_height(std::size_t lines) {
   return plot_offset + 190.0 + 12.0 + static_cast<double>(std::max<std::size_t>(lines, 1)) * line_step;

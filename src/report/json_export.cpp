@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "report/number_text.h"
+#include "report/timeline_export.h"
 #include "report/utf8.h"
 
 namespace report {
@@ -116,8 +117,9 @@ void JsonFields::fixed3(std::string_view name, const std::optional<double>& valu
   else out += "null";
 }
 
-JsonExport::JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit& unit, const RunSections* runs)
-    : out_(out), unit_(unit), runs_(runs) {
+JsonExport::JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit& unit, const RunSections* runs,
+                       const SeriesSections* series)
+    : out_(out), unit_(unit), runs_(runs), series_(series) {
   text_ = "{\n  \"file\": ";
   append_json_string(text_, raw_name);
   text_ += ",\n  \"tests\": [";
@@ -186,7 +188,7 @@ void JsonExport::section_end(const SectionHeader& header, const std::optional<Te
   text_ += first_record_ ? "],\n" : "\n      ],\n";
   if (!figures) {
     text_ += "      \"totals\": null,\n      \"spread\": null";
-    end_section();
+    end_section(header);
     return;
   }
   const bool bytes = has_byte_rate(header.kind);
@@ -218,10 +220,10 @@ void JsonExport::section_end(const SectionHeader& header, const std::optional<Te
   } else {
     text_ += "null";
   }
-  end_section();
+  end_section(header);
 }
 
-void JsonExport::end_section() {
+void JsonExport::end_section(const SectionHeader& header) {
   if (runs_ != nullptr) {
     text_ += ",\n      \"runs\": ";
     if (section_runs_ == nullptr) {
@@ -234,6 +236,10 @@ void JsonExport::end_section() {
       fields.fixed3("start_spread_ms", section_runs_->start_spread_ms);
       text_ += '}';
     }
+  }
+  if (series_ != nullptr) {
+    text_ += ",\n      \"timeline\": ";
+    append_timeline_json(text_, series_->at_line(header.line), header.kind);
   }
   text_ += "\n    }";
   put();

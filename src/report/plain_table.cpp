@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "report/number_text.h"
+#include "report/timeline.h"
 
 namespace report {
 namespace {
@@ -91,9 +92,16 @@ void PlainTable::section_end(const SectionHeader& header, const std::optional<Te
                printable(shown_date(header)).c_str(), printable(type.value_or("?")).c_str(), stations.c_str(),
                total.c_str(), bytes.c_str(), iops.c_str(), min.c_str(), median.c_str(), max.c_str(), cv.c_str(),
                printable(comment_of(header)).c_str());
+  if (const SectionSeries* series = series_ != nullptr ? series_->at_line(header.line) : nullptr) {
+    const Timeline timeline = timeline_of(*series, header.kind == TestKind::cpu);
+    for (const std::vector<TimelineRun>* runs : {&timeline.stalls, &timeline.below_others}) {
+      for (const TimelineRun& run : *runs) std::fprintf(out_, "      %s\n", printable(run.text).c_str());
+    }
+  }
 }
 
-void print_stations(std::FILE* out, const ChosenTest& test, const ByteUnit& unit, const SectionRuns* runs) {
+void print_stations(std::FILE* out, const ChosenTest& test, const ByteUnit& unit, const SectionRuns* runs,
+                    const SectionSeries* series) {
   const TestKind kind = test.header.kind;
   const bool bytes = has_byte_rate(kind);
   const bool io = kind == TestKind::io;
@@ -125,6 +133,10 @@ void print_stations(std::FILE* out, const ChosenTest& test, const ByteUnit& unit
     if (const std::string line = runs->summary(ids, test.header); !line.empty()) {
       std::fprintf(out, "Runs: %s\n", printable(line).c_str());
     }
+  }
+  if (series != nullptr) {
+    std::fprintf(out, "Timeline: %s\n",
+                 printable(timeline_line(timeline_of(*series, kind == TestKind::cpu), kind == TestKind::cpu)).c_str());
   }
   if (!test.figures || !test.figures->spread) return;
   const Spread& spread = *test.figures->spread;

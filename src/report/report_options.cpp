@@ -11,13 +11,14 @@
 namespace report {
 namespace {
 
-enum Option : int { csv = 1000, json, png, chart, test, compare, binary, help = 'h', version = 'V' };
+enum Option : int { csv = 1000, json, png, chart, timeline, test, compare, binary, help = 'h', version = 'V' };
 
-constexpr std::array<option, 10> long_options = {{
+constexpr std::array<option, 11> long_options = {{
     {"csv", required_argument, nullptr, Option::csv},
     {"json", required_argument, nullptr, Option::json},
     {"png", required_argument, nullptr, Option::png},
     {"chart", required_argument, nullptr, Option::chart},
+    {"timeline", required_argument, nullptr, Option::timeline},
     {"test", required_argument, nullptr, Option::test},
     {"compare", required_argument, nullptr, Option::compare},
     {"binary", no_argument, nullptr, Option::binary},
@@ -60,7 +61,11 @@ std::string lower(std::string_view text) {
 bool consistent(const ReportOptions& options, std::string& error) {
   if (options.raw.empty()) error = "no raw data file given";
   else if (options.csv == "-" && options.json == "-") error = "--csv - and --json - would both write to standard output";
-  else if (options.compare && options.test != 0) error = "--test and --compare cannot be given together";
+  else if (options.timeline == "-" && (options.csv == "-" || options.json == "-")) {
+    error = std::string("--timeline - and ") + (options.csv == "-" ? "--csv" : "--json") +
+            " - would both write to standard output";
+  } else if (options.compare && options.test != 0) error = "--test and --compare cannot be given together";
+  else if (options.compare && !options.timeline.empty()) error = "--timeline and --compare cannot be given together";
   else return true;
   return false;
 }
@@ -97,6 +102,7 @@ std::optional<ReportOptions> parse_report_options(std::span<const std::string_vi
       case Option::csv: options.csv = value; break;
       case Option::json: options.json = value; break;
       case Option::png: options.png = value; break;
+      case Option::timeline: options.timeline = value; break;
       case Option::chart: {
         const std::optional<ChartFormat> format = chart_format_of(value);
         if (!format) {

@@ -25,7 +25,10 @@
 #include "report/run_sections.h"
 #include "report/section_reader.h"
 #include "report/section_summary.h"
+#include "report/series_sections.h"
+#include "report/timeline_export.h"
 #include "results/run_collection.h"
+#include "results/series_collection.h"
 
 namespace report {
 namespace {
@@ -73,7 +76,7 @@ std::string why_unreadable(const std::string& path) {
 // No output may replace the raw data file or another output.
 bool outputs_apart(const ReportOptions& options, std::FILE* err) {
   std::vector<std::string> taken = {options.raw == standard_stream ? std::string() : identity_of(options.raw)};
-  for (const std::string* path : {&options.csv, &options.json, &options.png, &options.chart}) {
+  for (const std::string* path : {&options.csv, &options.json, &options.png, &options.chart, &options.timeline}) {
     if (path->empty() || *path == standard_stream) continue;
     const std::string identity = identity_of(*path);
     if (identity == taken.front()) {
@@ -198,6 +201,17 @@ std::optional<RunSections> read_runs(const ReportOptions& options, std::FILE* er
   return runs;
 }
 
+// The series file beside a raw data file named on the command line, where there is one.
+std::optional<SeriesSections> read_series(const ReportOptions& options, std::FILE* err) {
+  if (options.raw == standard_stream || options.compare) return std::nullopt;
+  const std::string name = series_file_of(options.raw);
+  StreamDiagnostics diagnostics(err, name);
+  std::string unreadable;
+  std::optional<SeriesSections> series = SeriesSections::read(options.raw, diagnostics, unreadable);
+  if (!unreadable.empty()) complain(err, "cannot read " + name + ": " + unreadable + "; the series are left out");
+  return series;
+}
+
 bool write_picture(Output& output, const ChartPicture& picture, ChartFormat format, std::FILE* err) {
   if (!output.wanted()) return true;
   if (!output.open(err)) return false;
@@ -210,30 +224,38 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
   if (!outputs_apart(options, err)) return 2;
   dos::FilePtr raw = open_input(options, err);
   if (!raw) return 1;
-  Output csv(options.csv, out), json(options.json, out), png(options.png, out), chart(options.chart, out);
-  if (!csv.open(err) || !json.open(err)) return 1;
+  Output csv(options.csv, out), json(options.json, out), png(options.png, out), chart(options.chart, out),
+      timeline(options.timeline, out);
+  if (!csv.open(err) || !json.open(err) || !timeline.open(err)) return 1;
   const ByteUnit& unit = options.binary ? binary_unit : decimal_unit;
   const std::string name = input_name(options);
   StreamDiagnostics diagnostics(err, name);
   const std::optional<RunSections> runs = read_runs(options, err);
   const RunSections* known_runs = runs ? &*runs : nullptr;
+  const std::optional<SeriesSections> series = read_series(options, err);
+  const SeriesSections* known_series = series ? &*series : nullptr;
 
   std::vector<ExportSink*> sinks;
   std::optional<ComparisonReader> comparing;
   std::optional<CsvExport> csv_export;
   std::optional<JsonExport> json_export;
+  std::optional<TimelineExport> timeline_export;
   std::optional<OutputThreads> threads;  // ended before the exports they feed
   std::optional<PlainTable> table;
   std::optional<SectionSummary> summary;
-  const bool table_only = !csv.wanted() && !json.wanted() && !png.wanted() && !chart.wanted();
+  const bool table_only = !csv.wanted() && !json.wanted() && !png.wanted() && !chart.wanted() && !timeline.wanted();
   if (options.compare) {
     sinks.push_back(&comparing.emplace(options.compare->first, options.compare->second, diagnostics));
   } else {
     std::vector<ExportSink*> exports;
     if (csv.wanted()) exports.push_back(&csv_export.emplace(csv.stream(), unit, known_runs));
-    if (json.wanted()) exports.push_back(&json_export.emplace(json.stream(), name, unit, known_runs));
+    if (json.wanted()) exports.push_back(&json_export.emplace(json.stream(), name, unit, known_runs, known_series));
+    if (timeline.wanted()) {
+      exports.push_back(&timeline_export.emplace(timeline.stream(), timeline_is_json(options.timeline), name, unit,
+                                                 known_series));
+    }
     if (!exports.empty()) sinks.push_back(&threads.emplace(exports));
-    if (table_only) sinks.push_back(&table.emplace(out, unit));
+    if (table_only) sinks.push_back(&table.emplace(out, unit, known_series));
     if (png.wanted() || chart.wanted() || (table_only && options.test != 0)) {
       sinks.push_back(&summary.emplace(options.test));
     }
@@ -274,16 +296,19 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     }
   } else {
     if (json_export) json_export->finish();
+    if (timeline_export) timeline_export->finish();
     written = csv.commit(err) && written;
     written = json.commit(err) && written;
+    written = timeline.commit(err) && written;
     if (png.wanted() || chart.wanted()) {
-      const ChartPicture picture = summary_chart(*summary, name, unit, known_runs);
+      const ChartPicture picture = summary_chart(*summary, name, unit, known_runs, known_series);
       written = write_picture(png, picture, ChartFormat::png, err) && written;
       written = write_picture(chart, picture, options.chart_format, err) && written;
     }
     if (table_only && summary && summary->chosen()) {
       const ChosenTest& chosen = *summary->chosen();
-      print_stations(out, chosen, unit, known_runs ? known_runs->at_line(chosen.header.line) : nullptr);
+      print_stations(out, chosen, unit, known_runs ? known_runs->at_line(chosen.header.line) : nullptr,
+                     known_series ? known_series->at_line(chosen.header.line) : nullptr);
     }
   }
   if (table_only && (std::fflush(out) != 0 || std::ferror(out) != 0)) {

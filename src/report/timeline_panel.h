@@ -1,0 +1,33 @@
+#pragma once
+// The chart's timeline of one test: what all stations moved per second (MB/s,
+// tasks/s for a CPU test) as a line against the left axis, and a band from
+// the slowest station to the fastest against the right one, which counts
+// per station (the left axis over the number of stations, so that equal
+// shares meet the line); stalls shaded, and the findings named below.
+
+#include <string>
+#include <vector>
+
+#include "report/chart_canvas.h"
+#include "report/series_sections.h"
+#include "report/timeline.h"
+#include "report/units.h"
+
+namespace report {
+
+struct TimelinePanel {
+  std::string title;
+  std::string unit;                     // of both axes
+  std::size_t stations = 0;
+  std::vector<TimelineSecond> seconds;  // in the unit
+  std::vector<TimelineRun> stalls;
+  std::string findings;                 // below the axis
+};
+
+// The panel of test number, of the kind, from its series.
+TimelinePanel timeline_panel(int number, TestKind kind, const SectionSeries& series, const ByteUnit& unit);
+
+double timeline_panel_height();
+void draw_timeline_panel(ChartCanvas& canvas, const Box& area, const TimelinePanel& panel);
+
+}  // namespace report
