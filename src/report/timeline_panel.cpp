@@ -19,12 +19,6 @@ constexpr double axis_room = 66.0;
 constexpr double below_plot = 44.0;  // the time labels and the findings
 constexpr double swatch = 11.0;
 
-namespace colours {
-constexpr Colour band{0.72, 0.82, 0.93};
-constexpr Colour all{0.09, 0.24, 0.50};
-constexpr Colour stall{0.98, 0.85, 0.83};
-}  // namespace colours
-
 // A step of time for about eight labels: 1, 2, 5, 10, 15 or 30 s, 1, 2, 5, 10, 15 or 30 min, then hours.
 int64_t time_step(int64_t span) {
   for (const int64_t step : {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 14400, 28800, 86400}) {
@@ -67,8 +61,8 @@ std::vector<Column> columns_of(const TimelinePanel& panel, double width, double 
 
 void draw_key(ChartCanvas& canvas, const Box& area) {
   const double baseline = area.top + title_baseline;
-  const std::array<std::pair<const char*, Colour>, 2> keys = {{{"all stations", colours::all},
-                                                               {"slowest to fastest station", colours::band}}};
+  const std::array<std::pair<const char*, Colour>, 2> keys = {{{"all stations", palette::all_stations},
+                                                               {"slowest to fastest station", palette::band}}};
   double right = area.right();
   for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
     const double width = canvas.meter().width(it->first, fonts::label);
@@ -115,7 +109,8 @@ void draw_timeline_panel(ChartCanvas& canvas, const Box& area, const TimelinePan
   draw_key(canvas, area);
   const Box plot{area.left + axis_room, area.top + plot_top, area.width - 2 * axis_room, plot_height};
   canvas.text(panel.unit, fonts::small, palette::muted, plot.left - 7.0, area.top + unit_baseline, Align::right);
-  canvas.text(panel.unit + " per station", fonts::small, palette::muted, plot.right() + 7.0, area.top + unit_baseline);
+  canvas.text(panel.unit + " per station", fonts::small, palette::muted, area.right(), area.top + unit_baseline,
+              Align::right);
   if (panel.seconds.empty()) {
     canvas.line(plot.left, plot.bottom(), plot.right(), plot.bottom(), palette::text);
     canvas.text("No station's run window covers a whole second", fonts::label, palette::muted,
@@ -137,7 +132,7 @@ void draw_timeline_panel(ChartCanvas& canvas, const Box& area, const TimelinePan
   for (const TimelineRun& stall : panel.stalls) {
     const double left = x_of(static_cast<double>(stall.from_s));
     canvas.rectangle({left, plot.top, std::max(x_of(static_cast<double>(stall.from_s + stall.seconds)) - left, 1.0), plot.height},
-                     colours::stall);
+                     palette::stall);
   }
   for (int i = 0; i * step <= top * 1.000001; ++i) {
     const double tick = i * step;
@@ -153,17 +148,17 @@ void draw_timeline_panel(ChartCanvas& canvas, const Box& area, const TimelinePan
     if (!column.slowest || !column.fastest) continue;
     const double left = x_of(column.from_s), high = y_of(*column.fastest * static_cast<double>(panel.stations));
     const double low = y_of(*column.slowest * static_cast<double>(panel.stations));
-    canvas.rectangle({left, high, std::max(x_of(column.to_s) - left, 1.0), std::max(low - high, 1.0)}, colours::band);
+    canvas.rectangle({left, high, std::max(x_of(column.to_s) - left, 1.0), std::max(low - high, 1.0)}, palette::band);
   }
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const double x = x_of((columns[i].from_s + columns[i].to_s) / 2.0), y = y_of(columns[i].all);
     if (i == 0) continue;
     const Column& before = columns[i - 1];
-    canvas.line(x_of((before.from_s + before.to_s) / 2.0), y_of(before.all), x, y, colours::all, 2.0);
+    canvas.line(x_of((before.from_s + before.to_s) / 2.0), y_of(before.all), x, y, palette::all_stations, 2.0);
   }
   if (columns.size() == 1) {
     const double y = y_of(columns[0].all);
-    canvas.line(x_of(columns[0].from_s), y, x_of(columns[0].to_s), y, colours::all, 2.0);
+    canvas.line(x_of(columns[0].from_s), y, x_of(columns[0].to_s), y, palette::all_stations, 2.0);
   }
   canvas.line(plot.left, plot.top, plot.left, plot.bottom(), palette::text);
   canvas.line(plot.right(), plot.top, plot.right(), plot.bottom(), palette::text);

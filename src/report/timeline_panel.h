@@ -15,6 +15,12 @@
 
 namespace report {
 
+namespace palette {
+inline constexpr Colour band{0.72, 0.82, 0.93};
+inline constexpr Colour all_stations{0.09, 0.24, 0.50};
+inline constexpr Colour stall{0.98, 0.85, 0.83};
+}  // namespace palette
+
 struct TimelinePanel {
   std::string title;
   std::string unit;                     // of both axes

@@ -14,6 +14,8 @@
 #include "report/chart_text.h"
 #include "report/run_sections.h"
 #include "report/section_reader.h"
+#include "report/series_sections.h"
+#include "report/timeline_panel.h"
 #include "station/run_record.h"
 #include "support/report_fixture.h"
 
@@ -188,6 +190,32 @@ TEST_F(ReportChart, TheLatencyPanelNamesItsPercentiles) {
   expect_legible(picture);
   for (const char* name : {"p50", "p90", "p99"}) EXPECT_TRUE(shows(picture, name)) << name;
   EXPECT_EQ(bars_in(picture, report::palette::p99), 4u + 1u) << "the stations and the key's swatch";
+}
+
+// The demo LAN's first test with its series: the timeline of all four
+// stations, a band from the slowest to the fastest, the stall shaded and named.
+TEST_F(ReportChart, TheTimelinePanelShowsTheStationsSecondBySecond) {
+  std::string series = "@@@\t0\tFri Dec 25 12:37:32 2026\r\n";
+  for (const char* id : {"001", "002", "003", "004"}) {
+    std::vector<uint64_t> moved(60, 5'000'000 + 1'000'000 * static_cast<uint64_t>(id[2] - '0'));
+    moved[42] = moved[43] = 0;
+    series += series_lines(id, moved);
+  }
+  const report::SectionSummary summary = summary_of(stored("demo_lan.dat"), 1);
+  put("raw.dat.series", series);
+  NoDiagnostics quiet;
+  std::string unreadable;
+  const std::optional<report::SeriesSections> sections = report::SeriesSections::read("raw.dat", quiet, unreadable);
+  ASSERT_TRUE(sections) << unreadable;
+  const report::ChartPicture picture =
+      report::summary_chart(summary, "raw.dat", report::decimal_unit, nullptr, &*sections);
+  expect_legible(picture);
+  EXPECT_TRUE(shows(picture, "Timeline of test 1: MB/s of all 4 stations per second"));
+  EXPECT_TRUE(shows(picture, "all 4 stations stalled 2 s from 0:42"));
+  EXPECT_TRUE(shows(picture, "0:30") && shows(picture, "MB/s per station"));
+  EXPECT_EQ(bars_in(picture, report::palette::stall), 1u);
+  EXPECT_EQ(bars_in(picture, report::palette::band), 60u + 1u) << "a band each second and the key's swatch";
+  ASSERT_EQ(report::write_chart(picture, report::ChartFormat::png, dos::open_file("timeline.png", "wb").get()), true);
 }
 
 // A total that overflows to infinity takes no bar and leaves the others their scale.
