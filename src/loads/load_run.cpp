@@ -95,8 +95,8 @@ LoadRun& start_load_run() {
   run->to_operation_clock_ns = dos::operation_clock_ns() - run->started_ns;
   if (target) run->offset_ns = run->started_ns - *target;
   // A start far ahead of the instant counts its seconds from itself.
-  run->from_instant = run->offset_ns && *run->offset_ns >= 0;
-  run->origin_ns = run->from_instant ? *target : run->started_ns;
+  run->from_instant = target && *run->offset_ns >= 0;
+  run->origin_ns = run->from_instant ? run->started_ns - *run->offset_ns : run->started_ns;
   return *run;
 }
 

@@ -22,7 +22,7 @@ for args in "--help" "--help missing.dat --csv" "-h" "raw.dat --csv x.csv --help
   [ ! -s err ] || fail "$args: $(cat err)"
   head -1 out | grep -qx 'usage: tessaron-report \[OPTION\]... RAW' || fail "$args: $(head -3 out)"
 done
-for option in --csv --json --chart --png --test --compare --binary --help --version; do
+for option in --csv --json --chart --png --timeline --test --compare --binary --help --version; do
   grep -q -- "^  $option" out || fail "--help does not list $option"
 done
 for word in MB/s MiB/s IOPS median CV left_out "Exit status"; do
@@ -52,7 +52,9 @@ refused "--compare takes a test number from 1, not \"two\"" raw.dat --compare 1 
 refused "--test takes a test number from 1, not \"0\"" raw.dat --test 0
 refused "--chart takes a name ending in .png, .svg or .pdf, not \"out.gif\"" raw.dat --chart out.gif
 refused "--csv - and --json - would both write to standard output" raw.dat --csv - --json -
+refused "--timeline - and --json - would both write to standard output" raw.dat --timeline - --json -
 refused "--test and --compare cannot be given together" raw.dat --test 1 --compare 1 2
+refused "--timeline and --compare cannot be given together" raw.dat --timeline t.csv --compare 1 2
 refused "one raw data file only" raw.dat other.dat
 
 # The same exports from a file and from standard input, to files and to standard output.
