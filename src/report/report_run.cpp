@@ -190,26 +190,17 @@ class Output {
   std::optional<dos::ReplacementFile> file_;
 };
 
-// The runs file beside a raw data file named on the command line, where there is one.
-std::optional<RunSections> read_runs(const ReportOptions& options, std::FILE* err) {
+// A file beside a raw data file named on the command line (its runs, its
+// series), where there is one.
+template <typename Sections>
+std::optional<Sections> read_beside(const ReportOptions& options, const std::string& name, const char* items,
+                                    std::FILE* err) {
   if (options.raw == standard_stream || options.compare) return std::nullopt;
-  const std::string name = runs_file_name(options.raw);
   StreamDiagnostics diagnostics(err, name);
   std::string unreadable;
-  std::optional<RunSections> runs = RunSections::read(options.raw, diagnostics, unreadable);
-  if (!unreadable.empty()) complain(err, "cannot read " + name + ": " + unreadable + "; the runs are left out");
-  return runs;
-}
-
-// The series file beside a raw data file named on the command line, where there is one.
-std::optional<SeriesSections> read_series(const ReportOptions& options, std::FILE* err) {
-  if (options.raw == standard_stream || options.compare) return std::nullopt;
-  const std::string name = series_file_of(options.raw);
-  StreamDiagnostics diagnostics(err, name);
-  std::string unreadable;
-  std::optional<SeriesSections> series = SeriesSections::read(options.raw, diagnostics, unreadable);
-  if (!unreadable.empty()) complain(err, "cannot read " + name + ": " + unreadable + "; the series are left out");
-  return series;
+  std::optional<Sections> sections = Sections::read(options.raw, diagnostics, unreadable);
+  if (!unreadable.empty()) complain(err, "cannot read " + name + ": " + unreadable + "; the " + items + " are left out");
+  return sections;
 }
 
 bool write_picture(Output& output, const ChartPicture& picture, ChartFormat format, std::FILE* err) {
@@ -230,9 +221,10 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
   const ByteUnit& unit = options.binary ? binary_unit : decimal_unit;
   const std::string name = input_name(options);
   StreamDiagnostics diagnostics(err, name);
-  const std::optional<RunSections> runs = read_runs(options, err);
+  const std::optional<RunSections> runs = read_beside<RunSections>(options, runs_file_name(options.raw), "runs", err);
   const RunSections* known_runs = runs ? &*runs : nullptr;
-  const std::optional<SeriesSections> series = read_series(options, err);
+  const std::optional<SeriesSections> series =
+      read_beside<SeriesSections>(options, series_file_of(options.raw), "series", err);
   const SeriesSections* known_series = series ? &*series : nullptr;
 
   std::vector<ExportSink*> sinks;

@@ -22,16 +22,11 @@ std::string lowered(std::string_view id) {
   return text;
 }
 
-constexpr std::string_view runs_words = "runs";
-
 // The runs file's sections, before their keys are found in the raw data file.
 class RunLines : public SideFileLines {
  public:
   explicit RunLines(Diagnostics& diagnostics) : diagnostics_(diagnostics) {}
-  void section(std::size_t number, const std::optional<SectionKey>& key) override {
-    keys.push_back(key.value_or(SectionKey{}));
-    sections.emplace_back().runs_line = number;
-  }
+  void section(std::size_t number) override { sections.emplace_back().runs_line = number; }
   void line(std::size_t number, const std::string& text, bool too_long) override {
     std::string why;
     std::optional<RunRecord> record = too_long ? std::nullopt : parse_run_record(text, why);
@@ -39,7 +34,6 @@ class RunLines : public SideFileLines {
     else if (!record) diagnostics_.warn(number, "not a run record (" + why + "): left out");
     else sections.back().stations.push_back({std::move(*record), {}, {}, {}, {}});
   }
-  std::vector<SectionKey> keys;
   std::vector<SectionRuns> sections;
 
  private:
@@ -125,21 +119,15 @@ const SectionRuns* RunSections::at_line(std::size_t marker_line) const {
 
 std::optional<RunSections> RunSections::read(const std::string& raw_name, Diagnostics& diagnostics,
                                              std::string& unreadable) {
-  dos::FilePtr file = open_side_file(runs_file_name(raw_name), unreadable);
-  if (!file) return std::nullopt;
   RunLines read(diagnostics);
-  if (!read_side_file(file.get(), longest_line, runs_words, read, diagnostics)) {
-    unreadable = "reading it failed";
-    return std::nullopt;
-  }
-  std::vector<std::size_t> side_lines;
-  for (const SectionRuns& section : read.sections) side_lines.push_back(section.runs_line);
-  const std::vector<std::size_t> lines = header_lines(raw_name, read.keys, side_lines, runs_words, diagnostics);
+  const std::optional<std::vector<std::size_t>> lines =
+      read_side_file(raw_name, runs_file_name(raw_name), longest_line, "runs", read, diagnostics, unreadable);
+  if (!lines) return std::nullopt;
   RunSections runs;
   for (std::size_t i = 0; i < read.sections.size(); ++i) {
-    if (lines[i] == 0) continue;
+    if ((*lines)[i] == 0) continue;
     figure(read.sections[i]);
-    runs.sections_[lines[i]] = std::move(read.sections[i]);
+    runs.sections_[(*lines)[i]] = std::move(read.sections[i]);
   }
   return runs;
 }

@@ -4,14 +4,21 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <span>
 #include <utility>
 
+#include "platform/dos/files.h"
 #include "results/run_collection.h"
 
 namespace report {
 namespace {
 
 constexpr std::string_view section_mark = runs_section_mark;
+
+struct SectionKey {
+  long long offset = -1;  // -1: a section line that names none
+  std::string date;
+};
 
 bool header_at(std::FILE* raw, const SectionKey& key) {
   if (key.offset < 0) return false;
@@ -90,13 +97,12 @@ std::vector<std::size_t> marker_lines(const std::string& raw_name, std::span<con
   return lines;
 }
 
-}  // namespace
-
-bool read_side_file(std::FILE* file, std::size_t longest, std::string_view items, SideFileLines& lines,
-                    Diagnostics& diagnostics) {
+// Reads the lines into the receiver, and the key of each section line with its number.
+bool read_lines(std::FILE* file, std::size_t longest, std::string_view items, SideFileLines& lines,
+                std::vector<SectionKey>& keys, std::vector<std::size_t>& numbers, Diagnostics& diagnostics) {
   std::string line;
   std::size_t number = 0;
-  bool in_section = false, told_orphans = false;
+  bool told_orphans = false;
   for (SideLine read; (read = read_side_line(file, line, longest)) != SideLine::end;) {
     ++number;
     if (read == SideLine::cut_short) {
@@ -109,37 +115,44 @@ bool read_side_file(std::FILE* file, std::size_t longest, std::string_view items
         diagnostics.warn(number, "the section line names no byte offset and date: its " + std::string(items) +
                                      " are left out");
       }
-      lines.section(number, key);
-      in_section = true;
-    } else if (in_section) {
+      keys.push_back(key.value_or(SectionKey{}));
+      numbers.push_back(number);
+      lines.section(number);
+    } else if (!keys.empty()) {
       lines.line(number, line, read == SideLine::too_long);
     } else if (!std::exchange(told_orphans, true)) {
       diagnostics.warn(number, std::string(items) + " before the first section line belong to no test: left out");
     }
   }
+  lines.end(number);
   return std::ferror(file) == 0;
 }
 
-std::vector<std::size_t> header_lines(const std::string& raw_name, std::span<const SectionKey> keys,
-                                      std::span<const std::size_t> side_lines, std::string_view items,
-                                      Diagnostics& diagnostics) {
-  std::vector<std::size_t> lines = marker_lines(raw_name, keys);
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i].offset < 0 || lines[i] != 0) continue;
-    diagnostics.warn(side_lines[i], "no test of " + raw_name + " has its header at byte " +
-                                        std::to_string(keys[i].offset) + " dated \"" + keys[i].date + "\": its " +
-                                        std::string(items) + " are left out");
-  }
-  return lines;
-}
+}  // namespace
 
-dos::FilePtr open_side_file(const std::string& name, std::string& unreadable) {
+std::optional<std::vector<std::size_t>> read_side_file(const std::string& raw_name, const std::string& name,
+                                                       std::size_t longest, std::string_view items,
+                                                       SideFileLines& lines, Diagnostics& diagnostics,
+                                                       std::string& unreadable) {
   errno = 0;
   dos::FilePtr file = dos::open_file(name, "rb");
-  if (!file && errno != ENOENT && errno != ENOTDIR) {
-    unreadable = errno == EINVAL ? "it is not a regular file" : std::strerror(errno);
+  if (!file) {
+    if (errno != ENOENT && errno != ENOTDIR) unreadable = errno == EINVAL ? "it is not a regular file" : std::strerror(errno);
+    return std::nullopt;
   }
-  return file;
+  std::vector<SectionKey> keys;
+  std::vector<std::size_t> numbers;
+  if (!read_lines(file.get(), longest, items, lines, keys, numbers, diagnostics)) {
+    unreadable = "reading it failed";
+    return std::nullopt;
+  }
+  std::vector<std::size_t> markers = marker_lines(raw_name, keys);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i].offset < 0 || markers[i] != 0) continue;
+    diagnostics.warn(numbers[i], "no test of " + raw_name + " has its header at byte " + std::to_string(keys[i].offset) +
+                                     " dated \"" + keys[i].date + "\": its " + std::string(items) + " are left out");
+  }
+  return markers;
 }
 
 }  // namespace report

@@ -145,15 +145,21 @@ expect_run_summary() {
   wait_until "the run summary matches '$1'" summary_shows "$1"
 }
 
+# report_export raw option file: tessaron-report, beside the binary, writes
+# the export that the option names into the file, without a warning.
+report_export() {
+  "$(dirname "$binary")/tessaron-report" "$1" "$2" "$3" 2>"$work/report.err" ||
+    fail "the report failed: $(cat "$work/report.err")"
+  [ ! -s "$work/report.err" ] || fail "the report warned: $(cat "$work/report.err")"
+}
+
 # expect_report_latencies raw kinds id...: tessaron-report, beside the
 # binary, exports a p50 and a p99 of each kind ("read", "write") of each
 # station named.
 expect_report_latencies() {
-  local raw=$1 kinds=$2 report_tool
+  local raw=$1 kinds=$2
   shift 2
-  report_tool="$(dirname "$binary")/tessaron-report"
-  "$report_tool" "$raw" --csv "$work/runs.csv" 2>"$work/report.err" || fail "the report failed: $(cat "$work/report.err")"
-  [ ! -s "$work/report.err" ] || fail "the report warned: $(cat "$work/report.err")"
+  report_export "$raw" --csv "$work/runs.csv"
   python3 - "$work/runs.csv" "$kinds" "$@" <<'PY' || fail "the report's percentiles: $(cat "$work/runs.csv")"
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1])))
@@ -200,11 +206,9 @@ PY
 # binary, exports a row per second of each station named, in this order,
 # with its exact bytes: 400 reads of block bytes each.
 expect_report_timeline() {
-  local raw=$1 block=$2 report_tool
+  local raw=$1 block=$2
   shift 2
-  report_tool="$(dirname "$binary")/tessaron-report"
-  "$report_tool" "$raw" --timeline "$work/timeline.csv" 2>"$work/report.err" || fail "the report failed: $(cat "$work/report.err")"
-  [ ! -s "$work/report.err" ] || fail "the report warned: $(cat "$work/report.err")"
+  report_export "$raw" --timeline "$work/timeline.csv"
   python3 - "$work/timeline.csv" "$block" "$@" <<'PY' || fail "the timeline export: $(cat "$work/timeline.csv")"
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1])))

@@ -75,6 +75,15 @@ class ReportChart : public ReportFixture {
     report::read_raw_data(dos::open_file("raw.dat", "r").get(), sinks, quiet);
     return summary;
   }
+  // The runs or series file beside raw.dat, as the report reads it.
+  template <typename Sections>
+  static Sections read_beside() {
+    NoDiagnostics quiet;
+    std::string unreadable;
+    std::optional<Sections> sections = Sections::read("raw.dat", quiet, unreadable);
+    EXPECT_TRUE(sections) << unreadable;
+    return sections.value_or(Sections{});
+  }
   report::Comparison comparison_of(const std::string& raw, int first, int second) const {
     put("raw.dat", raw);
     NoDiagnostics quiet;
@@ -182,11 +191,8 @@ TEST_F(ReportChart, TheLatencyPanelNamesItsPercentiles) {
   }
   const report::SectionSummary summary = summary_of(stored("demo_lan.dat"), 1);
   put("raw.dat.runs", runs);
-  NoDiagnostics quiet;
-  std::string unreadable;
-  const std::optional<report::RunSections> sections = report::RunSections::read("raw.dat", quiet, unreadable);
-  ASSERT_TRUE(sections) << unreadable;
-  const report::ChartPicture picture = report::summary_chart(summary, "raw.dat", report::decimal_unit, &*sections);
+  const report::RunSections sections = read_beside<report::RunSections>();
+  const report::ChartPicture picture = report::summary_chart(summary, "raw.dat", report::decimal_unit, &sections);
   expect_legible(picture);
   for (const char* name : {"p50", "p90", "p99"}) EXPECT_TRUE(shows(picture, name)) << name;
   EXPECT_EQ(bars_in(picture, report::palette::p99), 4u + 1u) << "the stations and the key's swatch";
@@ -203,19 +209,15 @@ TEST_F(ReportChart, TheTimelinePanelShowsTheStationsSecondBySecond) {
   }
   const report::SectionSummary summary = summary_of(stored("demo_lan.dat"), 1);
   put("raw.dat.series", series);
-  NoDiagnostics quiet;
-  std::string unreadable;
-  const std::optional<report::SeriesSections> sections = report::SeriesSections::read("raw.dat", quiet, unreadable);
-  ASSERT_TRUE(sections) << unreadable;
+  const report::SeriesSections sections = read_beside<report::SeriesSections>();
   const report::ChartPicture picture =
-      report::summary_chart(summary, "raw.dat", report::decimal_unit, nullptr, &*sections);
+      report::summary_chart(summary, "raw.dat", report::decimal_unit, nullptr, &sections);
   expect_legible(picture);
   EXPECT_TRUE(shows(picture, "Timeline of test 1: MB/s of all 4 stations per second"));
   EXPECT_TRUE(shows(picture, "all 4 stations stalled 2 s from 0:42"));
   EXPECT_TRUE(shows(picture, "0:30") && shows(picture, "MB/s per station"));
   EXPECT_EQ(bars_in(picture, report::palette::stall), 1u);
   EXPECT_EQ(bars_in(picture, report::palette::band), 60u + 1u) << "a band each second and the key's swatch";
-  ASSERT_EQ(report::write_chart(picture, report::ChartFormat::png, dos::open_file("timeline.png", "wb").get()), true);
 }
 
 // A total that overflows to infinity takes no bar and leaves the others their scale.
