@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "loads/capture.h"
 #include "loads/load_run.h"
@@ -144,12 +145,13 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
   // Each transfer timed by a clock of its own: the load's clock checks stay as they are.
   const bool timed = time_operations;
   count_operations(run, pattern.block_size, pattern.reads > 0, pattern.writes);
-  const auto timed_transfer = [timed, &series = run.series](auto ended, auto transfer) {
+  const auto timed_transfer = [timed, &series = run.series](auto write, auto transfer) {
     const int64_t before = timed ? dos::operation_clock_ns() : 0;
     const ssize_t moved_bytes = transfer();
     if (timed) {
       const int64_t after = dos::operation_clock_ns();
-      (series.*ended)(after, after - before);
+      if constexpr (decltype(write)::value) series.write_ended(after, after - before);
+      else series.read_ended(after, after - before);
     }
     return moved_bytes;
   };
@@ -161,7 +163,7 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
     if (dos::key_waiting() && dos::read_key() == dos::key_esc) return LoopEnd::stopped;
     if (pattern.writes) {
       if (!pattern.sequential) offset = random_offset();
-      if (timed_transfer(&SeriesRecorder::write_ended, [&] { return file.write_at(block, offset); }) !=
+      if (timed_transfer(std::true_type{}, [&] { return file.write_at(block, offset); }) !=
           static_cast<ssize_t>(pattern.block_size)) {
         abort_main_test(file, write_failed(pattern));
         return LoopEnd::failed;
@@ -170,7 +172,7 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
     }
     for (uint32_t i = 0; i < pattern.reads; ++i) {
       if (!pattern.sequential) offset = random_offset();
-      if (timed_transfer(&SeriesRecorder::read_ended, [&] { return file.read_at(block, offset); }) !=
+      if (timed_transfer(std::false_type{}, [&] { return file.read_at(block, offset); }) !=
           static_cast<ssize_t>(pattern.block_size)) {
         abort_main_test(file,
                         dos::format("\n%lu byte block Read failed\n", static_cast<unsigned long>(pattern.block_size)));
