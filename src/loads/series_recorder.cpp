@@ -12,6 +12,8 @@ void SeriesRecorder::begin(int64_t origin_ns, int64_t start_ns, bool keep, uint3
   origin_ns_ = origin_ns;
   keep_ = keep;
   block_bytes_ = block_bytes;
+  tasks_ = tasks_before_ = 0;
+  for (LatencyHistogram* histogram : {&bin_reads_, &bin_writes_, &run_reads_, &run_writes_}) histogram->clear();
   bins_.clear();
   bin_end_ns_ = std::numeric_limits<int64_t>::max();
   if (!keep) return;

@@ -66,6 +66,7 @@ bool consistent(const ReportOptions& options, std::string& error) {
             " - would both write to standard output";
   } else if (options.compare && options.test != 0) error = "--test and --compare cannot be given together";
   else if (options.compare && !options.timeline.empty()) error = "--timeline and --compare cannot be given together";
+  else if (options.raw == "-" && !options.timeline.empty()) error = "--timeline reads RAW.series: name RAW, not -";
   else return true;
   return false;
 }

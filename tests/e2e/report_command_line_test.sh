@@ -55,6 +55,7 @@ refused "--csv - and --json - would both write to standard output" raw.dat --csv
 refused "--timeline - and --json - would both write to standard output" raw.dat --timeline - --json -
 refused "--test and --compare cannot be given together" raw.dat --test 1 --compare 1 2
 refused "--timeline and --compare cannot be given together" raw.dat --timeline t.csv --compare 1 2
+refused "--timeline reads RAW.series: name RAW, not -" - --timeline t.csv
 refused "one raw data file only" raw.dat other.dat
 
 # The same exports from a file and from standard input, to files and to standard output.
