@@ -184,7 +184,7 @@ std::string findings_text(const Timeline& timeline) {
   return text;
 }
 
-std::string timeline_line(const Timeline& timeline, bool tasks) {
+std::string moved_text(const Timeline& timeline, bool tasks) {
   const std::size_t n = timeline.stations.size();
   std::string line = std::to_string(n) + " station" + (n == 1 ? "" : "s") + ", ";
   if (tasks) {
@@ -193,8 +193,12 @@ std::string timeline_line(const Timeline& timeline, bool tasks) {
     line += std::to_string(timeline.read_bytes) + " bytes read, " + std::to_string(timeline.written_bytes) +
             " bytes written in " + std::to_string(timeline.operations) + " operations";
   }
+  return line;
+}
+
+std::string timeline_line(const Timeline& timeline, bool tasks) {
   const std::string findings = findings_text(timeline);
-  return line + "; " + (findings.empty() ? "no stall" : findings);
+  return moved_text(timeline, tasks) + "; " + (findings.empty() ? "no stall" : findings);
 }
 
 }  // namespace report

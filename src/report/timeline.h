@@ -57,8 +57,10 @@ Timeline timeline_of(const SectionSeries& series, bool tasks);
 
 // Every stall and every station below the others, "; " between them; empty for none.
 std::string findings_text(const Timeline& timeline);
-// The stations, what they moved exactly, and the findings: "4 stations,
-// 98304000 bytes read, 0 bytes written in 24000 operations; no stall".
+// The stations and what they moved exactly: "4 stations, 98304000 bytes
+// read, 0 bytes written in 24000 operations".
+std::string moved_text(const Timeline& timeline, bool tasks);
+// That and the findings: "...; no stall".
 std::string timeline_line(const Timeline& timeline, bool tasks);
 
 }  // namespace report

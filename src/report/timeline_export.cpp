@@ -81,6 +81,12 @@ void append_cell(std::string& row, const std::optional<double>& value) {
   if (value) append_fixed3(row, *value);
 }
 
+// A latency, good to about 1 % as the histograms hold it.
+void append_latency_cell(std::string& row, const std::optional<double>& value) {
+  row += ',';
+  if (value) append_significant3(row, *value);
+}
+
 }  // namespace
 
 bool timeline_is_json(std::string_view name) {
@@ -109,6 +115,8 @@ TimelineExport::TimelineExport(std::FILE* out, bool json, std::string_view raw_n
   if (json_) {
     text_ = "{\n  \"file\": ";
     append_json_string(text_, raw_name);
+    text_ += ",\n  \"version\": ";
+    append_json_string(text_, report_version());
     text_ += ",\n  \"tests\": [";
   } else {
     text_ = "test,station,second,seconds,read_bytes,written_bytes,operations," + std::string(unit_.key) +
@@ -137,8 +145,8 @@ void TimelineExport::section_end(const SectionHeader& header, const std::optiona
                  std::to_string(bin.operations);
         append_cell(text_, figures.bytes_per_unit);
         append_cell(text_, figures.operations_per_s);
-        append_cell(text_, figures.p50_us);
-        append_cell(text_, figures.p99_us);
+        append_latency_cell(text_, figures.p50_us);
+        append_latency_cell(text_, figures.p99_us);
         text_ += '\n';
       }
       put();
@@ -165,8 +173,8 @@ void TimelineExport::section_end(const SectionHeader& header, const std::optiona
       append_totals(row, bin.read_bytes, bin.written_bytes, bin.operations);
       row.fixed3(unit_.key, figures.bytes_per_unit);
       row.fixed3("operations_per_s", figures.operations_per_s);
-      row.fixed3("p50_us", figures.p50_us);
-      row.fixed3("p99_us", figures.p99_us);
+      row.significant3("p50_us", figures.p50_us);
+      row.significant3("p99_us", figures.p99_us);
       text_ += '}';
     }
     put();

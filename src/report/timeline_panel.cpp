@@ -15,7 +15,6 @@ constexpr double title_baseline = 17.0;
 constexpr double unit_baseline = 38.0;
 constexpr double plot_top = 50.0;
 constexpr double plot_height = 190.0;
-constexpr double axis_room = 66.0;
 constexpr double below_plot = 44.0;  // the time labels and the findings
 constexpr double swatch = 11.0;
 
@@ -79,9 +78,11 @@ double key_room(ChartCanvas& canvas) {
 
 }  // namespace
 
-TimelinePanel timeline_panel(int number, TestKind kind, const SectionSeries& series, const ByteUnit& unit) {
+std::optional<TimelinePanel> timeline_panel(int number, TestKind kind, const SectionSeries& series,
+                                            const ByteUnit& unit) {
   const bool tasks = kind == TestKind::cpu;
   Timeline timeline = timeline_of(series, tasks);
+  if (timeline.seconds.empty()) return std::nullopt;
   TimelinePanel panel;
   panel.unit = tasks ? "tasks/s" : std::string(unit.name);
   panel.stations = timeline.stations.size();
@@ -111,12 +112,6 @@ void draw_timeline_panel(ChartCanvas& canvas, const Box& area, const TimelinePan
   canvas.text(panel.unit, fonts::small, palette::muted, plot.left - 7.0, area.top + unit_baseline, Align::right);
   canvas.text(panel.unit + " per station", fonts::small, palette::muted, area.right(), area.top + unit_baseline,
               Align::right);
-  if (panel.seconds.empty()) {
-    canvas.line(plot.left, plot.bottom(), plot.right(), plot.bottom(), palette::text);
-    canvas.text("No station's run window covers a whole second", fonts::label, palette::muted,
-                plot.left + plot.width / 2.0, plot.top + plot.height / 2.0, Align::centre);
-    return;
-  }
   const auto first = static_cast<double>(panel.seconds.front().place.second);
   const auto last = static_cast<double>(panel.seconds.back().place.end());
   const auto x_of = [&](double s) { return plot.left + (s - first) / (last - first) * plot.width; };

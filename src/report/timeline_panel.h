@@ -5,6 +5,7 @@
 // per station (the left axis over the number of stations, so that equal
 // shares meet the line); stalls shaded, and the findings named below.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,13 +26,15 @@ struct TimelinePanel {
   std::string title;
   std::string unit;                     // of both axes
   std::size_t stations = 0;
-  std::vector<TimelineSecond> seconds;  // in the unit
+  std::vector<TimelineSecond> seconds;  // in the unit, at least one
   std::vector<TimelineRun> stalls;
   std::string findings;                 // below the axis
 };
 
-// The panel of test number, of the kind, from its series.
-TimelinePanel timeline_panel(int number, TestKind kind, const SectionSeries& series, const ByteUnit& unit);
+// The panel of test number, of the kind, from its series; none where no
+// station's run window covers a whole second, as a panel would show nothing.
+std::optional<TimelinePanel> timeline_panel(int number, TestKind kind, const SectionSeries& series,
+                                            const ByteUnit& unit);
 
 double timeline_panel_height();
 void draw_timeline_panel(ChartCanvas& canvas, const Box& area, const TimelinePanel& panel);

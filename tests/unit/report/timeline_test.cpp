@@ -63,7 +63,7 @@ TEST_F(Timeline, ExportsEveryStationsSecondsAndNamesTheStallAndTheStarvingStatio
   const std::vector<std::string> csv = lines_of(bytes_of("out.csv"));
   ASSERT_EQ(csv.size(), 1u + 4 * 13 + 2 * 3);
   EXPECT_EQ(csv[0], "test,station,second,seconds,read_bytes,written_bytes,operations,mb_per_s,operations_per_s,p50_us,p99_us");
-  EXPECT_EQ(csv[1], "1,001,0,1,10000001,0,2441,10.000,2441.000,100.000,400.000");
+  EXPECT_EQ(csv[1], "1,001,0,1,10000001,0,2441,10.000,2441.000,100,400");
   EXPECT_EQ(csv[6], "1,001,5,1,0,0,0,0.000,0.000,,") << "a second in which nothing ended";
   EXPECT_EQ(csv[13], "1,001,12,1,1000,0,0,0.001,0.000,,");
   EXPECT_EQ(csv[4 * 13 + 2], "2,001,1,1,0,0,400,,400.000,,") << "a CPU test counts tasks, no bytes";
@@ -76,8 +76,8 @@ TEST_F(Timeline, ExportsEveryStationsSecondsAndNamesTheStallAndTheStarvingStatio
   for (std::size_t at = 0; (at = rows.find("\"second\": ", at)) != std::string::npos; ++at) ++row_count;
   EXPECT_EQ(row_count, 4u * 13 + 2 * 3) << rows;
   EXPECT_TRUE(holds(rows, R"({"station": "003", "second": 8, "seconds": 1, "read_bytes": 2000000, "written_bytes": 0, )"
-                          R"("operations": 488, "mb_per_s": 2.000, "operations_per_s": 488.000, "p50_us": 100.000, )"
-                          R"("p99_us": 400.000})"))
+                          R"("operations": 488, "mb_per_s": 2.000, "operations_per_s": 488.000, "p50_us": 100, )"
+                          R"("p99_us": 400})"))
       << rows;
 
   // The JSON export's tests name the same, with the bytes each station moved, exactly.
@@ -97,10 +97,13 @@ TEST_F(Timeline, TheTablesNameTheStallAndTheStarvingStation) {
   const ReportRun table = report({"raw.dat"});
   EXPECT_EQ(table.code, 0);
   EXPECT_TRUE(holds(table.out, "\n      " + stall + "\n      " + starving + "\n   2  ")) << table.out;
+  const std::string moved = "Timeline: 4 stations, 369337334 bytes read, 0 bytes written in 90153 operations";
+  // Within 120 columns the findings go below; --wide keeps the one line.
   const ReportRun one = report({"raw.dat", "--test", "1"});
-  EXPECT_TRUE(holds(one.out, "Timeline: 4 stations, 369337334 bytes read, 0 bytes written in 90153 operations; " +
-                                 stall + "; " + starving + "\n"))
-      << one.out;
+  EXPECT_TRUE(holds(one.out, moved + "\n  " + stall + "\n  " + starving + "\n")) << one.out;
+  for (const std::string& line : lines_of(one.out)) EXPECT_LE(line.size(), 120u) << line;
+  const ReportRun wide = report({"raw.dat", "--test", "1", "--wide"});
+  EXPECT_TRUE(holds(wide.out, moved + "; " + stall + "; " + starving + "\n")) << wide.out;
   const ReportRun cpu = report({"raw.dat", "--test", "2"});
   EXPECT_TRUE(holds(cpu.out, "Timeline: 2 stations, 2300 tasks; no stall\n")) << cpu.out;
 }
