@@ -65,10 +65,7 @@ std::string shown_total(TestKind kind, const TestFigures& figures) {
   return total;
 }
 
-// The cells of one test in its table line.
-struct TestCells {
-  std::string stations = "-", total = "-", bytes = "-", iops = "-", min = "-", median = "-", max = "-", cv = "-";
-};
+}  // namespace
 
 TestCells test_cells(TestKind kind, const std::optional<TestFigures>& figures, const ByteUnit& unit, bool wide) {
   TestCells cells;
@@ -89,6 +86,8 @@ TestCells test_cells(TestKind kind, const std::optional<TestFigures>& figures, c
   }
   return cells;
 }
+
+namespace {
 
 // Test, date to the minute, type, stations, total, unit, IOPS, median and CV
 // take 95 columns; the comment the rest.

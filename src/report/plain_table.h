@@ -19,6 +19,13 @@ namespace report {
 
 inline constexpr std::size_t table_width = 120;
 
+// The cells of one test in its table line, "-" for none: the total in the
+// table's unit, or wide as the statistics file holds it with what it left out.
+struct TestCells {
+  std::string stations = "-", total = "-", bytes = "-", iops = "-", min = "-", median = "-", max = "-", cv = "-";
+};
+TestCells test_cells(TestKind kind, const std::optional<TestFigures>& figures, const ByteUnit& unit, bool wide);
+
 // With the tests' series, a test's stalls and stations below the others
 // follow its line, one a line.
 class PlainTable : public ExportSink {

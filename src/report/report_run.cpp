@@ -20,6 +20,7 @@
 #include "report/chart.h"
 #include "report/comparison.h"
 #include "report/csv_export.h"
+#include "report/html_page.h"
 #include "report/json_export.h"
 #include "report/output_threads.h"
 #include "report/plain_table.h"
@@ -79,7 +80,8 @@ std::string why_unreadable(const std::string& path) {
 // No output may replace the raw data file or another output.
 bool outputs_apart(const ReportOptions& options, std::FILE* err) {
   std::vector<std::string> taken = {options.raw == standard_stream ? std::string() : identity_of(options.raw)};
-  for (const std::string* path : {&options.csv, &options.json, &options.png, &options.chart, &options.timeline}) {
+  for (const std::string* path :
+       {&options.csv, &options.json, &options.png, &options.chart, &options.html, &options.timeline}) {
     if (path->empty() || *path == standard_stream) continue;
     const std::string identity = identity_of(*path);
     if (identity == taken.front()) {
@@ -219,8 +221,8 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
   dos::FilePtr raw = open_input(options, err);
   if (!raw) return 1;
   Output csv(options.csv, out), json(options.json, out), png(options.png, out), chart(options.chart, out),
-      timeline(options.timeline, out);
-  if (!csv.open(err) || !json.open(err) || !timeline.open(err)) return 1;
+      html(options.html, out), timeline(options.timeline, out);
+  if (!csv.open(err) || !json.open(err) || !html.open(err) || !timeline.open(err)) return 1;
   const ByteUnit& unit = options.binary ? binary_unit : decimal_unit;
   const std::string name = input_name(options);
   StreamDiagnostics diagnostics(err, name);
@@ -240,7 +242,10 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
   std::optional<PlainTable> table;
   std::optional<SectionSummary> summary;
   std::optional<ScalingReader> scaling;
-  const bool table_only = !csv.wanted() && !json.wanted() && !png.wanted() && !chart.wanted() && !timeline.wanted();
+  std::optional<HtmlPage> page;
+  std::optional<ScalingReader> page_sweeps;  // every sweep of the file, as --scaling finds them
+  const bool table_only =
+      !csv.wanted() && !json.wanted() && !png.wanted() && !chart.wanted() && !html.wanted() && !timeline.wanted();
   if (options.compare) {
     sinks.push_back(&comparing.emplace(options.compare->first, options.compare->second, diagnostics));
   } else if (options.scaling) {
@@ -254,6 +259,10 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
                                                  known_series));
     }
     if (!exports.empty()) sinks.push_back(&threads.emplace(exports));
+    if (html.wanted()) {
+      sinks.push_back(&page.emplace(name, unit, known_runs, known_series));
+      sinks.push_back(&page_sweeps.emplace(options.tests));
+    }
     if (table_only) sinks.push_back(&table.emplace(out, unit, options.wide, known_series));
     if (png.wanted() || chart.wanted() || (table_only && options.test != 0)) {
       sinks.push_back(&summary.emplace(options.test));
@@ -324,6 +333,7 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     written = csv.commit(err) && written;
     written = json.commit(err) && written;
     written = timeline.commit(err) && written;
+    if (page) written = html.commit(err, page->write(html.stream(), page_sweeps->sweeps(known_runs, unit))) && written;
     written = write_charts([&] { return summary_chart(*summary, name, unit, known_runs, known_series); }) && written;
     if (table) table->finish();
     if (table_only && summary && summary->chosen()) {
