@@ -104,7 +104,7 @@ bool write_run_file(const LoadRun& done) {
   const std::string line = run_record_line(record) + "\n";
   const std::string path = own_run_file();
   dos::ReplacementFile file(path, true);
-  if (file && std::fwrite(line.data(), 1, line.size(), file.stream()) == line.size() && file.commit() == 0) return true;
+  if (file && std::fwrite(line.data(), 1, line.size(), file.stream()) == line.size() && file.commit().ok()) return true;
   // An older run file would be taken for this run's.
   dos::remove_file(path);
   return false;

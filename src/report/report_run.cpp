@@ -62,12 +62,12 @@ std::string identity_of(const std::string& path) {
   return host ? std::filesystem::weakly_canonical(*host, ignored).string() : path;
 }
 
-std::string why_unreadable(const std::string& path) {
-  const int cause = errno;
+// By what stands at the name, a link followed: a directory the user may not read is no regular file either.
+std::string why_unreadable(const std::string& path, const dos::Status& opened) {
   const std::optional<std::string> host = dos::host_path(path);
   struct stat info {};
   if (host && ::stat(host->c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return "it is not a regular file";
-  return cause == 0 ? "it cannot be opened" : std::strerror(cause);
+  return opened.error() == 0 ? "it cannot be opened" : std::strerror(opened.error());
 }
 
 // No output may replace the raw data file or another output.
@@ -90,15 +90,15 @@ bool outputs_apart(const ReportOptions& options, std::FILE* err) {
 }
 
 dos::FilePtr open_input(const ReportOptions& options, std::FILE* err) {
-  errno = 0;
   if (options.raw == standard_stream) {
     const int fd = ::dup(STDIN_FILENO);
     dos::FilePtr in = fd < 0 ? nullptr : dos::text_stream(fd, true);
     if (!in) complain(err, std::string("cannot read standard input: ") + std::strerror(errno));
     return in;
   }
-  dos::FilePtr raw = dos::open_file(options.raw, "r");
-  if (!raw) complain(err, "cannot read " + options.raw + ": " + why_unreadable(options.raw));
+  dos::FilePtr raw;
+  if (const dos::Status opened = dos::open_file(options.raw, "r", raw); !opened)
+    complain(err, "cannot read " + options.raw + ": " + why_unreadable(options.raw, opened));
   return raw;
 }
 
@@ -153,7 +153,7 @@ class Output {
       use_buffer(file_->stream());
       return true;
     }
-    complain(err, "cannot write " + path_ + ": " + std::strerror(errno));
+    complain(err, "cannot write " + path_ + ": " + std::strerror(file_->status().error()));
     return false;
   }
   bool wanted() const { return !path_.empty(); }
@@ -162,13 +162,13 @@ class Output {
   bool commit(std::FILE* err, bool written = true) {
     if (!wanted()) return true;
     if (file_) {
-      if (written && file_->commit() == 0) return true;
+      if (written && file_->commit().ok()) return true;
       complain(err, "writing " + path_ + " failed; it is left as it was");
       return false;
     }
     const bool device = device_ != nullptr;
     const bool flagged = std::ferror(stream()) != 0;
-    const bool flushed = device ? dos::close_file(device_) == 0 : std::fflush(out_) == 0;
+    const bool flushed = device ? dos::close_file(device_).ok() : std::fflush(out_) == 0;
     if (written && flushed && !flagged) return true;
     complain(err, device ? "writing " + path_ + " failed" : "writing to standard output failed");
     return false;

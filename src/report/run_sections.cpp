@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -117,8 +116,8 @@ bool header_at(std::FILE* raw, const KeyedSection& section) {
 // there.
 std::vector<std::size_t> marker_lines(const std::string& raw_name, const std::vector<KeyedSection>& sections) {
   std::vector<std::size_t> lines(sections.size(), 0);
-  dos::FilePtr raw = dos::open_file(raw_name, "rb");
-  if (!raw) return lines;
+  dos::FilePtr raw;
+  if (!dos::open_file(raw_name, "rb", raw)) return lines;
   std::vector<std::size_t> found;
   for (std::size_t i = 0; i < sections.size(); ++i) {
     if (header_at(raw.get(), sections[i])) found.push_back(i);
@@ -226,11 +225,11 @@ const SectionRuns* RunSections::at_line(std::size_t marker_line) const {
 std::optional<RunSections> RunSections::read(const std::string& raw_name, Diagnostics& diagnostics,
                                              std::string& unreadable) {
   const std::string name = runs_file_name(raw_name);
-  errno = 0;
-  dos::FilePtr file = dos::open_file(name, "rb");
-  if (!file) {
-    if (errno != ENOENT && errno != ENOTDIR) {
-      unreadable = errno == EINVAL ? "it is not a regular file" : std::strerror(errno);
+  dos::FilePtr file;
+  if (const dos::Status opened = dos::open_file(name, "rb", file); !opened) {
+    if (!opened.is_absent()) {
+      unreadable = opened.kind() == dos::Status::Kind::not_regular ? "it is not a regular file"
+                                                                   : std::strerror(opened.error());
     }
     return std::nullopt;
   }

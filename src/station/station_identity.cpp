@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "platform/dos/files.h"
-#include "platform/dos/host_failure.h"
 #include "platform/dos/keyboard.h"
 #include "station/common_files.h"
+#include "station/failure_line.h"
 
 StationIdentity station_identity;
 
@@ -79,10 +79,10 @@ bool cut_at_end_of_file(std::string& field) {
 }  // namespace
 
 std::optional<std::string> load_station_identity(StationIdentity& identity) {
-  dos::FilePtr file = dos::open_file(station_identity_file, "r");
-  if (!file)
-    return "Station ID Initialization failed\nYou need to create a machine id in c:\\ws.id\n" +
-           dos::open_failure(station_identity_file, errno) + "\n";
+  dos::FilePtr file;
+  if (const dos::Status opened = dos::open_file(station_identity_file, "r", file); !opened)
+    return "Station ID Initialization failed\nYou need to create a machine id in c:\\ws.id\n" + failure_line(opened) +
+           "\n";
   identity.station_id = read_id_line(file.get());
   const bool id_ended = cut_at_end_of_file(identity.station_id);
 

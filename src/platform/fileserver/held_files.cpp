@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <atomic>
 #include <optional>
 #include <string>
@@ -105,12 +106,18 @@ void let_go_file(std::string_view dos_path) {
   }
 }
 
-bool remove_held_file(std::string_view dos_path) {
-  bool removed = false;
+dos::Status remove_held_file(std::string_view dos_path) {
+  dos::Status removed = dos::Status::failure(dos::Status::Kind::not_found, {}, "not held by this process", ENOENT);
   for (HeldFile& slot : held_files) {
     if (!slot.held.load() || !dos::same_name(dos_path, slot.dos_path)) continue;
     struct stat info {};
-    if (::lstat(slot.host_path, &info) == 0 && is_the_file_held(slot, info)) removed = ::unlink(slot.host_path) == 0;
+    if (::lstat(slot.host_path, &info) != 0) {
+      removed = dos::Status::from_errno(errno, slot.host_path);
+    } else if (!is_the_file_held(slot, info)) {
+      removed = dos::Status::failure(dos::Status::Kind::not_ours, slot.host_path, "another file has the name now");
+    } else {
+      removed = ::unlink(slot.host_path) == 0 ? dos::Status() : dos::Status::from_errno(errno, slot.host_path);
+    }
     slot.held.store(false);
   }
   return removed;

@@ -28,8 +28,8 @@ bool is_judged(const struct stat& info, const LockLook& judged) {
 
 // Removes the file only while it is the one judged: a look, then the unlink.
 bool remove_if_judged(const std::string& path, const LockLook& judged) {
-  const std::optional<struct stat> now = opened_status(AT_FDCWD, path.c_str());
-  return now && is_judged(*now, judged) && ::unlink(path.c_str()) == 0;
+  struct stat now {};
+  return opened_status(AT_FDCWD, path.c_str(), now) && is_judged(now, judged) && ::unlink(path.c_str()) == 0;
 }
 
 bool create_exclusively(const std::string& path) {
@@ -44,10 +44,10 @@ bool create_exclusively(const std::string& path) {
 // A breaking lock left by a station that ended while it broke one goes once
 // it is stale; this attempt still counts the lock as held.
 void remove_if_stale(const std::string& breaking, const std::string& directory) {
-  const std::optional<struct stat> info = opened_status(AT_FDCWD, breaking.c_str());
-  if (!info) return;
+  struct stat info {};
+  if (!opened_status(AT_FDCWD, breaking.c_str(), info)) return;
   const std::optional<std::timespec> now = server_now(directory.empty() ? "." : directory);
-  if (now && !fresh_by_server(info->st_mtim, *now)) remove_if_judged(breaking, look_of(*info));
+  if (now && !fresh_by_server(info.st_mtim, *now)) remove_if_judged(breaking, look_of(info));
 }
 
 }  // namespace
@@ -56,12 +56,12 @@ LockLook look_at_lock(std::string_view dos_path) {
   LockLook look;
   const auto path = dos::host_path(dos_path);
   if (!path) return look;
-  const std::optional<struct stat> info = opened_status(AT_FDCWD, path->c_str());
-  if (!info) {
-    look.absent = errno == ENOENT;
+  struct stat info {};
+  if (const dos::Status opened = opened_status(AT_FDCWD, path->c_str(), info); !opened) {
+    look.absent = opened.is_not_found();
     return look;
   }
-  return look_of(*info);
+  return look_of(info);
 }
 
 bool take_over_lock(std::string_view dos_path, const LockLook& judged) {

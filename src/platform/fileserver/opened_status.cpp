@@ -6,16 +6,14 @@
 
 namespace fileserver {
 
-std::optional<struct stat> opened_status(int dir_fd, const char* name) {
+dos::Status opened_status(int dir_fd, const char* name, struct stat& info) {
   int fd;
   do fd = ::openat(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  const bool known = ::fstat(fd, &info) == 0;
+  if (fd < 0) return dos::Status::from_errno(errno, name);
+  const dos::Status known = ::fstat(fd, &info) == 0 ? dos::Status() : dos::Status::from_errno(errno, name);
   ::close(fd);
-  if (!known) return std::nullopt;
-  return info;
+  return known;
 }
 
 }  // namespace fileserver

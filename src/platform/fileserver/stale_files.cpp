@@ -21,8 +21,8 @@ namespace fileserver {
 namespace {
 
 std::optional<struct stat> plain_file_status(int dir_fd, const std::string& name) {
-  const std::optional<struct stat> info = opened_status(dir_fd, name.c_str());
-  if (!info || !S_ISREG(info->st_mode)) return std::nullopt;
+  struct stat info {};
+  if (!opened_status(dir_fd, name.c_str(), info) || !S_ISREG(info.st_mode)) return std::nullopt;
   return info;
 }
 

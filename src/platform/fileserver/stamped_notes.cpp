@@ -22,17 +22,25 @@ constexpr std::size_t note_limit = 256;
 
 // Opened without following a link or waiting for a FIFO's writer; the open
 // asks the server, so the stamp is the one it holds now.
-std::optional<StampedNote> read_note(int dir_fd, const std::string& name, const std::string& prefix_path) {
+dos::Status read_note(int dir_fd, const std::string& name, const std::string& prefix_path, StampedNote& note) {
+  const std::string path = prefix_path + name;
   int fd;
   do fd = ::openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return dos::Status::from_errno(errno, path);
   struct stat info {};
   std::array<char, note_limit> buffer{};
   ssize_t got = -1;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) got = ::pread(fd, buffer.data(), buffer.size(), 0);
+  dos::Status read;
+  if (::fstat(fd, &info) != 0) {
+    read = dos::Status::from_errno(errno, path);
+  } else if (!S_ISREG(info.st_mode)) {
+    read = dos::Status::failure(dos::Status::Kind::not_regular, path, "not a regular file", EINVAL);
+  } else if ((got = ::pread(fd, buffer.data(), buffer.size(), 0)) < 0) {
+    read = dos::Status::from_errno(errno, path);
+  }
   ::close(fd);
-  if (got < 0) return std::nullopt;
+  if (!read) return read;
   const std::string_view text(buffer.data(), static_cast<std::size_t>(got));
   std::vector<std::string> lines(1);
   for (const char c : text) {
@@ -43,7 +51,8 @@ std::optional<StampedNote> read_note(int dir_fd, const std::string& name, const 
     }
   }
   if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
-  return StampedNote{dos::FoundFile{name, prefix_path + name}, std::move(lines), info.st_mtim};
+  note = StampedNote{dos::FoundFile{name, path}, std::move(lines), info.st_mtim};
+  return {};
 }
 
 }  // namespace
@@ -62,21 +71,22 @@ std::vector<StampedNote> read_stamped_notes(std::string_view dos_directory, std:
   }
   std::sort(names.begin(), names.end(), dos::listed_before);
   for (const std::string& name : names) {
-    if (auto note = read_note(::dirfd(listing.get()), name, prefix_path)) notes.push_back(std::move(*note));
+    StampedNote note{};
+    if (read_note(::dirfd(listing.get()), name, prefix_path, note)) notes.push_back(std::move(note));
   }
   return notes;
 }
 
-std::optional<StampedNote> read_stamped_note(std::string_view dos_directory, std::string_view name) {
+dos::Status read_stamped_note(std::string_view dos_directory, std::string_view name, StampedNote& note) {
   const auto dir = dos::host_path(dos_directory);
-  if (!dir) return std::nullopt;
+  if (!dir) return dos::Status::no_drive(dos_directory);
   int dir_fd;
   do dir_fd = ::open(dos::directory_or_dot(*dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   while (dir_fd < 0 && errno == EINTR);
-  if (dir_fd < 0) return std::nullopt;
-  auto note = read_note(dir_fd, std::string(name), dos::entry_prefix(*dir));
+  if (dir_fd < 0) return dos::Status::from_errno(errno, dos::directory_or_dot(*dir));
+  const dos::Status read = read_note(dir_fd, std::string(name), dos::entry_prefix(*dir), note);
   ::close(dir_fd);
-  return note;
+  return read;
 }
 
 }  // namespace fileserver

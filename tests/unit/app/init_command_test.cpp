@@ -31,8 +31,8 @@ TEST(NewCommonPath, TheParameterFileIsTheSampleAndReadsAsOne) {
   EXPECT_EQ(written, std::string(std::istreambuf_iterator<char>(sample), {}));
 
   reset_program_state();
-  dos::FilePtr stream = dos::open_file(dir.file("sample"), "r");
-  ASSERT_TRUE(stream);
+  dos::FilePtr stream;
+  ASSERT_TRUE(dos::open_file(dir.file("sample"), "r", stream));
   ASSERT_EQ(parse_parameters(stream.get()), 0);
   EXPECT_EQ(test_parameters.common_path, ".");
   EXPECT_EQ(test_parameters.io_block_size, 4096u);

@@ -70,7 +70,9 @@ class ReportChart : public ReportFixture {
     report::SectionSummary summary(chosen);
     std::vector<report::ExportSink*> sinks = {&summary};
     NoDiagnostics quiet;
-    report::read_raw_data(dos::open_file("raw.dat", "r").get(), sinks, quiet);
+    dos::FilePtr file;
+    EXPECT_TRUE(dos::open_file("raw.dat", "r", file));
+    report::read_raw_data(file.get(), sinks, quiet);
     return summary;
   }
   report::Comparison comparison_of(const std::string& raw, int first, int second) const {
@@ -78,7 +80,9 @@ class ReportChart : public ReportFixture {
     NoDiagnostics quiet;
     report::ComparisonReader reader(first, second, quiet);
     std::vector<report::ExportSink*> sinks = {&reader};
-    report::read_raw_data(dos::open_file("raw.dat", "r").get(), sinks, quiet);
+    dos::FilePtr file;
+    EXPECT_TRUE(dos::open_file("raw.dat", "r", file));
+    report::read_raw_data(file.get(), sinks, quiet);
     return reader.finish();
   }
 };
