@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/file_system.h"
 #include "platform/dos/load_file.h"
 
 namespace dos {
@@ -21,9 +21,7 @@ BlockFile::BlockFile(std::string_view dos_path) {
     return;
   }
   path_ = *path;
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd_ >= 0) return;
-  opened_ = Status::from_errno(errno, path_);
+  opened_ = files().open(path_, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666, fd_);
   if (opened_.is_exists() && occupant == Occupant::other)
     opened_ = Status::failure(Status::Kind::not_ours, path_, "a link, or what another user put there", EEXIST);
 }
@@ -42,45 +40,46 @@ BlockFile::BlockFile(std::string_view dos_path, const BlockPattern& pattern, con
 BlockFile::~BlockFile() { static_cast<void>(close()); }
 
 Status BlockFile::read_at(std::span<std::byte> block, uint64_t offset, std::size_t& got) {
-  ssize_t n;
-  do {
-    n = ::pread(fd_, block.data(), block.size(), static_cast<off_t>(offset));
-  } while (n < 0 && errno == EINTR);
-  got = n < 0 ? 0 : static_cast<std::size_t>(n);
-  return n < 0 ? Status::from_errno(errno, path_) : Status();
+  Status read = files().pread(fd_, block, static_cast<off_t>(offset), got);
+  if (!read) return read.with_path(path_);
+  return read;
 }
 
 Status BlockFile::write_at(std::span<const std::byte> block, uint64_t offset, std::size_t& put) {
-  ssize_t n;
-  do {
-    n = ::pwrite(fd_, block.data(), block.size(), static_cast<off_t>(offset));
-  } while (n < 0 && errno == EINTR);
-  put = n < 0 ? 0 : static_cast<std::size_t>(n);
-  return n < 0 ? Status::from_errno(errno, path_) : Status();
+  Status written = files().pwrite(fd_, block, static_cast<off_t>(offset), put);
+  if (!written) return written.with_path(path_);
+  return written;
 }
 
-Status BlockFile::sync() { return ::fdatasync(fd_) == 0 ? Status() : Status::from_errno(errno, path_); }
+Status BlockFile::sync() {
+  Status synced = files().sync(fd_, true);
+  if (!synced) return synced.with_path(path_);
+  return synced;
+}
 
 void BlockFile::drop_cached_pages() {
-  if (!direct_) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+  if (!direct_) files().drop_cache(fd_);
 }
 
 Status BlockFile::close() {
   if (fd_ < 0) return {};
-  const int closed = ::close(fd_);
+  Status closed = files().close(fd_);
   fd_ = -1;
-  return closed == 0 ? Status() : Status::from_errno(errno, path_);
+  if (!closed) return closed.with_path(path_);
+  return closed;
 }
 
-BuiltFile::BuiltFile(const BlockFile& file) : fd_(file.fd_ < 0 ? -1 : ::fcntl(file.fd_, F_DUPFD_CLOEXEC, 0)) {}
+BuiltFile::BuiltFile(const BlockFile& file) {
+  if (file.fd_ >= 0) files().duplicate(file.fd_, fd_);
+}
 
 BuiltFile::~BuiltFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) files().close(fd_);
 }
 
 FileIdentity BuiltFile::identity() const {
   struct stat info {};
-  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return {};
+  if (fd_ < 0 || !files().fstat(fd_, info)) return {};
   return {info.st_dev, info.st_ino};
 }
 

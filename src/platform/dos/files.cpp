@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/file_system.h"
 #include "platform/dos/text_stream.h"
 
 namespace dos {
@@ -36,11 +37,7 @@ std::optional<OpenMode> parse_mode(std::string_view mode) {
   }
 }
 
-Status open_host(const std::string& path, int flags, int& fd) {
-  do fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  return fd < 0 ? Status::from_errno(errno, path) : Status();
-}
+Status open_host(const std::string& path, int flags, int& fd) { return files().open(path, flags | O_CLOEXEC, 0666, fd); }
 
 // What a reader may open: any regular file, or only one of this user's.
 enum class Owner { anyone, this_user };
@@ -53,19 +50,20 @@ Status open_for_reading(const std::string& path, int extra_flags, Owner owner, i
   if (opened.error() == ELOOP && (extra_flags & O_NOFOLLOW) != 0)
     return Status::failure(Status::Kind::not_ours, path, "a link, not a file", ELOOP);
   if (!opened) return opened;
+  FileSystem& fs = files();
   struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    opened = Status::from_errno(errno, path);
+  if (const Status looked = fs.fstat(fd, info); !looked) {
+    opened = looked.with_path(path);
   } else if (!S_ISREG(info.st_mode)) {
     opened = Status::failure(Status::Kind::not_regular, path,
                              S_ISDIR(info.st_mode) ? "a directory, not a file" : "not a regular file", EINVAL);
   } else if (owner == Owner::this_user && info.st_uid != ::geteuid()) {
     opened = Status::failure(Status::Kind::not_ours, path, "another user's file", EINVAL);
-  } else if (::fcntl(fd, F_SETFL, 0) != 0) {
-    opened = Status::from_errno(errno, path);
+  } else if (const Status blocking = fs.set_status_flags(fd, 0); !blocking) {
+    opened = blocking.with_path(path);
   }
   if (!opened) {
-    ::close(fd);
+    fs.close(fd);
     fd = -1;
   }
   return opened;
@@ -87,7 +85,7 @@ std::string base_name_of(const std::string& path) {
 // or sticky bit; a new file gets what open() would have given it.
 mode_t replacement_mode(const std::string& target) {
   struct stat info {};
-  if (::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+  if (files().lstat(target, info) && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
     return info.st_mode & 0777;
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -104,10 +102,11 @@ Status open_host_file(const std::string& path, const char* mode, FilePtr& file, 
   const Status opened =
       how->reading ? open_for_reading(path, extra_flags, owner, fd) : open_host(path, how->flags | extra_flags, fd);
   if (!opened) return opened;
-  if (info != nullptr && ::fstat(fd, info) != 0) {
-    const Status failed = Status::from_errno(errno, path);
-    ::close(fd);
-    return failed;
+  if (info != nullptr) {
+    if (const Status looked = files().fstat(fd, *info); !looked) {
+      files().close(fd);
+      return looked.with_path(path);
+    }
   }
   file = file_stream(fd, how->reading, how->text);
   return file ? Status() : Status::from_errno(errno, path);
@@ -142,18 +141,19 @@ Occupant occupant_of(std::string_view dos_path) {
   const auto path = host_path(dos_path);
   if (!path) return Occupant::other;
   struct stat info {};
-  if (::lstat(path->c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? Occupant::none : Occupant::other;
+  if (const Status looked = files().lstat(*path, info); !looked) return looked.is_absent() ? Occupant::none : Occupant::other;
   return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() ? Occupant::own_file : Occupant::other;
 }
 
 Status remove_if_same(std::string_view dos_path, const FileIdentity& identity) {
   const auto path = host_path(dos_path);
   if (!path) return Status::no_drive(dos_path);
+  FileSystem& fs = files();
   struct stat info {};
-  if (::lstat(path->c_str(), &info) != 0) return Status::from_errno(errno, *path);
+  if (const Status looked = fs.lstat(*path, info); !looked) return looked;
   if (FileIdentity{info.st_dev, info.st_ino} != identity)
     return Status::failure(Status::Kind::not_ours, *path, "another file has the name now");
-  return ::unlink(path->c_str()) == 0 ? Status() : Status::from_errno(errno, *path);
+  return fs.remove(*path);
 }
 
 Status close_file(FilePtr& file) {
@@ -169,8 +169,8 @@ Status create_new(std::string_view dos_path, std::timespec* stamp) {
   const Status created = open_host(*path, O_RDWR | O_CREAT | O_EXCL, fd);
   if (!created) return created;
   struct stat info {};
-  if (stamp != nullptr) *stamp = ::fstat(fd, &info) == 0 ? info.st_mtim : std::timespec{};
-  ::close(fd);
+  if (stamp != nullptr) *stamp = files().fstat(fd, info) ? info.st_mtim : std::timespec{};
+  files().close(fd);
   return {};
 }
 
@@ -181,7 +181,7 @@ bool file_exists(std::string_view dos_path) {
   int fd = -1;
   const Status opened = open_host(*path, O_RDONLY | O_NONBLOCK, fd);
   if (opened) {
-    ::close(fd);
+    files().close(fd);
     return true;
   }
   // A file this station may not read is there all the same.
@@ -191,12 +191,10 @@ bool file_exists(std::string_view dos_path) {
 Status remove_file(std::string_view dos_path) {
   const auto path = host_path(dos_path);
   if (!path) return Status::no_drive(dos_path);
-  return ::unlink(path->c_str()) == 0 ? Status() : Status::from_errno(errno, *path);
+  return files().remove(*path);
 }
 
-Status remove_found(const FoundFile& file) {
-  return ::unlink(file.host_path.c_str()) == 0 ? Status() : Status::from_errno(errno, file.host_path);
-}
+Status remove_found(const FoundFile& file) { return files().remove(file.host_path); }
 
 ReplacementFile::ReplacementFile(std::string_view dos_path, bool text) {
   const auto path = host_path(dos_path);
@@ -206,16 +204,15 @@ ReplacementFile::ReplacementFile(std::string_view dos_path, bool text) {
   }
   // A dot-file: no DOS search pattern ever lists it.
   std::string temp = directory_of(*path) + "." + base_name_of(*path) + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    opened_ = Status::from_errno(errno, temp);
-    return;
-  }
-  ::fchmod(fd, replacement_mode(*path));
+  FileSystem& fs = files();
+  int fd = -1;
+  opened_ = fs.create_temporary(temp, O_CLOEXEC, fd);
+  if (!opened_) return;
+  fs.fchmod(fd, replacement_mode(*path));
   stream_ = file_stream(fd, false, text, &write_fault_);
   if (!stream_) {
     opened_ = Status::from_errno(errno, temp);
-    ::unlink(temp.c_str());
+    fs.remove(temp);
     return;
   }
   temp_path_ = std::move(temp);
@@ -224,7 +221,7 @@ ReplacementFile::ReplacementFile(std::string_view dos_path, bool text) {
 
 ReplacementFile::~ReplacementFile() {
   stream_.reset();
-  if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+  if (!temp_path_.empty()) files().remove(temp_path_);
 }
 
 Status ReplacementFile::commit() {
@@ -234,9 +231,9 @@ Status ReplacementFile::commit() {
   Status done = close_file(stream_);
   if (!write_fault_) done = write_fault_;
   if (done && flagged) done = Status::failure(Status::Kind::io_error, temp_path_, "a write failed", EIO);
-  if (done && ::rename(temp_path_.c_str(), target_path_.c_str()) != 0) done = Status::from_errno(errno, target_path_);
+  if (done) done = files().rename(temp_path_, target_path_, 0);
   // A failed one leaves nothing behind while the caller reports it.
-  if (!done) ::unlink(temp_path_.c_str());
+  if (!done) files().remove(temp_path_);
   temp_path_.clear();
   return done;
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/file_system.h"
 
 namespace dos {
 
@@ -16,16 +17,16 @@ namespace {
 constexpr std::size_t direct_alignment = 4096;
 
 Status open_expected(const std::string& host, int flags, const FileIdentity* expected, int& fd) {
-  fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (errno == ELOOP && (flags & O_NOFOLLOW) != 0)
+  FileSystem& fs = files();
+  if (const Status opened = fs.open(host, flags | O_CLOEXEC, 0666, fd); !opened) {
+    if (opened.error() == ELOOP && (flags & O_NOFOLLOW) != 0)
       return Status::failure(Status::Kind::not_ours, host, "a link, not a file", ELOOP);
-    return Status::from_errno(errno, host);
+    return opened;
   }
   if (expected == nullptr) return {};
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && FileIdentity{info.st_dev, info.st_ino} == *expected) return {};
-  ::close(fd);
+  if (fs.fstat(fd, info) && FileIdentity{info.st_dev, info.st_ino} == *expected) return {};
+  fs.close(fd);
   fd = -1;
   return Status::failure(Status::Kind::not_ours, host, "another file has the name now");
 }
@@ -42,19 +43,21 @@ void AlignedBuffer::Free::operator()(std::byte* p) const noexcept { std::free(p)
 Status open_for_load(const std::string& host, int flags, std::size_t block_size, off_t probe_offset, bool probe_write,
                      bool& direct, int& fd, const FileIdentity* expected) {
   direct = false;
+  FileSystem& fs = files();
   if (open_expected(host, flags | O_DIRECT, expected, fd)) {
     // The file system may accept O_DIRECT yet refuse this size or offset: try one transfer.
     AlignedBuffer probe(block_size);
-    const ssize_t got = probe ? ::pread(fd, probe.bytes().data(), block_size, probe_offset) : -1;
-    if (got >= 0 &&
-        (!probe_write || ::pwrite(fd, probe.bytes().data(), static_cast<std::size_t>(got), probe_offset) == got)) {
+    std::size_t got = 0;
+    std::size_t put = 0;
+    if (probe && fs.pread(fd, probe.bytes().first(block_size), probe_offset, got) &&
+        (!probe_write || (fs.pwrite(fd, probe.bytes().first(got), probe_offset, put) && put == got))) {
       direct = true;
       return {};
     }
-    ::close(fd);
+    fs.close(fd);
   }
   const Status opened = open_expected(host, flags, expected, fd);
-  if (opened) ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  if (opened) fs.drop_cache(fd);
   return opened;
 }
 
@@ -69,29 +72,27 @@ LoadFile::LoadFile(std::string_view dos_path, std::size_t block_size) {
 }
 
 LoadFile::~LoadFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) files().close(fd_);
 }
 
 Status LoadFile::size(uint32_t& bytes) const {
   struct stat status {};
-  if (::fstat(fd_, &status) != 0) return Status::from_errno(errno, path_);
+  if (const Status looked = files().fstat(fd_, status); !looked) return looked.with_path(path_);
   bytes = static_cast<uint32_t>(status.st_size);
   return {};
 }
 
 Status LoadFile::rewind() {
-  if (::lseek(fd_, 0, SEEK_SET) != 0) return Status::from_errno(errno, path_);
-  if (!direct_) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+  off_t at = 0;
+  if (const Status sought = files().seek(fd_, 0, SEEK_SET, at); !sought) return sought.with_path(path_);
+  if (!direct_) files().drop_cache(fd_);
   return {};
 }
 
 Status LoadFile::read(std::span<std::byte> block, std::size_t& got) {
-  ssize_t n;
-  do {
-    n = ::read(fd_, block.data(), block.size());
-  } while (n < 0 && errno == EINTR);
-  got = n < 0 ? 0 : static_cast<std::size_t>(n);
-  return n < 0 ? Status::from_errno(errno, path_) : Status();
+  Status read = files().read(fd_, block, got);
+  if (!read) return read.with_path(path_);
+  return read;
 }
 
 }  // namespace dos

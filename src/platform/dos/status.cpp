@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/file_system.h"
 
 namespace dos {
 
@@ -54,9 +55,9 @@ std::string Status::message() const {
   if (!detail_) return {};
   if (detail_->path.empty()) return detail_->reason;
   // Relative to where the station started, which a user may not know.
-  std::error_code ignored;
-  const std::filesystem::path shown = std::filesystem::absolute(detail_->path, ignored).lexically_normal();
-  return (shown.empty() ? detail_->path : shown.string()) + ": " + detail_->reason;
+  std::filesystem::path shown(detail_->path);
+  if (std::string here; shown.is_relative() && files().current_directory(here)) shown = here / shown;
+  return shown.lexically_normal().string() + ": " + detail_->reason;
 }
 
 }  // namespace dos

@@ -1,14 +1,15 @@
 #include "platform/dos/text_stream.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <sys/types.h>
 #include <vector>
+
+#include "platform/dos/file_system.h"
 
 namespace dos {
 
@@ -31,11 +32,12 @@ struct Cookie {
 };
 
 ssize_t read_raw(Cookie& c, char* buf, std::size_t size) {
-  ssize_t n;
-  do n = ::read(c.fd, buf, size);
-  while (n < 0 && errno == EINTR);
-  if (n < 0) c.failed(Status::from_errno(errno));
-  return n;
+  std::size_t got = 0;
+  if (const Status read = files().read(c.fd, std::as_writable_bytes(std::span(buf, size)), got); !read) {
+    c.failed(read);
+    return -1;
+  }
+  return static_cast<ssize_t>(got);
 }
 
 // Refills the raw buffer, keeping its unread tail (at most one held-back CR).
@@ -99,16 +101,20 @@ ssize_t stream_write(void* cookie, const char* buf, std::size_t size) {
 // Binary streams only: a text stream's offsets are not the file's.
 int stream_seek(void* cookie, off64_t* offset, int whence) {
   auto& c = *static_cast<Cookie*>(cookie);
-  const off_t at = ::lseek(c.fd, static_cast<off_t>(*offset), whence);
-  if (at < 0) return -1;
+  off_t at = 0;
+  if (const Status sought = files().seek(c.fd, static_cast<off_t>(*offset), whence, at); !sought) {
+    errno = sought.error();
+    return -1;
+  }
   *offset = at;
   return 0;
 }
 
 int stream_close(void* cookie) {
   const std::unique_ptr<Cookie> c(static_cast<Cookie*>(cookie));
-  if (::close(c->fd) == 0) return 0;
-  c->failed(Status::from_errno(errno));
+  const Status closed = files().close(c->fd);
+  if (closed) return 0;
+  c->failed(closed);
   return EOF;
 }
 
@@ -125,12 +131,14 @@ std::string with_dos_line_ends(std::string_view text) {
 }
 
 Status write_all(int fd, std::string_view bytes) {
+  FileSystem& fs = files();
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
+    std::size_t put = 0;
+    if (const Status written = fs.write(fd, std::as_bytes(std::span(bytes.data(), bytes.size())), put); !written)
+      return written;
     // A write that takes nothing and tells no error: the disk has no room.
-    if (n <= 0) return Status::from_errno(n == 0 ? ENOSPC : errno);
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (put == 0) return Status::from_errno(ENOSPC);
+    bytes.remove_prefix(put);
   }
   return {};
 }
@@ -151,7 +159,7 @@ FilePtr file_stream(int fd, bool reading, bool text, Status* fault) {
   functions.close = stream_close;
   std::FILE* stream = fopencookie(cookie.get(), reading ? "r" : "w", functions);
   if (stream == nullptr) {
-    ::close(fd);
+    files().close(fd);
     return nullptr;
   }
   cookie.release();

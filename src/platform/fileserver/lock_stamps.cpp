@@ -2,16 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/dos/clock.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/file_system.h"
 #include "platform/fileserver/held_files.h"
 
 namespace fileserver {
@@ -47,29 +48,29 @@ void plan_next_stamp() {
 
 // The same bytes over the same bytes: a reader meets the whole content at any time.
 bool rewrite(int fd, const std::string& content) {
-  return ::pwrite(fd, content.data(), content.size(), 0) == static_cast<ssize_t>(content.size());
+  std::size_t put = 0;
+  return dos::files().pwrite(fd, std::as_bytes(std::span(content)), 0, put) && put == content.size();
 }
 
 // A file gone meanwhile is not made again, and only a plain file of ours is
 // written: never what a link or a FIFO put in its place leads to.
 bool stamp(Held& file) {
+  dos::FileSystem& fs = dos::files();
   int fd;
-  do fd = ::open(file.host_path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  if (!fs.open(file.host_path, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0, fd)) return false;
   struct stat before {};
   struct stat after {};
-  const bool ours = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) &&
+  const bool ours = fs.fstat(fd, before) && S_ISREG(before.st_mode) &&
                     (!file.known || (before.st_dev == file.device && before.st_ino == file.inode));
-  const bool stamped = ours && (file.content.empty() ? ::ftruncate(fd, 0) == 0 : rewrite(fd, file.content)) &&
-                       ::fstat(fd, &after) == 0;
+  const bool stamped = ours && (file.content.empty() ? fs.truncate(fd, 0).ok() : rewrite(fd, file.content)) &&
+                       fs.fstat(fd, after);
   if (stamped) {
     held_file_changed(before, after);
     file.known = true;
     file.device = before.st_dev;
     file.inode = before.st_ino;
   }
-  ::close(fd);
+  fs.close(fd);
   return stamped;
 }
 
@@ -96,7 +97,7 @@ void hold_rewritten(std::string_view dos_path, std::string content, bool written
   // Just written: that was its stamp, the next one is a period away.
   Held file{std::string(dos_path), *path, std::move(content), rewrite_period_ms, dos::read_clock(), !written};
   struct stat info {};
-  if (written && ::lstat(path->c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+  if (written && dos::files().lstat(*path, info) && S_ISREG(info.st_mode)) {
     file.known = true;
     file.device = info.st_dev;
     file.inode = info.st_ino;

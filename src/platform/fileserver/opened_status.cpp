@@ -1,19 +1,17 @@
 #include "platform/fileserver/opened_status.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include "platform/dos/file_system.h"
 
 namespace fileserver {
 
 dos::Status opened_status(int dir_fd, const char* name, struct stat& info) {
+  dos::FileSystem& fs = dos::files();
   int fd;
-  do fd = ::openat(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return dos::Status::from_errno(errno, name);
-  const dos::Status known = ::fstat(fd, &info) == 0 ? dos::Status() : dos::Status::from_errno(errno, name);
-  ::close(fd);
-  return known;
+  if (const dos::Status opened = fs.open_at(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, fd); !opened)
+    return opened;
+  dos::Status known = fs.fstat(fd, info);
+  fs.close(fd);
+  return known ? known : known.with_path(name);
 }
 
 }  // namespace fileserver

@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <string>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/file_system.h"
 #include "platform/dos/host_label.h"
 #include "platform/fileserver/held_files.h"
 
@@ -22,7 +22,7 @@ namespace {
 class ClockFiles {
  public:
   ~ClockFiles() {
-    for (const auto& [path, last] : files_) ::unlink(path.c_str());
+    for (const auto& [path, last] : files_) dos::files().remove(path);
   }
   // The file at path was stamped and is now as `now` says.
   void stamped(const std::string& path, std::string_view dos_path, const struct stat& now) {
@@ -64,15 +64,14 @@ class OpenClockFile {
   int fd_for(const std::string& path) {
     if (fd_ >= 0 && path == path_) return fd_;
     close();
-    do fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    while (fd_ < 0 && errno == EINTR);
+    dos::files().open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600, fd_);
     struct stat info {};
-    if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) close();
+    if (fd_ >= 0 && (!dos::files().fstat(fd_, info) || !S_ISREG(info.st_mode))) close();
     path_ = path;
     return fd_;
   }
   void close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) dos::files().close(fd_);
     fd_ = -1;
   }
 
@@ -169,7 +168,7 @@ std::optional<ClockProbe> stamp_clock_file(std::string_view dos_directory) {
   ClockProbe probe;
   probe.sent_ns = dos::monotonic_ns();
   // A truncate, which the server stamps with its own time, and which needs no room on a full disk.
-  const bool stamped = ::ftruncate(fd, 0) == 0 && ::fstat(fd, &info) == 0;
+  const bool stamped = dos::files().truncate(fd, 0) && dos::files().fstat(fd, info);
   probe.answered_ns = dos::monotonic_ns();
   if (!stamped) {
     // The mount may have gone: the next stamp opens the file anew.

@@ -1,13 +1,11 @@
 #include "platform/fileserver/stamped_notes.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
+#include <span>
 #include <optional>
 
 #include "platform/dos/directory_handle.h"
@@ -24,24 +22,20 @@ constexpr std::size_t note_limit = 256;
 // asks the server, so the stamp is the one it holds now.
 dos::Status read_note(int dir_fd, const std::string& name, const std::string& prefix_path, StampedNote& note) {
   const std::string path = prefix_path + name;
+  dos::FileSystem& fs = dos::files();
   int fd;
-  do fd = ::openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return dos::Status::from_errno(errno, path);
+  if (dos::Status opened = fs.open_at(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, fd); !opened)
+    return opened.with_path(path);
   struct stat info {};
   std::array<char, note_limit> buffer{};
-  ssize_t got = -1;
-  dos::Status read;
-  if (::fstat(fd, &info) != 0) {
-    read = dos::Status::from_errno(errno, path);
-  } else if (!S_ISREG(info.st_mode)) {
+  std::size_t got = 0;
+  dos::Status read = fs.fstat(fd, info);
+  if (read && !S_ISREG(info.st_mode))
     read = dos::Status::failure(dos::Status::Kind::not_regular, path, "not a regular file", EINVAL);
-  } else if ((got = ::pread(fd, buffer.data(), buffer.size(), 0)) < 0) {
-    read = dos::Status::from_errno(errno, path);
-  }
-  ::close(fd);
-  if (!read) return read;
-  const std::string_view text(buffer.data(), static_cast<std::size_t>(got));
+  if (read) read = fs.pread(fd, std::as_writable_bytes(std::span(buffer)), 0, got);
+  fs.close(fd);
+  if (!read) return read.with_path(path);
+  const std::string_view text(buffer.data(), got);
   std::vector<std::string> lines(1);
   for (const char c : text) {
     if (c == '\n') {
@@ -61,18 +55,21 @@ std::vector<StampedNote> read_stamped_notes(std::string_view dos_directory, std:
   std::vector<StampedNote> notes;
   const auto dir = dos::host_path(dos_directory);
   if (!dir) return notes;
-  const dos::DirectoryHandle listing(::opendir(dos::directory_or_dot(*dir).c_str()));
-  if (!listing) return notes;
+  dos::Descriptor directory;
+  std::vector<dos::DirectoryEntry> entries;
+  if (!dos::open_directory(*dir, directory.reset())) return notes;
+  // A listing cut short by an error still names what it read.
+  static_cast<void>(dos::files().list(directory.get(), entries));
   const std::string prefix_path = dos::entry_prefix(*dir);
   std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(listing.get())) {
-    const std::string_view name(entry->d_name);
-    if (name.size() > prefix.size() && name.starts_with(prefix)) names.emplace_back(name);
+  for (dos::DirectoryEntry& entry : entries) {
+    const std::string_view name(entry.name);
+    if (name.size() > prefix.size() && name.starts_with(prefix)) names.push_back(std::move(entry.name));
   }
   std::sort(names.begin(), names.end(), dos::listed_before);
   for (const std::string& name : names) {
     StampedNote note{};
-    if (read_note(::dirfd(listing.get()), name, prefix_path, note)) notes.push_back(std::move(note));
+    if (read_note(directory.get(), name, prefix_path, note)) notes.push_back(std::move(note));
   }
   return notes;
 }
@@ -80,13 +77,9 @@ std::vector<StampedNote> read_stamped_notes(std::string_view dos_directory, std:
 dos::Status read_stamped_note(std::string_view dos_directory, std::string_view name, StampedNote& note) {
   const auto dir = dos::host_path(dos_directory);
   if (!dir) return dos::Status::no_drive(dos_directory);
-  int dir_fd;
-  do dir_fd = ::open(dos::directory_or_dot(*dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  while (dir_fd < 0 && errno == EINTR);
-  if (dir_fd < 0) return dos::Status::from_errno(errno, dos::directory_or_dot(*dir));
-  const dos::Status read = read_note(dir_fd, std::string(name), dos::entry_prefix(*dir), note);
-  ::close(dir_fd);
-  return read;
+  dos::Descriptor directory;
+  if (dos::Status opened = dos::open_directory(*dir, directory.reset()); !opened) return opened;
+  return read_note(directory.get(), std::string(name), dos::entry_prefix(*dir), note);
 }
 
 }  // namespace fileserver
