@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <optional>
 
 #include "platform/dos/drives.h"
@@ -19,12 +17,9 @@ int write_station_identity(const std::string& id, const std::string& group) {
     return 255;
   }
   const std::optional<std::string> root = dos::drive_root('C');
-  std::error_code error;
-  if (root) std::filesystem::create_directories(*root, error);
-  if (!root || error) {
-    const dos::Status failed =
-        root ? dos::Status::from_errno(error.value()).at(station_identity_file) : dos::Status::no_drive(station_identity_file);
-    std::fprintf(stderr, "%s\n", failure_line(failed).c_str());
+  const dos::Status made = root ? dos::make_directories(*root) : dos::Status::no_drive(station_identity_file);
+  if (!made) {
+    std::fprintf(stderr, "%s\n", failure_line(made.at(station_identity_file)).c_str());
     return 1;
   }
   const std::string line = group.empty() ? id : id + " " + group;

@@ -37,7 +37,7 @@ BlockFile::BlockFile(std::string_view dos_path, const BlockPattern& pattern, con
                           pattern.writes, direct_, fd_, &built);
 }
 
-BlockFile::~BlockFile() { static_cast<void>(close()); }
+BlockFile::~BlockFile() { close(); }
 
 Status BlockFile::read_at(std::span<std::byte> block, uint64_t offset, std::size_t& got) {
   Status read = files().pread(fd_, block, static_cast<off_t>(offset), got);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "platform/dos/current_directory.h"
@@ -54,7 +55,7 @@ std::string case_insensitive_entry(const std::string& dir, std::string_view name
     Descriptor directory;
     if (!open_directory(dir, directory.reset())) return {};
     // A listing cut short by an error still names what it read.
-    static_cast<void>(files().list(directory.get(), entries));
+    files().list(directory.get(), entries);
   }
   std::string found;
   for (const DirectoryEntry& entry : entries) {
@@ -116,6 +117,17 @@ std::optional<std::string> host_path_without_rejoin(std::string_view dos_path) {
     dos_path.remove_prefix(end == dos_path.size() ? end : end + 1);
   }
   return path;
+}
+
+std::string resolved_path(const std::string& host) {
+  const std::filesystem::path whole(host);
+  std::filesystem::path there;
+  auto rest = whole.begin();
+  for (struct stat info {}; rest != whole.end() && files().stat(there / *rest, info); ++rest) there /= *rest;
+  std::string real;
+  if (!there.empty() && files().real_path(there, real)) there = real;
+  for (; rest != whole.end(); ++rest) there /= *rest;
+  return there.lexically_normal().string();
 }
 
 std::string join_dos_path(std::string_view directory, std::string_view name) {

@@ -82,6 +82,8 @@ class FileSystem {
   // them, in the order readdir gave them; the descriptor stays open.
   virtual Status list(int directory, std::vector<DirectoryEntry>& entries) = 0;
   virtual Status read_link(const std::string& path, std::string& target) = 0;
+  // realpath(3): absolute, every link and ".." resolved; the path must exist.
+  virtual Status real_path(const std::string& path, std::string& resolved) = 0;
   virtual Status change_directory(const std::string& path) = 0;
   virtual Status current_directory(std::string& path) = 0;
 
@@ -113,11 +115,11 @@ class Descriptor {
  public:
   Descriptor() = default;
   explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { static_cast<void>(close()); }
+  ~Descriptor() { close(); }
   Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
   Descriptor& operator=(Descriptor&& other) noexcept {
     if (this != &other) {
-      static_cast<void>(close());
+      close();
       fd_ = other.release();
     }
     return *this;
@@ -127,7 +129,7 @@ class Descriptor {
   explicit operator bool() const { return fd_ >= 0; }
   // For a call that gives the descriptor through a reference; the old one closed first.
   int& reset() {
-    static_cast<void>(close());
+    close();
     return fd_;
   }
   int release() {
@@ -195,6 +197,9 @@ class FileSystemWrapper : public FileSystem {
   Status remove_directory(const std::string& path) override { return target_.remove_directory(path); }
   Status list(int directory, std::vector<DirectoryEntry>& entries) override { return target_.list(directory, entries); }
   Status read_link(const std::string& path, std::string& target) override { return target_.read_link(path, target); }
+  Status real_path(const std::string& path, std::string& resolved) override {
+    return target_.real_path(path, resolved);
+  }
   Status change_directory(const std::string& path) override { return target_.change_directory(path); }
   Status current_directory(std::string& path) override { return target_.current_directory(path); }
 

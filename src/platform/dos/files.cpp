@@ -196,6 +196,26 @@ Status remove_file(std::string_view dos_path) {
 
 Status remove_found(const FoundFile& file) { return files().remove(file.host_path); }
 
+Status make_directories(const std::string& host_dir) {
+  FileSystem& fs = files();
+  std::string at;
+  for (std::size_t end = 0; end != std::string::npos;) {
+    end = host_dir.find('/', end + 1);
+    at = host_dir.substr(0, end);
+    if (at.empty() || at.back() == '/') continue;
+    struct stat info {};
+    if (fs.stat(at, info)) {
+      if (!S_ISDIR(info.st_mode)) return Status::from_errno(ENOTDIR, at);
+      continue;
+    }
+    // Another process may make it meanwhile; a file made there instead fails below.
+    if (const Status made = fs.make_directory(at, 0777); !made && !made.is_exists()) return made;
+  }
+  struct stat info {};
+  if (const Status looked = fs.stat(at, info); !looked) return looked;
+  return S_ISDIR(info.st_mode) ? Status() : Status::from_errno(ENOTDIR, at);
+}
+
 ReplacementFile::ReplacementFile(std::string_view dos_path, bool text) {
   const auto path = host_path(dos_path);
   if (!path) {

@@ -79,6 +79,10 @@ bool file_exists(std::string_view dos_path);
 Status remove_file(std::string_view dos_path);
 Status remove_found(const FoundFile& file);
 
+// Makes the host folder and the folders above it that are missing, as
+// mkdir -p does; ENOTDIR where a file stands on the way.
+Status make_directories(const std::string& host_dir);
+
 // A whole-file rewrite that readers on other stations see as the old file or
 // the new one, never half of one: written under a hidden temporary name in
 // the same directory, renamed over the target by commit(). Dropped without a

@@ -143,6 +143,12 @@ class PosixFileSystem final : public FileSystem {
     target = std::move(buffer);
     return {};
   }
+  Status real_path(const std::string& path, std::string& resolved) override {
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (!real) return failed(path);
+    resolved = real.get();
+    return {};
+  }
   Status change_directory(const std::string& path) override { return done(::chdir(path.c_str()), path); }
   Status current_directory(std::string& path) override {
     char buffer[PATH_MAX];

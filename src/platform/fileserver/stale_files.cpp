@@ -33,7 +33,7 @@ void remove_stale_hidden_files(std::string_view dos_directory,
   std::vector<dos::DirectoryEntry> entries;
   if (!dos::open_directory(*dir, directory.reset())) return;
   // A listing cut short by an error still names what it read.
-  static_cast<void>(dos::files().list(directory.get(), entries));
+  dos::files().list(directory.get(), entries);
   std::vector<std::string> names;
   for (dos::DirectoryEntry& entry : entries) {
     const std::string_view name(entry.name);

@@ -59,7 +59,7 @@ std::vector<StampedNote> read_stamped_notes(std::string_view dos_directory, std:
   std::vector<dos::DirectoryEntry> entries;
   if (!dos::open_directory(*dir, directory.reset())) return notes;
   // A listing cut short by an error still names what it read.
-  static_cast<void>(dos::files().list(directory.get(), entries));
+  dos::files().list(directory.get(), entries);
   const std::string prefix_path = dos::entry_prefix(*dir);
   std::vector<std::string> names;
   for (dos::DirectoryEntry& entry : entries) {
