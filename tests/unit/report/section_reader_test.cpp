@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/faulty_files.h"
 #include "support/report_fixture.h"
-#include "support/small_disk.h"
 
 namespace {
 
@@ -153,21 +153,20 @@ TEST_F(ReportInput, OutputsGoThroughLinksAndIntoFifos) {
 }
 
 TEST_F(ReportInput, AFullDiskKeepsTheOldOutputsAndSaysSo) {
-  testing_support::SmallDisk disk(dir());
-  SKIP_UNLESS_MOUNTED(disk);
   std::string raw;
   for (int test = 0; test < 20; ++test) raw += header("NIC Throughput") + record_001 + record_002;
   put("raw.dat", raw);
   put("out.json", "old");
   put("out.png", "old");
-  disk.fill();
+  testing_support::FaultyFiles disk;
+  disk.fill_after("*", 0);
   const ReportRun run = report({"raw.dat", "--json", "out.json", "--png", "out.png"});
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("tessaron-report: writing out.json failed; it is left as it was\n"), std::string::npos);
   EXPECT_NE(run.err.find("tessaron-report: writing out.png failed; it is left as it was\n"), std::string::npos);
   EXPECT_EQ(bytes_of("out.json"), "old");
   EXPECT_EQ(bytes_of("out.png"), "old");
-  EXPECT_EQ(lan->entries(), (std::vector<std::string>{".filler", "out.json", "out.png", "raw.dat"}));
+  EXPECT_EQ(lan->entries(), (std::vector<std::string>{"out.json", "out.png", "raw.dat"}));
 }
 
 }  // namespace
