@@ -3,10 +3,10 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 
+#include "platform/dos/assertion.h"
 #include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
 #include "station/common_files.h"
@@ -15,6 +15,8 @@
 StationIdentity station_identity;
 
 namespace {
+
+EarlyEnd early_end = nullptr;
 
 // The identity becomes part of file names in the common path.
 bool usable_in_file_name(std::string_view id) {
@@ -120,11 +122,14 @@ std::optional<std::string> identity_refusal(const StationIdentity& identity) {
   return std::nullopt;
 }
 
+void set_early_end(EarlyEnd end) { early_end = end; }
+
 void read_station_identity(StationIdentity& identity) {
   if (const std::optional<std::string> refused = load_station_identity(identity)) {
     dos::bell();
-    std::fputs(refused->c_str(), stderr);
-    std::exit(255);
+    DOS_ASSERT(early_end != nullptr);
+    early_end(*refused, 255);
+    DOS_ASSERT(false && "an early end never returns");
   }
 }
 

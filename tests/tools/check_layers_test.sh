@@ -44,4 +44,12 @@ python3 "$check" "$src" >/dev/null 2>&1 || fail "calls through the seam refused"
 printf '%s\n' 'void f() { ::unlink(path); }' >"$src/station/timing.cpp"
 out=$(python3 "$check" "$src" 2>&1) && fail "a file call around the seam passed"
 grep -qF "station/timing.cpp:1: ::unlink goes around the file seam" <<<"$out" || fail "expected the call named in: $out"
+
+# The program ends in the exit paths only; a function named for an exit is no end.
+printf '%s\n' 'void f() { emergency_exit(); }' >"$src/station/timing.cpp"
+python3 "$check" "$src" >/dev/null 2>&1 || fail "a call of emergency_exit refused"
+printf '%s\n' 'void f() { std::exit(255); }' >"$src/station/timing.cpp"
+out=$(python3 "$check" "$src" 2>&1) && fail "an exit outside the exit paths passed"
+grep -qF "station/timing.cpp:1: std::exit ends the program outside screen/exit_paths.cpp" <<<"$out" ||
+  fail "expected the exit named in: $out"
 echo PASS
