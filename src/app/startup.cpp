@@ -59,7 +59,8 @@ int run_program(const CommandLine& command) {
   set_early_end(end_before_screen);
   read_station_identity(station_identity);
   build_group_sem_name(station_identity);
-  if (std::string why; read_parameter_file(why) == -1) end_before_screen("Parameter file opening failed\n" + why + "\n");
+  if (std::string why; read_parameter_file(why) == -1)
+    end_before_screen("Parameter file opening failed\n" + why + "\n");
   // From now on the stations' clocks are set against the common path's server.
   fileserver::watch_server_clock(common_clock_directory);
   // Before the common path is cleared: a station that cannot show its

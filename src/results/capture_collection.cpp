@@ -139,7 +139,7 @@ int16_t collect_capture_files(std::vector<std::string>* collected_ids, const std
     // A record that did not reach the raw data file is not deleted.
     append_to_raw_data(raw, capture.text);
     if (collected_ids != nullptr) collected_ids->push_back(found.name.substr(5, 3));
-    if (!dos::remove_found(found).ok()) show_fatal_message(dos::format("\nTest data file %s Delete Failure\n", path.c_str()));
+    if (!dos::remove_found(found)) show_fatal_message(dos::format("\nTest data file %s Delete Failure\n", path.c_str()));
   }
   return count_common_files(capture_file_pattern) > 0 ? 0 : 1;
 }

@@ -22,7 +22,8 @@ constexpr std::size_t run_file_limit = 256 * 1024;
 // The first line of the file, if it is whole and not too large.
 std::optional<std::string> first_line(const dos::FoundFile& found, struct stat& status) {
   dos::FilePtr file;
-  if (!dos::open_found(found, "r", file, &status) || static_cast<std::size_t>(status.st_size) > run_file_limit) return std::nullopt;
+  if (!dos::open_found(found, "r", file, &status) || static_cast<std::size_t>(status.st_size) > run_file_limit)
+    return std::nullopt;
   std::string text;
   std::array<char, 4096> chunk{};
   while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get())) {

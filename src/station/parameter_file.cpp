@@ -132,6 +132,7 @@ int read_parameter_file(std::string& why) {
     }
     if (dos::same_name(test_parameters.common_path, previous)) return 0;
   }
-  why = failure_line(not_as_it_must_be(common_path_join(parameter_file_name), "one of place-holders that name each other"));
+  const std::string named = common_path_join(parameter_file_name);
+  why = failure_line(not_as_it_must_be(named, "one of place-holders that name each other"));
   return -1;
 }

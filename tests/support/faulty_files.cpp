@@ -76,7 +76,8 @@ dos::Status FaultyFiles::open_at(int directory, const std::string& path, int fla
     }
     if ((flags & O_EXCL) != 0 && rule_for(Kind::create_race, whole) != nullptr) {
       int theirs = -1;
-      if (target().open_at(directory, path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666, theirs)) target().close(theirs);
+      const int create = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+      if (target().open_at(directory, path, create, 0666, theirs)) target().close(theirs);
     }
   }
   const dos::Status opened = target().open_at(directory, path, flags, mode, fd);

@@ -37,7 +37,9 @@ std::optional<OpenMode> parse_mode(std::string_view mode) {
   }
 }
 
-Status open_host(const std::string& path, int flags, int& fd) { return files().open(path, flags | O_CLOEXEC, 0666, fd); }
+Status open_host(const std::string& path, int flags, int& fd) {
+  return files().open(path, flags | O_CLOEXEC, 0666, fd);
+}
 
 // What a reader may open: any regular file, or only one of this user's.
 enum class Owner { anyone, this_user };
@@ -141,7 +143,8 @@ Occupant occupant_of(std::string_view dos_path) {
   const auto path = host_path(dos_path);
   if (!path) return Occupant::other;
   struct stat info {};
-  if (const Status looked = files().lstat(*path, info); !looked) return looked.is_absent() ? Occupant::none : Occupant::other;
+  if (const Status looked = files().lstat(*path, info); !looked)
+    return looked.is_absent() ? Occupant::none : Occupant::other;
   return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() ? Occupant::own_file : Occupant::other;
 }
 
@@ -245,7 +248,10 @@ ReplacementFile::~ReplacementFile() {
 }
 
 Status ReplacementFile::commit() {
-  if (!stream_) return opened_ ? Status::failure(Status::Kind::io_error, target_path_, "committed already", EBADF) : opened_;
+  if (!stream_) {
+    if (!opened_) return opened_;
+    return Status::failure(Status::Kind::io_error, target_path_, "committed already", EBADF);
+  }
   // A write that failed before the last flush leaves only the error flag.
   const bool flagged = std::ferror(stream_.get()) != 0;
   Status done = close_file(stream_);

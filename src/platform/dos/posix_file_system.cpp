@@ -104,7 +104,9 @@ class PosixFileSystem final : public FileSystem {
     info.st_atim = {fresh.stx_atime.tv_sec, fresh.stx_atime.tv_nsec};
     return {};
   }
-  Status statfs(const std::string& path, struct statfs& info) override { return done(::statfs(path.c_str(), &info), path); }
+  Status statfs(const std::string& path, struct statfs& info) override {
+    return done(::statfs(path.c_str(), &info), path);
+  }
   Status rename(const std::string& from, const std::string& to, unsigned flags) override {
     return done(::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags), to);
   }
@@ -114,7 +116,9 @@ class PosixFileSystem final : public FileSystem {
   Status remove_at(int directory, const std::string& path) override {
     return done(::unlinkat(directory, path.c_str(), 0), path);
   }
-  Status make_directory(const std::string& path, mode_t mode) override { return done(::mkdir(path.c_str(), mode), path); }
+  Status make_directory(const std::string& path, mode_t mode) override {
+    return done(::mkdir(path.c_str(), mode), path);
+  }
   Status remove_directory(const std::string& path) override { return done(::rmdir(path.c_str()), path); }
   Status list(int directory, std::vector<DirectoryEntry>& entries) override {
     entries.clear();
@@ -167,7 +171,7 @@ class PosixFileSystem final : public FileSystem {
 // Ready before any constructor of the program runs: the start directory is
 // taken before main.
 constinit PosixFileSystem host_files;
-static_assert(std::is_trivially_destructible_v<PosixFileSystem>, "destroyed at exit before objects that still close files");
+static_assert(std::is_trivially_destructible_v<PosixFileSystem>, "objects close files at exit");
 constinit FileSystem* installed = &host_files;
 
 }  // namespace

@@ -64,7 +64,8 @@ std::optional<std::vector<std::string>> read_directory(const std::string& host_d
   if (!open_directory(host_dir, directory.reset())) return std::nullopt;
   struct stat info {};
   std::optional<std::vector<std::string>> names;
-  if (files().fstat(directory.get(), info) && info.st_nlink != 0) names = read_names(directory.get(), name_pattern, kind);
+  if (files().fstat(directory.get(), info) && info.st_nlink != 0)
+    names = read_names(directory.get(), name_pattern, kind);
   return names;
 }
 

@@ -137,7 +137,8 @@ void release_held_files() noexcept {
   for (HeldFile& slot : held_files) {
     if (!slot.held.exchange(false)) continue;
     struct stat info {};
-    if (dos::lstat_in_handler(slot.host_path, info) && is_the_file_held(slot, info)) dos::remove_in_handler(slot.host_path);
+    if (dos::lstat_in_handler(slot.host_path, info) && is_the_file_held(slot, info))
+      dos::remove_in_handler(slot.host_path);
   }
 }
 
