@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "report/chart_panel.h"
+#include "report/chart_scaling.h"
 #include "report/number_text.h"
 
 namespace report {
@@ -133,12 +134,18 @@ BarPanel stations_panel(const SectionSummary& summary, const ByteUnit& unit) {
 }
 
 // A station's latencies: p50, p90 and p99 as bars, the far tail beneath
-// them in words, in microseconds or, where the tail is long, milliseconds.
-BarPanel latency_panel(const ChosenTest& chosen, const SectionRuns& runs, bool writes) {
+// them in words, in microseconds or, where the tail is long, milliseconds;
+// none when no station of the test timed such operations.
+std::optional<BarPanel> latency_panel(const ChosenTest& chosen, const SectionRuns& runs, bool writes) {
   double longest = 0.0;
-  for (const StationRun& run : runs.stations) {
-    if (const LatencyFigures* figures = latencies_of(&run, writes)) longest = std::max(longest, (*figures)[2]);
+  bool any = false;
+  for (const StationValue& station : chosen.stations) {
+    if (const LatencyFigures* figures = latencies_of(runs.station(station.station), writes)) {
+      any = true;
+      longest = std::max(longest, figures->percentiles[p99_index]);
+    }
   }
+  if (!any) return std::nullopt;
   const bool in_ms = longest >= 10000.0;
   const double scale = in_ms ? 1e-3 : 1.0;
   const std::string unit = in_ms ? "ms" : "\u00B5s";
@@ -148,30 +155,23 @@ BarPanel latency_panel(const ChosenTest& chosen, const SectionRuns& runs, bool w
                 ": p50, p90 and p99 per station";
   panel.series = {palette::p50, palette::p90, palette::p99};
   panel.series_names = {"p50", "p90", "p99"};
-  panel.empty_text = std::string("No station timed its ") + (writes ? "writes" : "reads");
-  const auto shown = [&](double us) {
-    std::string text;
-    append_plain_number(text, std::round(us * scale * 100.0) / 100.0);
-    return text + " " + unit;
-  };
-  bool any = false;
+  const auto shown = [&](double us) { return significant3(us * scale) + " " + unit; };
   for (const StationValue& station : chosen.stations) {
     const StationRun* run = runs.station(station.station);
     const LatencyFigures* figures = latencies_of(run, writes);
     BarSlot slot;
     slot.lines = {SlotLine(display_text(station.station))};
     if (figures) {
-      any = true;
-      slot.values = {(*figures)[0] * scale, (*figures)[1] * scale, (*figures)[2] * scale};
-      slot.lines.emplace_back(std::vector<std::string>{"p99.9 " + shown((*figures)[3]), shown((*figures)[3])});
-      slot.lines.emplace_back(std::vector<std::string>{"max " + shown((*figures)[4]), shown((*figures)[4])});
+      const auto& p = figures->percentiles;
+      slot.values = {p[p50_index] * scale, p[p90_index] * scale, p[p99_index] * scale};
+      slot.lines.emplace_back(std::vector<std::string>{"p99.9 " + shown(p[p99_9_index]), shown(p[p99_9_index])});
+      slot.lines.emplace_back(std::vector<std::string>{"max " + shown(p[max_index]), shown(p[max_index])});
     } else {
       slot.values = {std::nullopt, std::nullopt, std::nullopt};
       slot.missing = run == nullptr ? "no run" : "not timed";
     }
     panel.slots.push_back(std::move(slot));
   }
-  if (!any) panel.slots.clear();
   return panel;
 }
 
@@ -186,20 +186,34 @@ std::size_t most_lines(const BarPanel& panel) {
   return lines;
 }
 
+// A panel of a picture: the height it takes and how it is drawn in its place.
+struct StackedPanel {
+  double height = 0.0;
+  std::function<void(ChartCanvas&, const Box&)> draw;
+};
+
+std::vector<StackedPanel> of_bars(const std::vector<BarPanel>& panels) {
+  std::vector<StackedPanel> stacked;
+  for (const BarPanel& panel : panels) {
+    stacked.push_back({panel_height(most_lines(panel)),
+                       [panel](ChartCanvas& canvas, const Box& area) { draw_bar_panel(canvas, area, panel); }});
+  }
+  return stacked;
+}
+
 // Panels one below the other, under the title and what stands above them.
-ChartPicture stacked(const std::string& title, double above, const std::vector<BarPanel>& panels,
+ChartPicture stacked(const std::string& title, double above, const std::vector<StackedPanel>& panels,
                      const std::function<void(ChartCanvas&)>& heading = {}) {
   double height = title_room + above;
-  for (const BarPanel& panel : panels) height += panel_height(most_lines(panel)) + panel_gap;
+  for (const StackedPanel& panel : panels) height += panel.height + panel_gap;
   ChartCanvas canvas(chart_width, static_cast<int>(std::ceil(height)));
   canvas.rectangle({0.0, 0.0, static_cast<double>(chart_width), std::ceil(height)}, {1.0, 1.0, 1.0});
   draw_title(canvas, title);
   if (heading) heading(canvas);
   double top = title_room + above;
-  for (const BarPanel& panel : panels) {
-    const double h = panel_height(most_lines(panel));
-    draw_bar_panel(canvas, {margin, top, chart_width - 2 * margin, h}, panel);
-    top += h + panel_gap;
+  for (const StackedPanel& panel : panels) {
+    panel.draw(canvas, {margin, top, chart_width - 2 * margin, panel.height});
+    top += panel.height + panel_gap;
   }
   return canvas.take();
 }
@@ -218,12 +232,26 @@ ChartPicture summary_chart(const SectionSummary& summary, std::string_view raw_n
   panels.push_back(stations_panel(summary, unit));
   const std::optional<ChosenTest>& chosen = summary.chosen();
   if (const SectionRuns* section = runs != nullptr && chosen ? runs->at_line(chosen->header.line) : nullptr) {
-    panels.push_back(latency_panel(*chosen, *section, false));
-    const bool writes = std::any_of(section->stations.begin(), section->stations.end(),
-                                    [](const StationRun& run) { return run.writes.has_value(); });
-    if (writes) panels.push_back(latency_panel(*chosen, *section, true));
+    for (const bool writes : {false, true}) {
+      if (std::optional<BarPanel> panel = latency_panel(*chosen, *section, writes)) panels.push_back(std::move(*panel));
+    }
   }
-  return stacked("Tessaron results: " + display_text(raw_name), 0.0, panels);
+  return stacked("Tessaron results: " + display_text(raw_name), 0.0, of_bars(panels));
+}
+
+ChartPicture scaling_chart(const std::vector<Sweep>& sweeps, std::string_view raw_name) {
+  std::vector<StackedPanel> panels;
+  for (const Sweep& sweep : sweeps) {
+    ScalingPanel panel;
+    panel.title = display_text(sweep_title(sweep)) + ": total against stations";
+    panel.unit = sweep.unit.name;
+    panel.colour = kind_colour(sweep.header.kind);
+    for (const ScalingPoint& point : sweep.points) panel.points.push_back({static_cast<double>(point.stations), point.total});
+    panel.saturation = sweep.saturation;
+    panels.push_back({scaling_panel_height(),
+                      [panel](ChartCanvas& canvas, const Box& area) { draw_scaling_panel(canvas, area, panel); }});
+  }
+  return stacked("How the total grows with the stations: " + display_text(raw_name), 0.0, panels);
 }
 
 ChartPicture comparison_chart(const Comparison& comparison, std::string_view raw_name, const ByteUnit& unit) {
@@ -263,7 +291,7 @@ ChartPicture comparison_chart(const Comparison& comparison, std::string_view raw
 
   const std::string title = "Test " + std::to_string(comparison.tests[0].number) + " against test " +
                             std::to_string(comparison.tests[1].number) + ": " + display_text(raw_name);
-  return stacked(title, 44.0, {stations, totals}, [&](ChartCanvas& canvas) {
+  return stacked(title, 44.0, of_bars({stations, totals}), [&](ChartCanvas& canvas) {
     for (std::size_t i = 0; i < 2; ++i) {
       const ComparedTest& test = comparison.tests[i];
       const SectionHeader& header = *test.header;

@@ -6,11 +6,13 @@
 
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "report/chart_picture.h"
 #include "report/comparison.h"
 #include "report/report_options.h"
 #include "report/run_sections.h"
+#include "report/scaling.h"
 #include "report/section_summary.h"
 #include "report/units.h"
 
@@ -21,6 +23,8 @@ inline constexpr int chart_width = 1000;
 ChartPicture summary_chart(const SectionSummary& summary, std::string_view raw_name, const ByteUnit& unit,
                            const RunSections* runs = nullptr);
 ChartPicture comparison_chart(const Comparison& comparison, std::string_view raw_name, const ByteUnit& unit);
+// A panel for each sweep: its total against the stations.
+ChartPicture scaling_chart(const std::vector<Sweep>& sweeps, std::string_view raw_name);
 
 // Draws the picture into the stream; false when Cairo or the stream failed.
 bool write_chart(const ChartPicture& picture, ChartFormat format, std::FILE* out);

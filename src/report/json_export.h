@@ -4,6 +4,7 @@
 // with a runs file, each record's run and how the test's stations ran together.
 // Our own writer, so that every number is written as the record holds it.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -37,6 +38,12 @@ class JsonExport : public ExportSink {
   bool first_record_ = true;
 };
 
+// What every document names itself by: "tessaron-report 2.10".
+std::string report_version();
+// The instant, nanoseconds since the epoch, as ISO 8601 local time to the
+// millisecond with the zone's offset: "2026-12-25T12:37:32.004+01:00".
+std::string iso_instant(int64_t ns);
+
 // A JSON string: valid UTF-8 passes, any other byte is taken as the
 // Latin-1 character of its value, control characters are escaped.
 void append_json_string(std::string& out, std::string_view text);
@@ -51,6 +58,7 @@ class JsonFields {
   // The key, one of the program's own names; its value is appended next.
   std::string& key(std::string_view key);
   void fixed3(std::string_view key, const std::optional<double>& value);  // null when none
+  void significant3(std::string_view key, const std::optional<double>& value);
  private:
   std::string& out_;
   bool first_;

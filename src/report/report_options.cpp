@@ -11,9 +11,11 @@
 namespace report {
 namespace {
 
-enum Option : int { csv = 1000, json, png, chart, test, compare, binary, help = 'h', version = 'V' };
+enum Option : int {
+  csv = 1000, json, png, chart, test, compare, binary, wide, scaling, tests, help = 'h', version = 'V'
+};
 
-constexpr std::array<option, 10> long_options = {{
+constexpr std::array<option, 13> long_options = {{
     {"csv", required_argument, nullptr, Option::csv},
     {"json", required_argument, nullptr, Option::json},
     {"png", required_argument, nullptr, Option::png},
@@ -21,6 +23,9 @@ constexpr std::array<option, 10> long_options = {{
     {"test", required_argument, nullptr, Option::test},
     {"compare", required_argument, nullptr, Option::compare},
     {"binary", no_argument, nullptr, Option::binary},
+    {"wide", no_argument, nullptr, Option::wide},
+    {"scaling", no_argument, nullptr, Option::scaling},
+    {"tests", required_argument, nullptr, Option::tests},
     {"help", no_argument, nullptr, Option::help},
     {"version", no_argument, nullptr, Option::version},
     {nullptr, 0, nullptr, 0},
@@ -43,6 +48,22 @@ bool take_test(std::string_view option, std::string_view text, int& number, std:
   return true;
 }
 
+// "3-9", "4" or a list of them, "1,3-5", each range from its lower number.
+std::optional<TestSelection> test_selection(std::string_view text) {
+  TestSelection tests;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string_view item = text.substr(start, comma - start);
+    const std::size_t dash = item.find('-');
+    const std::optional<int> first = test_number(item.substr(0, dash));
+    const std::optional<int> last = dash == std::string_view::npos ? first : test_number(item.substr(dash + 1));
+    if (!first || !last || *last < *first) return std::nullopt;
+    tests.push_back({*first, *last});
+    start = comma + 1;
+  }
+  return tests;
+}
+
 std::string name_of(int value) {
   for (const option& o : long_options) {
     if (o.name != nullptr && o.val == value) return std::string("--").append(o.name);
@@ -61,11 +82,19 @@ bool consistent(const ReportOptions& options, std::string& error) {
   if (options.raw.empty()) error = "no raw data file given";
   else if (options.csv == "-" && options.json == "-") error = "--csv - and --json - would both write to standard output";
   else if (options.compare && options.test != 0) error = "--test and --compare cannot be given together";
+  else if (options.scaling && options.compare) error = "--scaling and --compare cannot be given together";
+  else if (options.scaling && options.test != 0) error = "--test and --scaling cannot be given together";
+  else if (!options.tests.empty() && !options.scaling) error = "--tests names the tests of --scaling, which is not given";
   else return true;
   return false;
 }
 
 }  // namespace
+
+bool selected(const TestSelection& tests, int number) {
+  return std::any_of(tests.begin(), tests.end(),
+                     [number](const TestRange& range) { return range.first <= number && number <= range.last; });
+}
 
 std::optional<ChartFormat> chart_format_of(std::string_view name) {
   const std::size_t dot = name.rfind('.');
@@ -122,6 +151,17 @@ std::optional<ReportOptions> parse_report_options(std::span<const std::string_vi
         break;
       }
       case Option::binary: options.binary = true; break;
+      case Option::wide: options.wide = true; break;
+      case Option::scaling: options.scaling = true; break;
+      case Option::tests: {
+        std::optional<TestSelection> tests = test_selection(value);
+        if (!tests) {
+          error = "--tests takes test numbers from 1 and ranges of them, as 3-9 or 1,4-6, not \"" + std::string(value) + "\"";
+          return std::nullopt;
+        }
+        options.tests.insert(options.tests.end(), tests->begin(), tests->end());
+        break;
+      }
       case Option::help: options.help = true; return options;
       case Option::version: options.version = true; return options;
       case ':': error = name_of(optopt) + " needs a value"; return std::nullopt;

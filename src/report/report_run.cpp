@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "report/output_threads.h"
 #include "report/plain_table.h"
 #include "report/run_sections.h"
+#include "report/scaling.h"
+#include "report/scaling_export.h"
 #include "report/section_reader.h"
 #include "report/section_summary.h"
 #include "results/run_collection.h"
@@ -231,15 +234,18 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
   std::optional<OutputThreads> threads;  // ended before the exports they feed
   std::optional<PlainTable> table;
   std::optional<SectionSummary> summary;
+  std::optional<ScalingReader> scaling;
   const bool table_only = !csv.wanted() && !json.wanted() && !png.wanted() && !chart.wanted();
   if (options.compare) {
     sinks.push_back(&comparing.emplace(options.compare->first, options.compare->second, diagnostics));
+  } else if (options.scaling) {
+    sinks.push_back(&scaling.emplace(options.tests));
   } else {
     std::vector<ExportSink*> exports;
     if (csv.wanted()) exports.push_back(&csv_export.emplace(csv.stream(), unit, known_runs));
     if (json.wanted()) exports.push_back(&json_export.emplace(json.stream(), name, unit, known_runs));
     if (!exports.empty()) sinks.push_back(&threads.emplace(exports));
-    if (table_only) sinks.push_back(&table.emplace(out, unit));
+    if (table_only) sinks.push_back(&table.emplace(out, unit, options.wide));
     if (png.wanted() || chart.wanted() || (table_only && options.test != 0)) {
       sinks.push_back(&summary.emplace(options.test));
     }
@@ -261,8 +267,37 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     return 2;
   }
 
+  for (const TestRange& range : options.tests) {
+    if (range.last <= read.sections) continue;
+    complain(err, name + " holds " + std::to_string(read.sections) + " tests; there is no test " +
+                      std::to_string(std::max(range.first, read.sections + 1)));
+    return 2;
+  }
+
+  // Every chart asked for, its picture made only then.
+  const auto write_charts = [&](const std::function<ChartPicture()>& make) {
+    if (!png.wanted() && !chart.wanted()) return true;
+    const ChartPicture picture = make();
+    const bool as_png = write_picture(png, picture, ChartFormat::png, err);
+    return write_picture(chart, picture, options.chart_format, err) && as_png;
+  };
   bool written = true;
-  if (comparing) {
+  if (scaling) {
+    const std::vector<Sweep> sweeps = scaling->sweeps(known_runs, unit);
+    if (sweeps.empty()) {
+      complain(err, name + (options.tests.empty()
+                                ? ": no sweep in it: no tests one after another with the same settings and different "
+                                  "numbers of stations (--tests names the tests of one)"
+                                : ": none of the tests named has a total"));
+      return 1;
+    }
+    if (table_only) print_scaling(out, sweeps);
+    if (csv.wanted()) write_scaling_csv(csv.stream(), sweeps);
+    if (json.wanted()) write_scaling_json(json.stream(), sweeps, name);
+    written = csv.commit(err) && written;
+    written = json.commit(err) && written;
+    written = write_charts([&] { return scaling_chart(sweeps, name); }) && written;
+  } else if (comparing) {
     const Comparison comparison = comparing->finish();
     if (const std::string problem = comparison_problem(comparison, read.sections); !problem.empty()) {
       complain(err, name + ": " + problem);
@@ -273,23 +308,16 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     if (json.wanted()) write_comparison_json(json.stream(), comparison, name, unit);
     written = csv.commit(err) && written;
     written = json.commit(err) && written;
-    if (png.wanted() || chart.wanted()) {
-      const ChartPicture picture = comparison_chart(comparison, name, unit);
-      written = write_picture(png, picture, ChartFormat::png, err) && written;
-      written = write_picture(chart, picture, options.chart_format, err) && written;
-    }
+    written = write_charts([&] { return comparison_chart(comparison, name, unit); }) && written;
   } else {
     if (json_export) json_export->finish();
     written = csv.commit(err) && written;
     written = json.commit(err) && written;
-    if (png.wanted() || chart.wanted()) {
-      const ChartPicture picture = summary_chart(*summary, name, unit, known_runs);
-      written = write_picture(png, picture, ChartFormat::png, err) && written;
-      written = write_picture(chart, picture, options.chart_format, err) && written;
-    }
+    written = write_charts([&] { return summary_chart(*summary, name, unit, known_runs); }) && written;
+    if (table) table->finish();
     if (table_only && summary && summary->chosen()) {
       const ChosenTest& chosen = *summary->chosen();
-      print_stations(out, chosen, unit, known_runs ? known_runs->at_line(chosen.header.line) : nullptr);
+      print_stations(out, chosen, unit, known_runs ? known_runs->at_line(chosen.header.line) : nullptr, options.wide);
     }
   }
   if (table_only && (std::fflush(out) != 0 || std::ferror(out) != 0)) {

@@ -70,7 +70,10 @@ bool read_sections(std::FILE* file, std::vector<KeyedSection>& sections, Diagnos
         sections.push_back(std::move(section));
       } else {
         diagnostics.warn(number, "the section line names no byte offset and date: its runs are left out");
-        sections.push_back({-1, {}, {number, {}, {}, {}}});
+        KeyedSection unkeyed;
+        unkeyed.offset = -1;
+        unkeyed.runs.runs_line = number;
+        sections.push_back(std::move(unkeyed));
       }
       continue;
     }
@@ -85,7 +88,8 @@ bool read_sections(std::FILE* file, std::vector<KeyedSection>& sections, Diagnos
       diagnostics.warn(number, "not a run record (" + why + "): left out");
       continue;
     }
-    sections.back().runs.stations.push_back({std::move(*record), {}, {}, {}, {}});
+    StationRun& run = sections.back().runs.stations.emplace_back();
+    run.record = std::move(*record);
   }
   return std::ferror(file) == 0;
 }
@@ -150,23 +154,41 @@ std::optional<double> ms(const std::optional<int64_t>& ns) {
   return static_cast<double>(*ns) / 1e6;
 }
 
+// The value most of them hold, the earliest of a tie; none for none.
+std::optional<int64_t> most_common(std::vector<int64_t>& values) {
+  std::sort(values.begin(), values.end());
+  std::optional<int64_t> best;
+  std::size_t best_count = 0;
+  for (std::size_t i = 0; i < values.size();) {
+    std::size_t j = i;
+    while (j < values.size() && values[j] == values[i]) ++j;
+    if (j - i > best_count) best = values[i], best_count = j - i;
+    i = j;
+  }
+  return best;
+}
+
 // The figures of one test's runs.
 void figure(SectionRuns& section) {
   std::vector<RunWindow> windows;
   std::vector<std::size_t> windowed;
-  std::vector<int64_t> offsets;
+  std::vector<int64_t> offsets, instants;
   for (std::size_t i = 0; i < section.stations.size(); ++i) {
     StationRun& station = section.stations[i];
     const RunRecord& record = station.record;
     station.offset_ms = ms(record.offset_ns);
     if (record.offset_ns) offsets.push_back(*record.offset_ns);
-    if (record.reads) station.reads = latency_figures(*record.reads);
-    if (record.writes) station.writes = latency_figures(*record.writes);
+    if (record.instant_ns) instants.push_back(*record.instant_ns);
+    // A histogram that holds nothing has no figures to give.
+    if (record.reads && record.reads->count() > 0) station.reads = latency_figures(*record.reads);
+    if (record.writes && record.writes->count() > 0) station.writes = latency_figures(*record.writes);
     if (record.start_ns && record.end_ns) {
       windows.push_back({*record.start_ns, *record.end_ns});
       windowed.push_back(i);
+      station.runtime_ms = ms(*record.end_ns - *record.start_ns);
     }
   }
+  section.instant_ns = most_common(instants);
   const std::vector<double> fractions = overlap_fractions(windows);
   for (std::size_t i = 0; i < windowed.size(); ++i) section.stations[windowed[i]].overlap = fractions[i];
   if (!windows.empty()) section.together_s = static_cast<double>(shared_ns(windows)) / 1e9;
@@ -179,11 +201,14 @@ void figure(SectionRuns& section) {
 }  // namespace
 
 LatencyFigures latency_figures(const LatencyHistogram& histogram) {
-  LatencyFigures figures{};
+  LatencyFigures figures;
   for (std::size_t i = 0; i < latency_fractions.size(); ++i) {
-    figures[i] = static_cast<double>(histogram.percentile_ns(latency_fractions[i])) / 1e3;
+    figures.percentiles[i] = static_cast<double>(histogram.percentile_ns(latency_fractions[i])) / 1e3;
   }
-  figures[latency_fractions.size()] = static_cast<double>(histogram.max_ns()) / 1e3;
+  figures.percentiles[max_index] = static_cast<double>(histogram.max_ns()) / 1e3;
+  figures.min = static_cast<double>(histogram.min_ns()) / 1e3;
+  figures.mean = histogram.mean_ns() / 1e3;
+  figures.stddev = histogram.stddev_ns() / 1e3;
   return figures;
 }
 
@@ -201,7 +226,8 @@ const StationRun* SectionRuns::station(std::string_view id) const {
   return nullptr;
 }
 
-std::string SectionRuns::summary(const std::vector<std::string>& raw_stations, const SectionHeader& header) const {
+std::string SectionRuns::summary(const std::vector<std::string>& raw_stations, const SectionHeader& header,
+                                 std::size_t width) const {
   std::vector<RunRecord> runs;
   for (const StationRun& run : stations) runs.push_back(run.record);
   std::vector<std::string> without;
@@ -212,9 +238,9 @@ std::string SectionRuns::summary(const std::vector<std::string>& raw_stations, c
   if (const std::optional<std::string>& length = header.values[test_length_field]; length && !length->empty()) {
     minutes = std::strtod(length->c_str(), nullptr);
   }
-  // A line of its own in the table: no screen's width to keep to.
   constexpr std::size_t unbounded = 100000;
-  return run_summary_line(runs, without, static_cast<int32_t>(std::clamp(minutes, 0.0, 30000.0) * 60000.0), unbounded);
+  return run_summary_line(runs, without, static_cast<int32_t>(std::clamp(minutes, 0.0, 30000.0) * 60000.0),
+                          width == 0 ? unbounded : width);
 }
 
 const SectionRuns* RunSections::at_line(std::size_t marker_line) const {

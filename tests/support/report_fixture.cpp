@@ -64,6 +64,12 @@ std::string ReportFixture::json_problem(const std::string& name) const {
   return status == 0 ? "" : said.empty() ? "python3 failed" : said;
 }
 
+void ReportFixture::expect_json_holds(const std::string& name, const std::vector<std::string>& parts) const {
+  EXPECT_EQ(json_problem(name), "");
+  const std::string json = bytes_of(name);
+  for (const std::string& part : parts) EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;
+}
+
 std::string ReportFixture::header(const std::string& test_type, const std::string& comment) {
   std::string text = "@@@\r\nMon Dec 21 01:46:02 1992\r\n";
   for (const char* line :

@@ -26,4 +26,6 @@ class ReportFixture : public TempLan {
   // Empty when the file is JSON as a strict parser takes it (no NaN, no
   // Infinity), else the parser's complaint.
   std::string json_problem(const std::string& name) const;
+  // The file is strict JSON and holds each of the parts.
+  void expect_json_holds(const std::string& name, const std::vector<std::string>& parts) const;
 };
