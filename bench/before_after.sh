@@ -75,6 +75,7 @@ awk -F'\t' '
       key = order[k]
       b = sorted_median("before", key); bl = low; bh = high
       a = sorted_median("after", key); al = low; ah = high
-      printf "%-70s %.3f [%.3f-%.3f]    %.3f [%.3f-%.3f]    %.3f\n", substr(key, 1, 70), b, bl, bh, a, al, ah, (b > 0 ? a / b : 0)
+      printf "%-70s %.3f [%.3f-%.3f]    %.3f [%.3f-%.3f]    %.3f\n", substr(key, 1, 70), b, bl, bh, a, al, ah,
+             (b > 0 ? a / b : 0)
     }
   }' "$work/ratios"

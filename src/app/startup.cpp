@@ -11,6 +11,7 @@
 #include "platform/dos/ending_signals.h"
 #include "platform/fileserver/file_server.h"
 #include "platform/fileserver/held_files.h"
+#include "platform/fileserver/lock_ground.h"
 #include "platform/fileserver/program_image.h"
 #include "platform/fileserver/server_clock.h"
 #include "platform/gfx/memory_pixel_kit.h"
@@ -61,6 +62,10 @@ int run_program(const CommandLine& command) {
   build_group_sem_name(station_identity);
   if (std::string why; read_parameter_file(why) == -1)
     end_before_screen("Parameter file opening failed\n" + why + "\n");
+  // A common path whose server cannot keep a lock alive is refused before
+  // this station clears anything there.
+  if (const std::string fault = fileserver::lock_fault(common_path_join("")); !fault.empty())
+    end_before_screen("Common path " + common_path_named() + " cannot hold locks: " + fault + "\n");
   // From now on the stations' clocks are set against the common path's server.
   fileserver::watch_server_clock(common_clock_directory);
   // Before the common path is cleared: a station that cannot show its

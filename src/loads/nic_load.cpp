@@ -70,11 +70,11 @@ std::optional<Outcome> read_blocks(int32_t length) {
   Outcome outcome;
   outcome.through_cache = !file.direct();
   LoadRun& run = start_load_run();
-  run.reads_timed = time_operations;
+  count_operations(run, block_size, true, false);
   const bool timed = time_operations;
   const dos::ClockReading start = dos::read_clock();
   const dos::ClockReading check_start = dos::read_clock();
-  LoadProgress progress(length, check_start);
+  LoadProgress progress(length, check_start, blocks_rate(block_size));
   const auto block = buffer.bytes();
   while (true) {
     if (dos::key_waiting() && dos::read_key() == dos::key_esc) return outcome;
@@ -90,7 +90,10 @@ std::optional<Outcome> read_blocks(int32_t length) {
       const int64_t before = timed ? dos::operation_clock_ns() : 0;
       std::size_t got = 0;
       const bool read = file.read(block, got).ok();
-      if (timed) run.reads.record(dos::operation_clock_ns() - before);
+      if (timed) {
+        const int64_t after = dos::operation_clock_ns();
+        run.series.read_ended(after, after - before);
+      }
       if (!read || got != block_size) {
         // The count as a 16-bit DOS read returned it: -1 for an error.
         const uint16_t counted = read ? static_cast<uint16_t>(got) : uint16_t{0xffff};
@@ -103,7 +106,7 @@ std::optional<Outcome> read_blocks(int32_t length) {
     }
     outcome.read_count += batch_reads;
     const dos::ClockReading now = dos::read_clock();
-    progress.checked(now);
+    progress.checked(now, outcome.read_count);
     if (elapsed_ms(check_start, now) >= length) {
       end_load_run();
       progress.ran_its_length();

@@ -9,6 +9,7 @@
 #include "report/chart_panel.h"
 #include "report/chart_scaling.h"
 #include "report/number_text.h"
+#include "report/timeline_panel.h"
 
 namespace report {
 namespace {
@@ -80,13 +81,13 @@ std::string test_description(int number, const std::string& type, const std::str
   return text;
 }
 
-BarPanel tests_panel(const SectionSummary& summary, TestKind kind, const ByteUnit& unit) {
+BarPanel tests_panel(const std::vector<TestSummary>& tests, TestKind kind, const ByteUnit& unit) {
   const PanelUnit panel_unit_ = panel_unit(kind, unit);
   BarPanel panel = panel_in(panel_unit_);
   panel.title = kind_title(kind) + ": total of all stations";
   panel.series = {kind_colour(kind)};
   panel.first_line_prefix = "Test ";
-  for (const TestSummary& test : summary.tests()) {
+  for (const TestSummary& test : tests) {
     if (test.kind != kind) continue;
     BarSlot slot;
     slot.lines = {SlotLine(std::to_string(test.number))};
@@ -105,8 +106,7 @@ BarPanel tests_panel(const SectionSummary& summary, TestKind kind, const ByteUni
   return panel;
 }
 
-BarPanel stations_panel(const SectionSummary& summary, const ByteUnit& unit) {
-  const std::optional<ChosenTest>& chosen = summary.chosen();
+BarPanel stations_panel(const std::optional<ChosenTest>& chosen, const ByteUnit& unit) {
   if (!chosen) {
     BarPanel panel = panel_in(panel_unit(TestKind::nic, unit));
     panel.title = "Stations";
@@ -218,25 +218,55 @@ ChartPicture stacked(const std::string& title, double above, const std::vector<S
   return canvas.take();
 }
 
+// A panel per test type with the totals of its tests.
+std::vector<StackedPanel> totals_panels(const std::vector<TestSummary>& tests, const ByteUnit& unit) {
+  std::vector<BarPanel> panels;
+  for (const TestKind kind : {TestKind::nic, TestKind::io, TestKind::cpu, TestKind::unknown}) {
+    if (std::any_of(tests.begin(), tests.end(), [kind](const TestSummary& t) { return t.kind == kind; })) {
+      panels.push_back(tests_panel(tests, kind, unit));
+    }
+  }
+  return of_bars(panels);
+}
+
+// The test's stations, with its runs their latencies, with its series its timeline.
+std::vector<StackedPanel> test_panels(const std::optional<ChosenTest>& test, const ByteUnit& unit,
+                                      const RunSections* runs, const SeriesSections* series) {
+  std::vector<BarPanel> panels = {stations_panel(test, unit)};
+  if (const SectionRuns* section = runs != nullptr && test ? runs->at_line(test->header.line) : nullptr) {
+    for (const bool writes : {false, true}) {
+      if (std::optional<BarPanel> panel = latency_panel(*test, *section, writes)) panels.push_back(std::move(*panel));
+    }
+  }
+  std::vector<StackedPanel> stacked_panels = of_bars(panels);
+  const SectionSeries* section = series != nullptr && test ? series->at_line(test->header.line) : nullptr;
+  if (std::optional<TimelinePanel> timeline =
+          section != nullptr ? timeline_panel(test->header.number, test->header.kind, *section, unit) : std::nullopt) {
+    stacked_panels.push_back({timeline_panel_height(), [panel = std::move(*timeline)](ChartCanvas& canvas, const Box& area) {
+                                draw_timeline_panel(canvas, area, panel);
+                              }});
+  }
+  return stacked_panels;
+}
+
 }  // namespace
 
 ChartPicture summary_chart(const SectionSummary& summary, std::string_view raw_name, const ByteUnit& unit,
-                           const RunSections* runs) {
-  std::vector<BarPanel> panels;
-  for (const TestKind kind : {TestKind::nic, TestKind::io, TestKind::cpu, TestKind::unknown}) {
-    const auto& tests = summary.tests();
-    if (std::any_of(tests.begin(), tests.end(), [kind](const TestSummary& t) { return t.kind == kind; })) {
-      panels.push_back(tests_panel(summary, kind, unit));
-    }
-  }
-  panels.push_back(stations_panel(summary, unit));
-  const std::optional<ChosenTest>& chosen = summary.chosen();
-  if (const SectionRuns* section = runs != nullptr && chosen ? runs->at_line(chosen->header.line) : nullptr) {
-    for (const bool writes : {false, true}) {
-      if (std::optional<BarPanel> panel = latency_panel(*chosen, *section, writes)) panels.push_back(std::move(*panel));
-    }
-  }
-  return stacked("Tessaron results: " + display_text(raw_name), 0.0, of_bars(panels));
+                           const RunSections* runs, const SeriesSections* series) {
+  std::vector<StackedPanel> panels = totals_panels(summary.tests(), unit);
+  const std::vector<StackedPanel> chosen = test_panels(summary.chosen(), unit, runs, series);
+  panels.insert(panels.end(), chosen.begin(), chosen.end());
+  return stacked("Tessaron results: " + display_text(raw_name), 0.0, panels);
+}
+
+ChartPicture totals_chart(const std::vector<TestSummary>& tests, std::string_view raw_name, const ByteUnit& unit) {
+  return stacked("Tessaron results: " + display_text(raw_name), 0.0, totals_panels(tests, unit));
+}
+
+ChartPicture test_chart(const ChosenTest& test, std::string_view raw_name, const ByteUnit& unit,
+                        const RunSections* runs, const SeriesSections* series) {
+  return stacked("Test " + std::to_string(test.header.number) + " of " + display_text(raw_name), 0.0,
+                 test_panels(test, unit, runs, series));
 }
 
 ChartPicture scaling_chart(const std::vector<Sweep>& sweeps, std::string_view raw_name) {

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "report/number_text.h"
+#include "report/timeline_export.h"
 #include "report/utf8.h"
 #include "station/version.h"
 
@@ -149,8 +150,9 @@ std::string iso_instant(int64_t ns) {
   return text;
 }
 
-JsonExport::JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit& unit, const RunSections* runs)
-    : out_(out), unit_(unit), runs_(runs) {
+JsonExport::JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit& unit, const RunSections* runs,
+                       const SeriesSections* series)
+    : out_(out), unit_(unit), runs_(runs), series_(series) {
   text_ = "{\n  \"file\": ";
   append_json_string(text_, raw_name);
   text_ += ",\n  \"version\": ";
@@ -221,7 +223,7 @@ void JsonExport::section_end(const SectionHeader& header, const std::optional<Te
   text_ += first_record_ ? "],\n" : "\n      ],\n";
   if (!figures) {
     text_ += "      \"totals\": null,\n      \"spread\": null";
-    end_section();
+    end_section(header);
     return;
   }
   const bool bytes = has_byte_rate(header.kind);
@@ -253,10 +255,10 @@ void JsonExport::section_end(const SectionHeader& header, const std::optional<Te
   } else {
     text_ += "null";
   }
-  end_section();
+  end_section(header);
 }
 
-void JsonExport::end_section() {
+void JsonExport::end_section(const SectionHeader& header) {
   if (runs_ != nullptr) {
     text_ += ",\n      \"runs\": ";
     if (section_runs_ == nullptr) {
@@ -273,6 +275,10 @@ void JsonExport::end_section() {
       else append_json_string(start, instant);
       text_ += '}';
     }
+  }
+  if (series_ != nullptr) {
+    text_ += ",\n      \"timeline\": ";
+    append_timeline_json(text_, series_->at_line(header.line), header.kind);
   }
   text_ += "\n    }";
   put();

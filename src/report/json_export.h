@@ -1,7 +1,8 @@
 #pragma once
 // JSON: one object per test section with its settings, its records, the
 // totals of the statistics report and how the stations' throughputs spread;
-// with a runs file, each record's run and how the test's stations ran together.
+// with a runs file, each record's run and how the test's stations ran together;
+// with a series file, each test's timeline.
 // Our own writer, so that every number is written as the record holds it.
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "report/export_sink.h"
 #include "report/run_sections.h"
+#include "report/series_sections.h"
 #include "report/units.h"
 
 namespace report {
@@ -18,7 +20,8 @@ namespace report {
 class JsonExport : public ExportSink {
  public:
   // Opens the document at once; finish() closes it.
-  JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit& unit, const RunSections* runs = nullptr);
+  JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit& unit, const RunSections* runs = nullptr,
+             const SeriesSections* series = nullptr);
   void section(const SectionHeader& header) override;
   void record(const SectionHeader& header, const StationRecord& record) override;
   void section_end(const SectionHeader& header, const std::optional<TestFigures>& figures) override;
@@ -26,13 +29,14 @@ class JsonExport : public ExportSink {
 
  private:
   void put();
-  // The runs of the section, where there are any, and its closing brace.
-  void end_section();
+  // The runs and the timeline of the section, where there are any, and its closing brace.
+  void end_section(const SectionHeader& header);
 
   std::FILE* out_;
   const ByteUnit& unit_;
   const RunSections* runs_;
   const SectionRuns* section_runs_ = nullptr;
+  const SeriesSections* series_;
   std::string text_;
   bool first_section_ = true;
   bool first_record_ = true;

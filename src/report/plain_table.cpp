@@ -1,6 +1,7 @@
 #include "report/plain_table.h"
 
 #include "report/number_text.h"
+#include "report/timeline.h"
 
 namespace report {
 namespace {
@@ -64,10 +65,7 @@ std::string shown_total(TestKind kind, const TestFigures& figures) {
   return total;
 }
 
-// The cells of one test in its table line.
-struct TestCells {
-  std::string stations = "-", total = "-", bytes = "-", iops = "-", min = "-", median = "-", max = "-", cv = "-";
-};
+}  // namespace
 
 TestCells test_cells(TestKind kind, const std::optional<TestFigures>& figures, const ByteUnit& unit, bool wide) {
   TestCells cells;
@@ -88,6 +86,8 @@ TestCells test_cells(TestKind kind, const std::optional<TestFigures>& figures, c
   }
   return cells;
 }
+
+namespace {
 
 // Test, date to the minute, type, stations, total, unit, IOPS, median and CV
 // take 95 columns; the comment the rest.
@@ -112,6 +112,31 @@ std::string clipped(std::string_view text, std::size_t room) {
   out.resize(cut);
   return out + "...";
 }
+
+namespace {
+
+// Every stall and every station below the others, one a line.
+void print_findings(std::FILE* out, const Timeline& timeline, std::string_view indent, bool wide) {
+  for (const std::vector<TimelineRun>* runs : {&timeline.stalls, &timeline.below_others}) {
+    for (const TimelineRun& run : *runs) {
+      std::fprintf(out, "%s%s\n", std::string(indent).c_str(),
+                   (wide ? printable(run.text) : clipped(run.text, table_width - indent.size())).c_str());
+    }
+  }
+}
+
+// What the stations moved and the findings, on one line where it fits; else the findings follow it.
+void print_timeline(std::FILE* out, const Timeline& timeline, bool tasks, bool wide) {
+  const std::string line = "Timeline: " + printable(timeline_line(timeline, tasks));
+  if (wide || line.size() <= table_width) {
+    std::fprintf(out, "%s\n", line.c_str());
+    return;
+  }
+  std::fprintf(out, "Timeline: %s\n", printable(moved_text(timeline, tasks)).c_str());
+  print_findings(out, timeline, "  ", wide);
+}
+
+}  // namespace
 
 void PlainTable::section_end(const SectionHeader& header, const std::optional<TestFigures>& figures) {
   const TestCells cells = test_cells(header.kind, figures, unit_, wide_);
@@ -143,6 +168,9 @@ void PlainTable::section_end(const SectionHeader& header, const std::optional<Te
                        " not finite and left out of the total");
     }
   }
+  if (const SectionSeries* series = series_ != nullptr ? series_->at_line(header.line) : nullptr) {
+    print_findings(out_, timeline_of(*series, header.kind == TestKind::cpu), "      ", wide_);
+  }
   headed_ = true;
 }
 
@@ -150,7 +178,8 @@ void PlainTable::finish() {
   for (const std::string& note : notes_) std::fprintf(out_, "%s\n", note.c_str());
 }
 
-void print_stations(std::FILE* out, const ChosenTest& test, const ByteUnit& unit, const SectionRuns* runs, bool wide) {
+void print_stations(std::FILE* out, const ChosenTest& test, const ByteUnit& unit, const SectionRuns* runs, bool wide,
+                    const SectionSeries* series) {
   const TestKind kind = test.header.kind;
   const bool bytes = has_byte_rate(kind);
   const bool io = kind == TestKind::io;
@@ -202,6 +231,7 @@ void print_stations(std::FILE* out, const ChosenTest& test, const ByteUnit& unit
       std::fprintf(out, "%s%s\n", std::string(head).c_str(), printable(line).c_str());
     }
   }
+  if (series != nullptr) print_timeline(out, timeline_of(*series, kind == TestKind::cpu), kind == TestKind::cpu, wide);
   if (!test.figures || !test.figures->spread) return;
   const Spread& spread = *test.figures->spread;
   std::fprintf(out, "Per station (%zu with a number): min %s, median %s, max %s %s; coefficient of variation %s\n",

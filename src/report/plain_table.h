@@ -12,15 +12,26 @@
 #include "report/export_sink.h"
 #include "report/run_sections.h"
 #include "report/section_summary.h"
+#include "report/series_sections.h"
 #include "report/units.h"
 
 namespace report {
 
 inline constexpr std::size_t table_width = 120;
 
+// The cells of one test in its table line, "-" for none: the total in the
+// table's unit, or wide as the statistics file holds it with what it left out.
+struct TestCells {
+  std::string stations = "-", total = "-", bytes = "-", iops = "-", min = "-", median = "-", max = "-", cv = "-";
+};
+TestCells test_cells(TestKind kind, const std::optional<TestFigures>& figures, const ByteUnit& unit, bool wide);
+
+// With the tests' series, a test's stalls and stations below the others
+// follow its line, one a line.
 class PlainTable : public ExportSink {
  public:
-  PlainTable(std::FILE* out, const ByteUnit& unit, bool wide) : out_(out), unit_(unit), wide_(wide) {}
+  PlainTable(std::FILE* out, const ByteUnit& unit, bool wide, const SeriesSections* series = nullptr)
+      : out_(out), unit_(unit), wide_(wide), series_(series) {}
   void section_end(const SectionHeader& header, const std::optional<TestFigures>& figures) override;
   // What the table's cells had no room for: the totals that left numbers out.
   void finish();
@@ -29,13 +40,17 @@ class PlainTable : public ExportSink {
   std::FILE* out_;
   const ByteUnit& unit_;
   bool wide_;
+  const SeriesSections* series_;
   bool headed_ = false;
   std::vector<std::string> notes_;
 };
 
 // With the test's runs, each station's start offset, overlap and latencies
-// follow its throughput, and a line says how the stations ran together.
-void print_stations(std::FILE* out, const ChosenTest& test, const ByteUnit& unit, const SectionRuns* runs, bool wide);
+// follow its throughput, and a line says how the stations ran together; with
+// its series, a line what they moved exactly, then its stalls and any station
+// below the others.
+void print_stations(std::FILE* out, const ChosenTest& test, const ByteUnit& unit, const SectionRuns* runs, bool wide,
+                    const SectionSeries* series = nullptr);
 
 // Text from the file may hold control characters; a terminal must not take them as commands.
 std::string printable(std::string_view text);

@@ -12,14 +12,16 @@ namespace report {
 namespace {
 
 enum Option : int {
-  csv = 1000, json, png, chart, test, compare, binary, wide, scaling, tests, help = 'h', version = 'V'
+  csv = 1000, json, png, chart, html, timeline, test, compare, binary, wide, scaling, tests, help = 'h', version = 'V'
 };
 
-constexpr std::array<option, 13> long_options = {{
+constexpr std::array<option, 15> long_options = {{
     {"csv", required_argument, nullptr, Option::csv},
     {"json", required_argument, nullptr, Option::json},
     {"png", required_argument, nullptr, Option::png},
     {"chart", required_argument, nullptr, Option::chart},
+    {"html", required_argument, nullptr, Option::html},
+    {"timeline", required_argument, nullptr, Option::timeline},
     {"test", required_argument, nullptr, Option::test},
     {"compare", required_argument, nullptr, Option::compare},
     {"binary", no_argument, nullptr, Option::binary},
@@ -77,14 +79,35 @@ std::string lower(std::string_view text) {
   return out;
 }
 
+// "--csv - and --json -" where two outputs name standard output; empty where none do.
+std::string two_on_standard_output(const ReportOptions& options) {
+  std::vector<std::string> named;
+  for (const auto& [option, path] : {std::pair{"--csv", &options.csv}, {"--json", &options.json},
+                                     {"--html", &options.html}, {"--timeline", &options.timeline}}) {
+    if (*path == "-") named.push_back(std::string(option) + " -");
+  }
+  return named.size() < 2 ? std::string() : named[0] + " and " + named[1];
+}
+
+// "--html" or "--timeline" where one is asked for: outputs neither compared nor scaled.
+std::string unscaled_output(const ReportOptions& options) {
+  if (!options.html.empty()) return "--html";
+  return options.timeline.empty() ? std::string() : "--timeline";
+}
+
 // What no single option can tell: outputs that cannot go together.
 bool consistent(const ReportOptions& options, std::string& error) {
   if (options.raw.empty()) error = "no raw data file given";
-  else if (options.csv == "-" && options.json == "-") error = "--csv - and --json - would both write to standard output";
-  else if (options.compare && options.test != 0) error = "--test and --compare cannot be given together";
+  else if (const std::string taken = two_on_standard_output(options); !taken.empty()) {
+    error = taken + " would both write to standard output";
+  } else if (options.compare && options.test != 0) error = "--test and --compare cannot be given together";
   else if (options.scaling && options.compare) error = "--scaling and --compare cannot be given together";
   else if (options.scaling && options.test != 0) error = "--test and --scaling cannot be given together";
   else if (!options.tests.empty() && !options.scaling) error = "--tests names the tests of --scaling, which is not given";
+  // Every output of --compare and --scaling compares or scales: a timeline and a page have no such form.
+  else if (const std::string option = unscaled_output(options); !option.empty() && (options.compare || options.scaling)) {
+    error = option + (options.compare ? " and --compare" : " and --scaling") + " cannot be given together";
+  } else if (options.raw == "-" && !options.timeline.empty()) error = "--timeline reads RAW.series: name RAW, not -";
   else return true;
   return false;
 }
@@ -126,6 +149,8 @@ std::optional<ReportOptions> parse_report_options(std::span<const std::string_vi
       case Option::csv: options.csv = value; break;
       case Option::json: options.json = value; break;
       case Option::png: options.png = value; break;
+      case Option::html: options.html = value; break;
+      case Option::timeline: options.timeline = value; break;
       case Option::chart: {
         const std::optional<ChartFormat> format = chart_format_of(value);
         if (!format) {

@@ -27,6 +27,8 @@ struct ReportOptions {
   std::string png;
   std::string chart;
   ChartFormat chart_format = ChartFormat::png;
+  std::string html;      // one page of every output; "-": standard output
+  std::string timeline;  // CSV, or JSON by its extension; "-": CSV on standard output
   int test = 0;      // the test whose stations are shown; 0: the last with records
   std::optional<std::pair<int, int>> compare;
   bool binary = false;

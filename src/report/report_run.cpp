@@ -21,6 +21,7 @@
 #include "report/chart.h"
 #include "report/comparison.h"
 #include "report/csv_export.h"
+#include "report/html_page.h"
 #include "report/json_export.h"
 #include "report/output_threads.h"
 #include "report/plain_table.h"
@@ -29,7 +30,10 @@
 #include "report/scaling_export.h"
 #include "report/section_reader.h"
 #include "report/section_summary.h"
+#include "report/series_sections.h"
+#include "report/timeline_export.h"
 #include "results/run_collection.h"
+#include "results/series_collection.h"
 
 namespace report {
 namespace {
@@ -76,7 +80,8 @@ std::string why_unreadable(const std::string& path, const dos::Status& opened) {
 // No output may replace the raw data file or another output.
 bool outputs_apart(const ReportOptions& options, std::FILE* err) {
   std::vector<std::string> taken = {options.raw == standard_stream ? std::string() : identity_of(options.raw)};
-  for (const std::string* path : {&options.csv, &options.json, &options.png, &options.chart}) {
+  for (const std::string* path :
+       {&options.csv, &options.json, &options.png, &options.chart, &options.html, &options.timeline}) {
     if (path->empty() || *path == standard_stream) continue;
     const std::string identity = identity_of(*path);
     if (identity == taken.front()) {
@@ -196,15 +201,17 @@ class Output {
   std::optional<dos::ReplacementFile> file_;
 };
 
-// The runs file beside a raw data file named on the command line, where there is one.
-std::optional<RunSections> read_runs(const ReportOptions& options, std::FILE* err) {
+// A file beside a raw data file named on the command line (its runs, its
+// series), where there is one.
+template <typename Sections>
+std::optional<Sections> read_beside(const ReportOptions& options, const std::string& name, const char* items,
+                                    std::FILE* err) {
   if (options.raw == standard_stream || options.compare) return std::nullopt;
-  const std::string name = runs_file_name(options.raw);
   StreamDiagnostics diagnostics(err, name);
   std::string unreadable;
-  std::optional<RunSections> runs = RunSections::read(options.raw, diagnostics, unreadable);
-  if (!unreadable.empty()) complain(err, "cannot read " + name + ": " + unreadable + "; the runs are left out");
-  return runs;
+  std::optional<Sections> sections = Sections::read(options.raw, diagnostics, unreadable);
+  if (!unreadable.empty()) complain(err, "cannot read " + name + ": " + unreadable + "; the " + items + " are left out");
+  return sections;
 }
 
 bool write_picture(Output& output, const ChartPicture& picture, ChartFormat format, std::FILE* err) {
@@ -219,23 +226,32 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
   if (!outputs_apart(options, err)) return 2;
   dos::FilePtr raw = open_input(options, err);
   if (!raw) return 1;
-  Output csv(options.csv, out), json(options.json, out), png(options.png, out), chart(options.chart, out);
-  if (!csv.open(err) || !json.open(err)) return 1;
+  Output csv(options.csv, out), json(options.json, out), png(options.png, out), chart(options.chart, out),
+      html(options.html, out), timeline(options.timeline, out);
+  if (!csv.open(err) || !json.open(err) || !html.open(err) || !timeline.open(err)) return 1;
   const ByteUnit& unit = options.binary ? binary_unit : decimal_unit;
   const std::string name = input_name(options);
   StreamDiagnostics diagnostics(err, name);
-  const std::optional<RunSections> runs = read_runs(options, err);
+  const std::optional<RunSections> runs = read_beside<RunSections>(options, runs_file_name(options.raw), "runs", err);
   const RunSections* known_runs = runs ? &*runs : nullptr;
+  // A scaling takes no series.
+  const std::optional<SeriesSections> series =
+      options.scaling ? std::nullopt : read_beside<SeriesSections>(options, series_file_of(options.raw), "series", err);
+  const SeriesSections* known_series = series ? &*series : nullptr;
 
   std::vector<ExportSink*> sinks;
   std::optional<ComparisonReader> comparing;
   std::optional<CsvExport> csv_export;
   std::optional<JsonExport> json_export;
+  std::optional<TimelineExport> timeline_export;
   std::optional<OutputThreads> threads;  // ended before the exports they feed
   std::optional<PlainTable> table;
   std::optional<SectionSummary> summary;
   std::optional<ScalingReader> scaling;
-  const bool table_only = !csv.wanted() && !json.wanted() && !png.wanted() && !chart.wanted();
+  std::optional<HtmlPage> page;
+  std::optional<ScalingReader> page_sweeps;  // every sweep of the file, as --scaling finds them
+  const bool table_only =
+      !csv.wanted() && !json.wanted() && !png.wanted() && !chart.wanted() && !html.wanted() && !timeline.wanted();
   if (options.compare) {
     sinks.push_back(&comparing.emplace(options.compare->first, options.compare->second, diagnostics));
   } else if (options.scaling) {
@@ -243,9 +259,17 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
   } else {
     std::vector<ExportSink*> exports;
     if (csv.wanted()) exports.push_back(&csv_export.emplace(csv.stream(), unit, known_runs));
-    if (json.wanted()) exports.push_back(&json_export.emplace(json.stream(), name, unit, known_runs));
+    if (json.wanted()) exports.push_back(&json_export.emplace(json.stream(), name, unit, known_runs, known_series));
+    if (timeline.wanted()) {
+      exports.push_back(&timeline_export.emplace(timeline.stream(), timeline_is_json(options.timeline), name, unit,
+                                                 known_series));
+    }
     if (!exports.empty()) sinks.push_back(&threads.emplace(exports));
-    if (table_only) sinks.push_back(&table.emplace(out, unit, options.wide));
+    if (html.wanted()) {
+      sinks.push_back(&page.emplace(name, unit, known_runs, known_series));
+      sinks.push_back(&page_sweeps.emplace(options.tests));
+    }
+    if (table_only) sinks.push_back(&table.emplace(out, unit, options.wide, known_series));
     if (png.wanted() || chart.wanted() || (table_only && options.test != 0)) {
       sinks.push_back(&summary.emplace(options.test));
     }
@@ -311,13 +335,17 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     written = write_charts([&] { return comparison_chart(comparison, name, unit); }) && written;
   } else {
     if (json_export) json_export->finish();
+    if (timeline_export) timeline_export->finish();
     written = csv.commit(err) && written;
     written = json.commit(err) && written;
-    written = write_charts([&] { return summary_chart(*summary, name, unit, known_runs); }) && written;
+    written = timeline.commit(err) && written;
+    if (page) written = html.commit(err, page->write(html.stream(), page_sweeps->sweeps(known_runs, unit))) && written;
+    written = write_charts([&] { return summary_chart(*summary, name, unit, known_runs, known_series); }) && written;
     if (table) table->finish();
     if (table_only && summary && summary->chosen()) {
       const ChosenTest& chosen = *summary->chosen();
-      print_stations(out, chosen, unit, known_runs ? known_runs->at_line(chosen.header.line) : nullptr, options.wide);
+      print_stations(out, chosen, unit, known_runs ? known_runs->at_line(chosen.header.line) : nullptr, options.wide,
+                     known_series ? known_series->at_line(chosen.header.line) : nullptr);
     }
   }
   if (table_only && (std::fflush(out) != 0 || std::ferror(out) != 0)) {

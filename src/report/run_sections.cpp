@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cstring>
 #include <vector>
 
 #include "platform/dos/files.h"
+#include "report/side_file.h"
 #include "results/run_collection.h"
 #include "station/run_overlap.h"
 
@@ -23,131 +22,23 @@ std::string lowered(std::string_view id) {
   return text;
 }
 
-// A section read from the runs file, before its key is found in the raw data file.
-struct KeyedSection {
-  long long offset = 0;
-  std::string date;
-  SectionRuns runs;
-};
-
-// "@@@\t<offset>\t<date>" after the mark.
-bool parse_section_line(std::string_view text, KeyedSection& section) {
-  const std::size_t tab = text.find('\t');
-  if (tab == std::string_view::npos || tab == 0) return false;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + tab, section.offset);
-  if (ec != std::errc() || end != text.data() + tab || section.offset < 0) return false;
-  section.date = std::string(text.substr(tab + 1));
-  return true;
-}
-
-// Reads the lines of the runs file into sections; false when it could not be read.
-bool read_sections(std::FILE* file, std::vector<KeyedSection>& sections, Diagnostics& diagnostics) {
-  std::string line;
-  std::size_t number = 0;
-  bool told_orphans = false;
-  for (int c = 0; c != EOF;) {
-    line.clear();
-    bool too_long = false;
-    while ((c = std::getc(file)) != EOF && c != '\n') {
-      if (line.size() < longest_line) line += static_cast<char>(c);
-      else too_long = true;
-    }
-    if (c == EOF && line.empty()) break;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (c == EOF) {
-      diagnostics.warn(number, "the line has no line end: it was cut short and is left out");
-      break;
-    }
-    if (too_long) {
-      diagnostics.warn(number, "the line is longer than any run record: left out");
-      continue;
-    }
-    if (line.starts_with(runs_section_mark)) {
-      KeyedSection section;
-      section.runs.runs_line = number;
-      if (parse_section_line(std::string_view(line).substr(runs_section_mark.size()), section)) {
-        sections.push_back(std::move(section));
-      } else {
-        diagnostics.warn(number, "the section line names no byte offset and date: its runs are left out");
-        KeyedSection unkeyed;
-        unkeyed.offset = -1;
-        unkeyed.runs.runs_line = number;
-        sections.push_back(std::move(unkeyed));
-      }
-      continue;
-    }
-    if (sections.empty()) {
-      if (!told_orphans) diagnostics.warn(number, "runs before the first section line belong to no test: left out");
-      told_orphans = true;
-      continue;
-    }
+// The runs file's sections, before their keys are found in the raw data file.
+class RunLines : public SideFileLines {
+ public:
+  explicit RunLines(Diagnostics& diagnostics) : diagnostics_(diagnostics) {}
+  void section(std::size_t number) override { sections.emplace_back().runs_line = number; }
+  void line(std::size_t number, const std::string& text, bool too_long) override {
     std::string why;
-    std::optional<RunRecord> record = parse_run_record(line, why);
-    if (!record) {
-      diagnostics.warn(number, "not a run record (" + why + "): left out");
-      continue;
-    }
-    StationRun& run = sections.back().runs.stations.emplace_back();
-    run.record = std::move(*record);
+    std::optional<RunRecord> record = too_long ? std::nullopt : parse_run_record(text, why);
+    if (too_long) diagnostics_.warn(number, "the line is longer than any run record: left out");
+    else if (!record) diagnostics_.warn(number, "not a run record (" + why + "): left out");
+    else sections.back().stations.emplace_back().record = std::move(*record);
   }
-  return std::ferror(file) == 0;
-}
+  std::vector<SectionRuns> sections;
 
-// Whether a header with this date opens at the offset of the raw data file.
-bool header_at(std::FILE* raw, const KeyedSection& section) {
-  if (section.offset < 0) return false;
-  const long long from = section.offset == 0 ? 0 : section.offset - 1;
-  std::string bytes(static_cast<std::size_t>(section.offset - from) + 5 + section.date.size() + 2, '\0');
-  if (::fseeko(raw, from, SEEK_SET) != 0) return false;
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), raw));
-  std::string_view text = bytes;
-  // A marker is a whole line.
-  if (section.offset > 0 && !text.starts_with('\n')) return false;
-  text.remove_prefix(static_cast<std::size_t>(section.offset - from));
-  for (const std::string_view marker : {"@@@\r\n", "@@@\n"}) {
-    if (!text.starts_with(marker)) continue;
-    text.remove_prefix(marker.size());
-    if (!text.starts_with(section.date)) return false;
-    text.remove_prefix(section.date.size());
-    return text.starts_with("\r\n") || text.starts_with('\n');
-  }
-  return false;
-}
-
-// The line number of each header found in the raw data file (its marker's,
-// from 1, as its readers count lines); 0 for a section whose header is not
-// there.
-std::vector<std::size_t> marker_lines(const std::string& raw_name, const std::vector<KeyedSection>& sections) {
-  std::vector<std::size_t> lines(sections.size(), 0);
-  dos::FilePtr raw;
-  if (!dos::open_file(raw_name, "rb", raw)) return lines;
-  std::vector<std::size_t> found;
-  for (std::size_t i = 0; i < sections.size(); ++i) {
-    if (header_at(raw.get(), sections[i])) found.push_back(i);
-  }
-  std::sort(found.begin(), found.end(), [&](std::size_t a, std::size_t b) { return sections[a].offset < sections[b].offset; });
-  if (found.empty() || ::fseeko(raw.get(), 0, SEEK_SET) != 0) return lines;
-  // One pass counts the line ends before each offset.
-  std::vector<char> buffer(std::size_t{1} << 20);
-  long long at = 0;
-  std::size_t ends = 0;
-  std::size_t next = 0;
-  while (next < found.size()) {
-    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), raw.get());
-    if (got == 0) break;
-    std::size_t counted = 0;
-    while (next < found.size() && sections[found[next]].offset < at + static_cast<long long>(got)) {
-      const auto upto = static_cast<std::size_t>(sections[found[next]].offset - at);
-      ends += static_cast<std::size_t>(std::count(buffer.begin() + static_cast<long>(counted), buffer.begin() + static_cast<long>(upto), '\n'));
-      counted = upto;
-      lines[found[next++]] = ends + 1;
-    }
-    ends += static_cast<std::size_t>(std::count(buffer.begin() + static_cast<long>(counted), buffer.begin() + static_cast<long>(got), '\n'));
-    at += static_cast<long long>(got);
-  }
-  return lines;
-}
+ private:
+  Diagnostics& diagnostics_;
+};
 
 std::optional<double> ms(const std::optional<int64_t>& ns) {
   if (!ns) return std::nullopt;
@@ -250,33 +141,15 @@ const SectionRuns* RunSections::at_line(std::size_t marker_line) const {
 
 std::optional<RunSections> RunSections::read(const std::string& raw_name, Diagnostics& diagnostics,
                                              std::string& unreadable) {
-  const std::string name = runs_file_name(raw_name);
-  dos::FilePtr file;
-  if (const dos::Status opened = dos::open_file(name, "rb", file); !opened) {
-    if (!opened.is_absent()) {
-      unreadable = opened.kind() == dos::Status::Kind::not_regular ? "it is not a regular file"
-                                                                   : std::strerror(opened.error());
-    }
-    return std::nullopt;
-  }
-  std::vector<KeyedSection> sections;
-  if (!read_sections(file.get(), sections, diagnostics)) {
-    unreadable = "reading it failed";
-    return std::nullopt;
-  }
-  const std::vector<std::size_t> lines = marker_lines(raw_name, sections);
+  RunLines read(diagnostics);
+  const std::optional<std::vector<std::size_t>> lines =
+      read_side_file(raw_name, runs_file_name(raw_name), longest_line, "runs", read, diagnostics, unreadable);
+  if (!lines) return std::nullopt;
   RunSections runs;
-  for (std::size_t i = 0; i < sections.size(); ++i) {
-    KeyedSection& section = sections[i];
-    if (section.offset < 0) continue;
-    if (lines[i] == 0) {
-      diagnostics.warn(section.runs.runs_line, "no test of " + raw_name + " has its header at byte " +
-                                                   std::to_string(section.offset) + " dated \"" + section.date +
-                                                   "\": its runs are left out");
-      continue;
-    }
-    figure(section.runs);
-    runs.sections_[lines[i]] = std::move(section.runs);
+  for (std::size_t i = 0; i < read.sections.size(); ++i) {
+    if ((*lines)[i] == 0) continue;
+    figure(read.sections[i]);
+    runs.sections_[(*lines)[i]] = std::move(read.sections[i]);
   }
   return runs;
 }

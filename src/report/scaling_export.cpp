@@ -51,6 +51,15 @@ std::string saturation_text(const Sweep& sweep) {
          fixed3(std::fabs(gain)) + " %, less than " + fixed3(saturation_gain_percent) + " %";
 }
 
+ScalingCells scaling_cells(const ScalingPoint& point) {
+  return {std::to_string(point.stations), test_list(point.tests), fixed3(point.total),
+          optional_fixed3(point.gain_percent, "-"), optional_fixed3(point.efficiency_percent, "-"),
+          optional_fixed3(spread_value(point, &Spread::min), "-"),
+          optional_fixed3(spread_value(point, &Spread::median), "-"),
+          optional_fixed3(spread_value(point, &Spread::max), "-"), optional_significant3(point.read_p99_us, "-"),
+          optional_significant3(point.write_p99_us, "-")};
+}
+
 void print_scaling(std::FILE* out, const std::vector<Sweep>& sweeps) {
   bool first = true;
   for (const Sweep& sweep : sweeps) {
@@ -58,17 +67,12 @@ void print_scaling(std::FILE* out, const std::vector<Sweep>& sweeps) {
     std::fprintf(out, "%s%s\n", first ? "" : "\n",
                  clipped(sweep_title(sweep) + "; in " + unit, table_width).c_str());
     first = false;
-    std::fprintf(out, scaling_line, "Stations", "Tests", "Total", "Gain %", "Of ideal %", "Min", "Median", "Max",
-                 "Read p99 us", "Write p99 us");
+    const auto& h = scaling_heads;
+    std::fprintf(out, scaling_line, h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7], h[8], h[9]);
     for (const ScalingPoint& point : sweep.points) {
-      std::fprintf(out, scaling_line, std::to_string(point.stations).c_str(), clipped(test_list(point.tests), 10).c_str(),
-                   fixed3(point.total).c_str(), optional_fixed3(point.gain_percent, "-").c_str(),
-                   optional_fixed3(point.efficiency_percent, "-").c_str(),
-                   optional_fixed3(spread_value(point, &Spread::min), "-").c_str(),
-                   optional_fixed3(spread_value(point, &Spread::median), "-").c_str(),
-                   optional_fixed3(spread_value(point, &Spread::max), "-").c_str(),
-                   optional_significant3(point.read_p99_us, "-").c_str(),
-                   optional_significant3(point.write_p99_us, "-").c_str());
+      const ScalingCells c = scaling_cells(point);
+      std::fprintf(out, scaling_line, c[0].c_str(), clipped(c[1], 10).c_str(), c[2].c_str(), c[3].c_str(), c[4].c_str(),
+                   c[5].c_str(), c[6].c_str(), c[7].c_str(), c[8].c_str(), c[9].c_str());
     }
     std::fprintf(out, "%s\n", saturation_text(sweep).c_str());
   }

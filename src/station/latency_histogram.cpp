@@ -35,6 +35,13 @@ void LatencyHistogram::merge(const LatencyHistogram& other) {
   max_ns_ = std::max(max_ns_, other.max_ns_);
 }
 
+void LatencyHistogram::clear() {
+  if (count_ == 0) return;
+  std::fill(counts_.begin(), counts_.end(), 0);
+  count_ = 0;
+  max_ns_ = 0;
+}
+
 int64_t LatencyHistogram::middle_ns(std::size_t i) const {
   const int64_t bucket = first_bucket + static_cast<int64_t>(i);
   return std::min(bucket_low(bucket) + bucket_width(bucket) / 2, max_ns_);

@@ -45,6 +45,8 @@ class LatencyHistogram {
     if (clamped > max_ns_) max_ns_ = clamped;
   }
   void merge(const LatencyHistogram& other);
+  // Nothing recorded, the buckets kept.
+  void clear();
 
   uint64_t count() const { return count_; }
   int64_t max_ns() const { return max_ns_; }

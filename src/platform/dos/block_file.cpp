@@ -40,15 +40,14 @@ BlockFile::BlockFile(std::string_view dos_path, const BlockPattern& pattern, con
 BlockFile::~BlockFile() { close(); }
 
 Status BlockFile::read_at(std::span<std::byte> block, uint64_t offset, std::size_t& got) {
-  Status read = files().pread(fd_, block, static_cast<off_t>(offset), got);
-  if (!read) return read.with_path(path_);
-  return read;
+  if (const Status read = files().pread(fd_, block, static_cast<off_t>(offset), got); !read) return read.with_path(path_);
+  return {};
 }
 
 Status BlockFile::write_at(std::span<const std::byte> block, uint64_t offset, std::size_t& put) {
-  Status written = files().pwrite(fd_, block, static_cast<off_t>(offset), put);
-  if (!written) return written.with_path(path_);
-  return written;
+  if (const Status written = files().pwrite(fd_, block, static_cast<off_t>(offset), put); !written)
+    return written.with_path(path_);
+  return {};
 }
 
 Status BlockFile::sync() {

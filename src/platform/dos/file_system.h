@@ -22,6 +22,7 @@
 #include <sys/vfs.h>
 
 #include <cstddef>
+#include <ctime>
 #include <span>
 #include <string>
 #include <vector>
@@ -58,6 +59,8 @@ class FileSystem {
   virtual Status sync(int fd, bool data_only) = 0;
   virtual Status fstat(int fd, struct stat& info) = 0;
   virtual Status fchmod(int fd, mode_t mode) = 0;
+  // futimens(2): the access and modification times, as the caller's clock gives them.
+  virtual Status set_times(int fd, const std::timespec (&times)[2]) = 0;
   // fcntl(F_SETFL).
   virtual Status set_status_flags(int fd, int flags) = 0;
   // fcntl(F_DUPFD_CLOEXEC): a second descriptor of the same open file.
@@ -103,8 +106,9 @@ class FileSystem {
   ~FileSystem() = default;
 };
 
-// Every call goes here.
-FileSystem& files();
+// Every call goes here: inline, since a load makes one for every block it moves.
+extern FileSystem* installed_file_system;
+inline FileSystem& files() { return *installed_file_system; }
 // nullptr puts the host's own back.
 void set_file_system(FileSystem* file_system);
 // The host's own, for a wrapper to pass calls on to.
@@ -180,6 +184,7 @@ class FileSystemWrapper : public FileSystem {
   Status sync(int fd, bool data_only) override { return target_.sync(fd, data_only); }
   Status fstat(int fd, struct stat& info) override { return target_.fstat(fd, info); }
   Status fchmod(int fd, mode_t mode) override { return target_.fchmod(fd, mode); }
+  Status set_times(int fd, const std::timespec (&times)[2]) override { return target_.set_times(fd, times); }
   Status set_status_flags(int fd, int flags) override { return target_.set_status_flags(fd, flags); }
   Status duplicate(int fd, int& copy) override { return target_.duplicate(fd, copy); }
   Status drop_cache(int fd) override { return target_.drop_cache(fd); }

@@ -10,6 +10,7 @@
 
 #include "platform/dos/drives.h"
 #include "platform/dos/file_system.h"
+#include "platform/dos/renamed_files.h"
 #include "platform/dos/text_stream.h"
 
 namespace dos {
@@ -46,8 +47,9 @@ enum class Owner { anyone, this_user };
 
 // Files read here come from outside: a FIFO or device must not hold the
 // station inside open(), and only a regular file holds what a reader expects.
-Status open_for_reading(const std::string& path, int extra_flags, Owner owner, int& fd) {
-  Status opened = open_host(path, O_RDONLY | O_NONBLOCK | extra_flags, fd);
+// Another station may have just renamed the file into place.
+Status open_for_reading(const std::string& path, int extra_flags, Owner owner, bool listed, int& fd) {
+  Status opened = open_renamed(AT_FDCWD, path, O_RDONLY | O_NONBLOCK | extra_flags, {listed, true}, fd);
   // Not followed: a link stands where this user's file should.
   if (opened.error() == ELOOP && (extra_flags & O_NOFOLLOW) != 0)
     return Status::failure(Status::Kind::not_ours, path, "a link, not a file", ELOOP);
@@ -95,14 +97,14 @@ mode_t replacement_mode(const std::string& target) {
 }
 
 Status open_host_file(const std::string& path, const char* mode, FilePtr& file, int extra_flags = 0,
-                      Owner owner = Owner::anyone, struct stat* info = nullptr) {
+                      Owner owner = Owner::anyone, struct stat* info = nullptr, bool listed = false) {
   file.reset();
   const auto how = parse_mode(mode == nullptr ? std::string_view{} : std::string_view(mode));
   if (!how || (owner == Owner::this_user && !how->reading))
     return Status::failure(Status::Kind::io_error, path, "no mode to open it in", EINVAL);
   int fd = -1;
-  const Status opened =
-      how->reading ? open_for_reading(path, extra_flags, owner, fd) : open_host(path, how->flags | extra_flags, fd);
+  const Status opened = how->reading ? open_for_reading(path, extra_flags, owner, listed, fd)
+                                     : open_host(path, how->flags | extra_flags, fd);
   if (!opened) return opened;
   if (info != nullptr) {
     if (const Status looked = files().fstat(fd, *info); !looked) {
@@ -127,7 +129,7 @@ Status open_file(std::string_view dos_path, const char* mode, FilePtr& file, str
 
 // A search lists no links: one put in the entry's place since is not followed.
 Status open_found(const FoundFile& found, const char* mode, FilePtr& file, struct stat* info) {
-  return open_host_file(found.host_path, mode, file, O_NOFOLLOW, Owner::anyone, info);
+  return open_host_file(found.host_path, mode, file, O_NOFOLLOW, Owner::anyone, info, true);
 }
 
 Status open_own_file(std::string_view dos_path, const char* mode, FilePtr& file) {

@@ -90,9 +90,8 @@ Status LoadFile::rewind() {
 }
 
 Status LoadFile::read(std::span<std::byte> block, std::size_t& got) {
-  Status read = files().read(fd_, block, got);
-  if (!read) return read.with_path(path_);
-  return read;
+  if (const Status read = files().read(fd_, block, got); !read) return read.with_path(path_);
+  return {};
 }
 
 }  // namespace dos

@@ -74,6 +74,7 @@ class PosixFileSystem final : public FileSystem {
   Status sync(int fd, bool data_only) override { return done(data_only ? ::fdatasync(fd) : ::fsync(fd)); }
   Status fstat(int fd, struct stat& info) override { return done(::fstat(fd, &info)); }
   Status fchmod(int fd, mode_t mode) override { return done(::fchmod(fd, mode)); }
+  Status set_times(int fd, const std::timespec (&times)[2]) override { return done(::futimens(fd, times)); }
   Status set_status_flags(int fd, int flags) override { return done(::fcntl(fd, F_SETFL, flags) == -1 ? -1 : 0); }
   Status duplicate(int fd, int& copy) override {
     copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -172,13 +173,14 @@ class PosixFileSystem final : public FileSystem {
 // taken before main.
 constinit PosixFileSystem host_files;
 static_assert(std::is_trivially_destructible_v<PosixFileSystem>, "objects close files at exit");
-constinit FileSystem* installed = &host_files;
 
 }  // namespace
 
-FileSystem& files() { return *installed; }
+constinit FileSystem* installed_file_system = &host_files;
 
-void set_file_system(FileSystem* file_system) { installed = file_system != nullptr ? file_system : &host_files; }
+void set_file_system(FileSystem* file_system) {
+  installed_file_system = file_system != nullptr ? file_system : &host_files;
+}
 
 FileSystem& posix_file_system() { return host_files; }
 

@@ -1,14 +1,16 @@
 #include "platform/fileserver/opened_status.h"
 
 #include "platform/dos/file_system.h"
+#include "platform/dos/renamed_files.h"
 
 namespace fileserver {
 
+// A stale handle is no answer; absence is.
 dos::Status opened_status(int dir_fd, const char* name, struct stat& info) {
   dos::FileSystem& fs = dos::files();
   int fd;
-  const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  if (const dos::Status opened = fs.open_at(dir_fd, name, flags, 0, fd); !opened) return opened;
+  if (const dos::Status opened = dos::open_renamed(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, {}, fd); !opened)
+    return opened;
   dos::Status known = fs.fstat(fd, info);
   fs.close(fd);
   if (!known) return known.with_path(name);

@@ -10,6 +10,7 @@
 
 #include "platform/dos/directory_handle.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/renamed_files.h"
 
 namespace fileserver {
 
@@ -19,12 +20,15 @@ namespace {
 constexpr std::size_t note_limit = 256;
 
 // Opened without following a link or waiting for a FIFO's writer; the open
-// asks the server, so the stamp is the one it holds now.
-dos::Status read_note(int dir_fd, const std::string& name, const std::string& prefix_path, StampedNote& note) {
+// asks the server, so the stamp is the one it holds now. Its writer renames
+// each note into place.
+dos::Status read_note(int dir_fd, const std::string& name, const std::string& prefix_path, bool listed,
+                      StampedNote& note) {
   const std::string path = prefix_path + name;
   dos::FileSystem& fs = dos::files();
   int fd;
-  if (dos::Status opened = fs.open_at(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, fd); !opened)
+  if (dos::Status opened = dos::open_renamed(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, {listed, true}, fd);
+      !opened)
     return opened.with_path(path);
   struct stat info {};
   std::array<char, note_limit> buffer{};
@@ -69,7 +73,7 @@ std::vector<StampedNote> read_stamped_notes(std::string_view dos_directory, std:
   std::sort(names.begin(), names.end(), dos::listed_before);
   for (const std::string& name : names) {
     StampedNote note{};
-    if (read_note(directory.get(), name, prefix_path, note)) notes.push_back(std::move(note));
+    if (read_note(directory.get(), name, prefix_path, true, note)) notes.push_back(std::move(note));
   }
   return notes;
 }
@@ -79,7 +83,7 @@ dos::Status read_stamped_note(std::string_view dos_directory, std::string_view n
   if (!dir) return dos::Status::no_drive(dos_directory);
   dos::Descriptor directory;
   if (dos::Status opened = dos::open_directory(*dir, directory.reset()); !opened) return opened;
-  return read_note(directory.get(), std::string(name), dos::entry_prefix(*dir), note);
+  return read_note(directory.get(), std::string(name), dos::entry_prefix(*dir), false, note);
 }
 
 }  // namespace fileserver

@@ -15,6 +15,8 @@
 #include "report/run_sections.h"
 #include "report/scaling.h"
 #include "report/section_reader.h"
+#include "report/series_sections.h"
+#include "report/timeline_panel.h"
 #include "station/run_record.h"
 #include "support/report_fixture.h"
 
@@ -75,6 +77,15 @@ class ReportChart : public ReportFixture {
     EXPECT_TRUE(dos::open_file("raw.dat", "r", file));
     report::read_raw_data(file.get(), sinks, quiet);
     return summary;
+  }
+  // The runs or series file beside raw.dat, as the report reads it.
+  template <typename Sections>
+  static Sections read_beside() {
+    NoDiagnostics quiet;
+    std::string unreadable;
+    std::optional<Sections> sections = Sections::read("raw.dat", quiet, unreadable);
+    EXPECT_TRUE(sections) << unreadable;
+    return sections.value_or(Sections{});
   }
   report::Comparison comparison_of(const std::string& raw, int first, int second) const {
     put("raw.dat", raw);
@@ -193,14 +204,40 @@ TEST_F(ReportChart, TheLatencyPanelNamesItsPercentiles) {
   }
   const report::SectionSummary summary = summary_of(stored("demo_lan.dat"), 1);
   put("raw.dat.runs", runs);
-  NoDiagnostics quiet;
-  std::string unreadable;
-  const std::optional<report::RunSections> sections = report::RunSections::read("raw.dat", quiet, unreadable);
-  ASSERT_TRUE(sections) << unreadable;
-  const report::ChartPicture picture = report::summary_chart(summary, "raw.dat", report::decimal_unit, &*sections);
+  const report::RunSections sections = read_beside<report::RunSections>();
+  const report::ChartPicture picture = report::summary_chart(summary, "raw.dat", report::decimal_unit, &sections);
   expect_legible(picture);
   for (const char* name : {"p50", "p90", "p99"}) EXPECT_TRUE(shows(picture, name)) << name;
   EXPECT_EQ(bars_in(picture, report::palette::p99), 4u + 1u) << "the stations and the key's swatch";
+}
+
+// The demo LAN's first test with its series: the timeline of all four
+// stations, a band from the slowest to the fastest, the stall shaded and named.
+TEST_F(ReportChart, TheTimelinePanelShowsTheStationsSecondBySecond) {
+  std::string series = "@@@\t0\tFri Dec 25 12:37:32 2026\r\n";
+  for (const char* id : {"001", "002", "003", "004"}) {
+    std::vector<uint64_t> moved(60, 5'000'000 + 1'000'000 * static_cast<uint64_t>(id[2] - '0'));
+    moved[42] = moved[43] = 0;
+    series += series_lines(id, moved);
+  }
+  const report::SectionSummary summary = summary_of(stored("demo_lan.dat"), 1);
+  put("raw.dat.series", series);
+  const report::SeriesSections sections = read_beside<report::SeriesSections>();
+  const report::ChartPicture picture =
+      report::summary_chart(summary, "raw.dat", report::decimal_unit, nullptr, &sections);
+  expect_legible(picture);
+  EXPECT_TRUE(shows(picture, "Timeline of test 1: MB/s of all 4 stations per second"));
+  EXPECT_TRUE(shows(picture, "all 4 stations stalled 2 s from 0:42"));
+  EXPECT_TRUE(shows(picture, "0:30") && shows(picture, "MB/s per station"));
+  EXPECT_EQ(bars_in(picture, report::palette::stall), 1u);
+  EXPECT_EQ(bars_in(picture, report::palette::band), 60u + 1u) << "a band each second and the key's swatch";
+
+  // A run window of 50 ms covers no whole second: nothing to draw, no panel.
+  put("raw.dat.series", "@@@\t0\tFri Dec 25 12:37:32 2026\r\n" + series_lines("001", {1000}, false, 50));
+  const report::SeriesSections brief = read_beside<report::SeriesSections>();
+  const report::ChartPicture without = report::summary_chart(summary, "raw.dat", report::decimal_unit, nullptr, &brief);
+  EXPECT_FALSE(std::any_of(without.texts.begin(), without.texts.end(),
+                           [](const report::PlacedText& t) { return t.text.starts_with("Timeline"); }));
 }
 
 // Only the latencies a test timed get a panel: a write-only I/O test its
