@@ -50,11 +50,7 @@ int check_common_path(const std::string& directory, const CheckSettings& setting
     if (settings.stations > 1)
       for (CheckVerdict& each : race_stations(files, settings.stations, settings.wait_ms)) verdicts.push_back(std::move(each));
     std::string left;
-    while (!files.made().empty()) {
-      const std::string path = files.made().begin()->first;
-      if (const dos::Status removed = files.remove(path); !removed && !removed.is_not_found() && !removed.is_not_ours())
-        left += (left.empty() ? "" : ", ") + path + ": " + std::strerror(removed.error());
-    }
+    for (const std::string& each : files.remove_all()) left += (left.empty() ? "" : ", ") + each;
     if (!left.empty()) verdicts.push_back({"clean-up", "not removed: " + left, {}});
   }
   const CheckVerdict* failed = nullptr;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/dos/file_system.h"
 #include "platform/dos/host_label.h"
@@ -17,9 +18,7 @@ CheckFiles::CheckFiles(std::string directory)
   while (directory_.size() > 1 && directory_.back() == '/') directory_.pop_back();
 }
 
-CheckFiles::~CheckFiles() {
-  while (!made_.empty()) remove(made_.begin()->first);
-}
+CheckFiles::~CheckFiles() { remove_all(); }
 
 std::string CheckFiles::own(std::string_view what) const {
   return path(check_station_file(station_) + "." + std::string(what));
@@ -49,10 +48,24 @@ void CheckFiles::renamed(const std::string& from, const std::string& to) {
 dos::Status CheckFiles::remove(const std::string& path) {
   const auto known = made_.find(path);
   if (known == made_.end()) return dos::Status::from_errno(ENOENT, path);
-  const dos::FileIdentity identity = known->second;
-  made_.erase(known);
-  fileserver::let_go_file(path);
-  return dos::remove_if_same(path, identity);
+  const dos::Status removed = dos::remove_if_same(path, known->second);
+  // Gone, or another process's file has the name now: not this check's any more.
+  if (removed || removed.is_not_found() || removed.is_not_ours()) {
+    fileserver::let_go_file(path);
+    made_.erase(known);
+  }
+  return removed;
+}
+
+std::vector<std::string> CheckFiles::remove_all() {
+  std::vector<std::string> left;
+  std::vector<std::string> paths;
+  for (const auto& [path, identity] : made_) paths.push_back(path);
+  for (const std::string& path : paths)
+    if (const dos::Status removed = remove(path); made_.contains(path))
+      left.push_back(path + ": " + std::strerror(removed.error()));
+  made_.clear();
+  return left;
 }
 
 std::string check_station_file(std::string_view station) { return check_file_prefix + std::string(station); }

@@ -11,12 +11,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/files.h"
 #include "platform/dos/status.h"
-
-// Every file of a check starts so: a station's clean-up knows them.
-inline constexpr const char* check_file_prefix = ".tessaron-check.";
+#include "station/hidden_files.h"
 
 // What a verdict line says of one property: fit when failure is empty.
 struct CheckVerdict {
@@ -46,10 +45,12 @@ class CheckFiles {
   dos::Status create(const std::string& path, int& fd, int flags = O_RDWR);
   // The file now at to is the one this check made at from.
   void renamed(const std::string& from, const std::string& to);
-  // Removes the file while it is still this check's; forgets it either way.
+  // Removes the file while it is still this check's, and forgets it; one
+  // that could not be removed is tried again by remove_all.
   dos::Status remove(const std::string& path);
-  // This check's files still there: none, once every one was removed.
-  const std::map<std::string, dos::FileIdentity>& made() const { return made_; }
+  // Removes every file of this check still there; "path: reason" for each
+  // that could not be.
+  std::vector<std::string> remove_all();
 
  private:
   std::string directory_;
