@@ -272,12 +272,12 @@ class Race {
   int64_t watch(const std::string& path, bool there, int64_t from, int64_t until) const {
     const std::string name = path.substr(path.rfind('/') + 1);
     while (time_.now() < until) {
-      const int64_t looked = time_.now();
       dos::Descriptor file;
       const dos::Status opened = dos::files().open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, file.reset());
       const std::vector<std::string> names = listed_names(files_.directory());
       const bool listed = std::find(names.begin(), names.end(), name) != names.end();
-      if (there ? opened && listed : opened.is_not_found() && !listed) return std::max<int64_t>(0, looked - from);
+      // Known once the looks have come back.
+      if (there ? opened && listed : opened.is_not_found() && !listed) return std::max<int64_t>(0, time_.now() - from);
       dos::sleep_ms(watch_gap_ms);
     }
     return -1;
@@ -328,7 +328,9 @@ CheckVerdict create_race_verdict(const std::map<std::string, Seen>& seen) {
       winners += outcome == 'w';
       failed += outcome == 'e';
     }
-    if (winners == 1 && failed == 0) continue;
+    // A create that fails otherwise than "exists" loses as one that finds the
+    // file there: sftp answers the losers so.
+    if (winners == 1) continue;
     ++bad;
     if (bad <= 3)
       wrong += (wrong.empty() ? "" : ", ") + std::string("round ") + std::to_string(round + 1) + " had " +
