@@ -32,13 +32,14 @@ constexpr int64_t poll_ns = 300 * ms_ns;
 constexpr int32_t watch_gap_ms = 20;
 // The timetable, by the file server's clock.
 constexpr int race_rounds = 20;
-constexpr int64_t race_round_ns = 300 * ms_ns;
-constexpr int64_t race_winner_removes_ns = 200 * ms_ns;
+constexpr int64_t race_round_ns = 400 * ms_ns;
+constexpr int64_t race_winner_removes_ns = 100 * ms_ns;
 constexpr int64_t rename_round_ns = 1000 * ms_ns;
 constexpr int64_t rename_at_ns = 300 * ms_ns;
 constexpr int64_t rename_read_ns = 700 * ms_ns;
 constexpr int64_t seen_round_ns = 2000 * ms_ns;
 constexpr int64_t removed_at_ns = 1000 * ms_ns;
+constexpr int64_t removal_watch_ns = seen_round_ns - removed_at_ns - 100 * ms_ns;
 constexpr int64_t results_read_ns = 4000 * ms_ns;
 // The leader's start, ahead of its go: the others must see the go first.
 constexpr int64_t start_ahead_ns = 3000 * ms_ns;
@@ -145,7 +146,7 @@ std::optional<std::vector<std::string>> published_lines(const std::string& path)
 
 // What one station saw, as its result file tells the others.
 struct Seen {
-  std::string race;                          // a letter a round: w won, l lost, e failed otherwise
+  std::string race;                          // a letter a round: w won, l lost, e failed otherwise, s sat out
   int reads = 0;                             // reads of the renamed file
   std::vector<std::string> torn;             // what was wrong with the reads that were not whole
   std::map<std::string, int64_t> created;    // by the station that made the file: how late this one saw it, -1 never
@@ -209,11 +210,17 @@ class Race {
   int64_t renames_start() const { return start_ + race_rounds * race_round_ns; }
   int64_t visibility_start() const { return renames_start() + static_cast<int64_t>(stations_.size()) * rename_round_ns; }
 
+  // One name, as a lock's: the round's winner gives it up, and sits out the
+  // next round, which the others must win, seeing the file gone.
   void race_creates() {
+    const std::string path = shared("lock");
     for (int round = 0; round < race_rounds; ++round) {
       const int64_t at = start_ + round * race_round_ns;
-      const std::string path = shared("round" + std::to_string(round));
       time_.sleep_until(at);
+      if (!seen_.race.empty() && seen_.race.back() == 'w') {
+        seen_.race += 's';
+        continue;
+      }
       dos::Descriptor file;
       const dos::Status made = files_.create(path, file.reset(), O_WRONLY);
       seen_.race += made ? 'w' : made.is_exists() ? 'l' : 'e';
@@ -266,26 +273,27 @@ class Race {
     return true;
   }
 
-  // How long after `from` the file at the path was there (or gone), by a
-  // look as the stations poll: an open by the name, and a listing; -1 when
-  // not before `until`.
-  int64_t watch(const std::string& path, bool there, int64_t from, int64_t until) const {
+  // Whether the file at the path is there, by a look as the stations
+  // poll: an open by the name, and a listing. Empty while they disagree.
+  std::optional<bool> there(const std::string& path) const {
     const std::string name = path.substr(path.rfind('/') + 1);
-    while (time_.now() < until) {
-      dos::Descriptor file;
-      const dos::Status opened = dos::files().open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, file.reset());
-      const std::vector<std::string> names = listed_names(files_.directory());
-      const bool listed = std::find(names.begin(), names.end(), name) != names.end();
-      // Known once the looks have come back.
-      if (there ? opened && listed : opened.is_not_found() && !listed) return std::max<int64_t>(0, time_.now() - from);
-      dos::sleep_ms(watch_gap_ms);
-    }
-    return -1;
+    dos::Descriptor file;
+    const dos::Status opened = dos::files().open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, file.reset());
+    const std::vector<std::string> names = listed_names(files_.directory());
+    const bool listed = std::find(names.begin(), names.end(), name) != names.end();
+    if (opened && listed) return true;
+    if (opened.is_not_found() && !listed) return false;
+    return std::nullopt;
   }
 
+  // Each station in turn makes its file and removes it again; the others
+  // look all the while, as a waiting station polls a selection it has seen,
+  // and tell how late after each change their looks agreed on it (-1: not
+  // within the round).
   void race_visibility() {
     for (std::size_t round = 0; round < stations_.size(); ++round) {
       const int64_t at = visibility_start() + static_cast<int64_t>(round) * seen_round_ns;
+      const int64_t removed_at = at + removed_at_ns, ends = removed_at + removal_watch_ns;
       const std::string& maker = stations_[round];
       const std::string path = files_.path(check_station_file(maker) + ".seen");
       time_.sleep_until(at);
@@ -293,13 +301,20 @@ class Race {
         dos::Descriptor file;
         const bool made = files_.create(path, file.reset(), O_WRONLY).ok();
         file.close();
-        time_.sleep_until(at + removed_at_ns);
+        time_.sleep_until(removed_at);
         if (made) files_.remove(path);
         continue;
       }
-      seen_.created[maker] = watch(path, true, at, at + removed_at_ns);
-      time_.sleep_until(at + removed_at_ns);
-      seen_.removed[maker] = watch(path, false, at + removed_at_ns, at + seen_round_ns - 100 * ms_ns);
+      int64_t created = -1, removed = -1;
+      for (int64_t now = time_.now(); now < ends && removed < 0; now = time_.now()) {
+        const std::optional<bool> is_there = there(path);
+        const int64_t looked = time_.now();
+        if (now < removed_at && created < 0 && is_there == true) created = std::max<int64_t>(0, looked - at);
+        if (now >= removed_at && is_there == false) removed = std::max<int64_t>(0, looked - removed_at);
+        dos::sleep_ms(watch_gap_ms);
+      }
+      seen_.created[maker] = created;
+      seen_.removed[maker] = removed;
     }
   }
 
@@ -337,7 +352,9 @@ CheckVerdict create_race_verdict(const std::map<std::string, Seen>& seen) {
                (winners == 0 ? "no winner" : std::to_string(winners) + " winners") +
                (failed > 0 ? " and " + std::to_string(failed) + " failed creates" : "");
   }
-  if (bad == 0) return fit(property, "one winner in each of " + std::to_string(race_rounds) + " rounds");
+  if (bad == 0)
+    return fit(property, "one winner in each of " + std::to_string(race_rounds) +
+                             " rounds, each of a name the last round's winner gave up");
   return not_fit(property, std::to_string(bad) + " of " + std::to_string(race_rounds) + " rounds went wrong: " + wrong);
 }
 
@@ -359,16 +376,20 @@ CheckVerdict visibility_verdict(const std::map<std::string, Seen>& seen, bool cr
   const char* property = created ? "create seen within a poll" : "removal seen within a poll";
   int64_t slowest = 0;
   std::string wrong;
+  int late = 0;
   for (const auto& [observer, each] : seen) {
     for (const auto& [maker, lag] : created ? each.created : each.removed) {
       slowest = std::max(slowest, lag);
       if (lag >= 0 && lag <= poll_ns) continue;
-      wrong += (wrong.empty() ? "" : "; ") + station_text(observer) + " saw the " +
-               (created ? "file of " : "removal by ") + station_text(maker) +
-               (lag < 0 ? " not at all" : " after " + milliseconds_text(lag) + " ms");
+      if (++late <= 3)
+        wrong += (wrong.empty() ? "" : "; ") + station_text(observer) + " saw the " +
+                 (created ? "file of " : "removal by ") + station_text(maker) +
+                 (lag < 0 ? " not within " + std::to_string((created ? removed_at_ns : removal_watch_ns) / ms_ns) + " ms"
+                          : " after " + milliseconds_text(lag) + " ms");
     }
   }
-  if (wrong.empty()) return fit(property, "slowest " + milliseconds_text(slowest) + " ms, by name and in a listing");
+  if (late == 0) return fit(property, "slowest " + milliseconds_text(slowest) + " ms, by name and in a listing");
+  if (late > 3) wrong += "; and " + std::to_string(late - 3) + " more";
   return not_fit(property, wrong + " (a station polls every 300 ms)");
 }
 

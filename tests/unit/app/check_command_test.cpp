@@ -273,7 +273,7 @@ TEST(CheckRace, StationsStartedTogetherFindEachOtherAndRaceFairly) {
     }
     EXPECT_EQ(verdicts[0].detail.find("3 took part: "), 0u);
     took_part.insert(verdicts[0].detail);
-    EXPECT_EQ(verdicts[1].detail, "one winner in each of 20 rounds");
+    EXPECT_EQ(verdicts[1].detail, "one winner in each of 20 rounds, each of a name the last round's winner gave up");
   }
   EXPECT_EQ(took_part.size(), 1u) << "every station names the same ones";
   EXPECT_EQ(used.dir.entries(), used.before);
