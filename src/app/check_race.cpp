@@ -79,18 +79,23 @@ class ServerTime {
   int64_t next_probe_ns_ = 0;
 };
 
+// The files of a check are small: a larger one at such a name is another's.
+constexpr std::size_t largest_read = 4 * renamed_size;
+
+// The file's bytes, at most largest_read and a byte; empty when it cannot be read.
 std::optional<std::string> read_whole(const std::string& path, bool renamed) {
   dos::Descriptor file;
   if (!dos::open_renamed(AT_FDCWD, path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, {renamed, renamed}, file.reset()))
     return std::nullopt;
   std::string bytes;
   std::array<std::byte, 65536> block{};
-  for (;;) {
+  while (bytes.size() <= largest_read) {
     std::size_t got = 0;
     if (!dos::files().read(file.get(), block, got)) return std::nullopt;
-    if (got == 0) return bytes;
+    if (got == 0) break;
     bytes.append(reinterpret_cast<const char*>(block.data()), got);
   }
+  return bytes;
 }
 
 std::vector<std::string> listed_names(const std::string& directory) {
