@@ -51,7 +51,7 @@ int check_common_path(const std::string& directory, const CheckSettings& setting
       for (CheckVerdict& each : race_stations(files, settings.stations, settings.wait_ms)) verdicts.push_back(std::move(each));
     std::string left;
     for (const std::string& each : files.remove_all()) left += (left.empty() ? "" : ", ") + each;
-    if (!left.empty()) verdicts.push_back({"clean-up", "not removed: " + left, {}});
+    if (!left.empty()) verdicts.push_back(not_fit("clean-up", "not removed: " + left));
   }
   const CheckVerdict* failed = nullptr;
   std::string text;

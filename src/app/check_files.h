@@ -23,6 +23,12 @@ struct CheckVerdict {
   std::string failure;
   std::string detail;  // what was seen, for a fit property
 };
+inline CheckVerdict fit(std::string property, std::string detail = {}) {
+  return {std::move(property), {}, std::move(detail)};
+}
+inline CheckVerdict not_fit(std::string property, std::string failure) {
+  return {std::move(property), std::move(failure), {}};
+}
 
 class CheckFiles {
  public:

@@ -50,9 +50,6 @@ constexpr int64_t settled_clock_ns = 20 * ms_ns;
 // What each rename writes: enough to take more than one request.
 constexpr std::size_t renamed_size = 256 * 1024;
 
-CheckVerdict fit(std::string property, std::string detail = {}) { return {std::move(property), {}, std::move(detail)}; }
-CheckVerdict not_fit(std::string property, std::string failure) { return {std::move(property), std::move(failure), {}}; }
-
 // This station's view of the file server's clock.
 class ServerTime {
  public:
@@ -193,7 +190,7 @@ std::string whole_or_why(const std::optional<std::string>& text) {
   if (!text) return "missing";
   const std::size_t line = text->find('\n');
   if (line == std::string::npos || text->size() != renamed_size) return "of " + std::to_string(text->size()) + " bytes";
-  const int round = std::atoi(text->c_str() + 6);
+  const int round = static_cast<int>(std::strtol(text->c_str() + 6, nullptr, 10) % 1000);
   return *text == renamed_text(round) ? std::string() : "mixed";
 }
 
@@ -209,6 +206,8 @@ class Race {
     return seen_;
   }
   int64_t end() const { return visibility_start() + static_cast<int64_t>(stations_.size()) * seen_round_ns; }
+  // The leader's file before the first round, which the others read while the first is renamed over it.
+  bool write_first_renamed() { return write_renamed(shared("renamed"), 0, 0); }
 
  private:
   std::string shared(std::string_view what) const { return files_.path(check_station_file(leader_) + "." + std::string(what)); }
@@ -254,11 +253,6 @@ class Race {
     }
   }
 
- public:
-  // The leader's file before the first round, which the others read as the first is renamed over it.
-  bool write_first_renamed() { return write_renamed(shared("renamed"), 0, 0); }
-
- private:
   // Written whole under a name of this station's own, renamed over the
   // shared name at the moment given (0: at once).
   bool write_renamed(const std::string& path, int round, int64_t rename_at) {
@@ -433,17 +427,9 @@ std::vector<CheckVerdict> race_stations(CheckFiles& files, int stations, int32_t
   // The first by name leads: it sets the start and names the stations.
   const std::string& leader = found.front();
   const std::string go_path = files.path(check_station_file(leader) + ".go");
-  int64_t start = 0;
-  if (leader == files.station()) {
-    start = (time.now() + start_ahead_ns) / (100 * ms_ns) * (100 * ms_ns);
-    std::string text = std::to_string(start) + "\n";
-    for (const std::string& each : found) text += each + "\n";
-    Race first(files, time, found, leader, 0);
-    if (!first.write_first_renamed())
-      return {not_fit(property, "the file the others read cannot be written")};
-    if (const dos::Status posted = publish(files, go_path, text); !posted)
-      return {not_fit(property, "the start cannot be written: " + std::string(std::strerror(posted.error())))};
-  } else {
+  const bool leads = leader == files.station();
+  int64_t start = (time.now() + start_ahead_ns) / (100 * ms_ns) * (100 * ms_ns);
+  if (!leads) {
     std::optional<std::vector<std::string>> go;
     const int64_t given_up = dos::monotonic_ns() + start_ahead_ns + 5000 * ms_ns;
     while (!(go = published_lines(go_path)) && dos::monotonic_ns() < given_up) {
@@ -453,16 +439,22 @@ std::vector<CheckVerdict> race_stations(CheckFiles& files, int stations, int32_t
     if (!go || go->empty())
       return {not_fit(property, "the start from " + station_text(leader) + " was not seen within " +
                                     std::to_string((start_ahead_ns + 5000 * ms_ns) / 1'000'000'000) + " s")};
-    start = std::atoll(go->front().c_str());
+    start = std::strtoll(go->front().c_str(), nullptr, 10);
     const std::vector<std::string> named(go->begin() + 1, go->end());
     if (named != found)
       return {not_fit(property, station_text(leader) + " found other stations: " + joined(named))};
+    // A start long past, or far ahead, was not this run's.
+    if (start < time.now() - 1000 * ms_ns || start > time.now() + 2 * start_ahead_ns)
+      return {not_fit(property, "the start from " + station_text(leader) + " is not near this station's clock")};
   }
-  // A start long past, or far ahead, was not this run's.
-  if (start < time.now() - 1000 * ms_ns || start > time.now() + 2 * start_ahead_ns)
-    return {not_fit(property, "the start from " + station_text(leader) + " is not near this station's clock")};
-
   Race race(files, time, found, leader, start);
+  if (leads) {
+    std::string text = std::to_string(start) + "\n";
+    for (const std::string& each : found) text += each + "\n";
+    if (!race.write_first_renamed()) return {not_fit(property, "the file the others read cannot be written")};
+    if (const dos::Status posted = publish(files, go_path, text); !posted)
+      return {not_fit(property, "the start cannot be written: " + std::string(std::strerror(posted.error())))};
+  }
   const Seen own = race.run();
   const int64_t results_at = race.end();
   time.sleep_until(results_at);

@@ -21,9 +21,6 @@
 
 namespace {
 
-CheckVerdict fit(std::string property, std::string detail = {}) { return {std::move(property), {}, std::move(detail)}; }
-CheckVerdict not_fit(std::string property, std::string failure) { return {std::move(property), std::move(failure), {}}; }
-
 std::string reason(const dos::Status& status) { return std::strerror(status.error()); }
 
 // The file's bytes from its start, through the descriptor; empty on a failed read.
