@@ -458,7 +458,7 @@ std::vector<CheckVerdict> race_stations(CheckFiles& files, int stations, int32_t
   const Seen own = race.run();
   const int64_t results_at = race.end();
   time.sleep_until(results_at);
-  publish(files, files.own("seen"), seen_text(own));
+  publish(files, files.own("result"), seen_text(own));
   std::map<std::string, Seen> seen;
   std::vector<std::string> silent;
   for (const std::string& each : found) {
@@ -466,7 +466,7 @@ std::vector<CheckVerdict> race_stations(CheckFiles& files, int stations, int32_t
       seen[each] = own;
       continue;
     }
-    const std::string path = files.path(check_station_file(each) + ".seen");
+    const std::string path = files.path(check_station_file(each) + ".result");
     std::optional<std::vector<std::string>> lines;
     while (!(lines = published_lines(path)) && time.now() < results_at + results_read_ns - 500 * ms_ns)
       dos::sleep_ms(watch_gap_ms * 5);
