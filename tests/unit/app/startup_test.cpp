@@ -23,33 +23,38 @@ namespace {
 using testing_support::TempDir;
 using testing_support::UndatedDirectory;
 
+// What a run does not take as an option is ignored, and named in a warning.
 TEST(CommandLine, OnlyTheFirstArgumentIsExaminedOrAfterStationTheSecond) {
+  using Names = std::vector<std::string>;
   const struct {
     std::vector<const char*> args;
     Request request;
     int16_t io_test_v205;
     bool headless;
+    Names ignored;
   } cases[] = {
-      {{"tessaron"}, Request::run, 0, false},
-      {{"tessaron", "/O"}, Request::run, 1, false},
-      {{"tessaron", "/o"}, Request::run, 1, false},
-      {{"tessaron", "/Oxyz"}, Request::run, 1, false},
-      {{"tessaron", "/X"}, Request::run, 0, false},
-      {{"tessaron", "O"}, Request::run, 0, false},
-      {{"tessaron", "/"}, Request::run, 0, false},
-      {{"tessaron", "/X", "/O"}, Request::run, 0, false},
-      {{"tessaron", "/O", "/X"}, Request::run, 1, false},
-      {{"tessaron", "--help"}, Request::help, 0, false},
-      {{"tessaron", "--version", "/O"}, Request::version, 0, false},
-      {{"tessaron", "/O", "--help"}, Request::run, 1, false},
-      {{"tessaron", "--HELP"}, Request::run, 0, false},
-      {{"tessaron", "--help=all"}, Request::run, 0, false},
-      {{"tessaron", "--station"}, Request::run, 0, true},
-      {{"tessaron", "--station", "/o"}, Request::run, 1, true},
-      {{"tessaron", "--station", "/X", "/O"}, Request::run, 0, true},
-      {{"tessaron", "--station", "--help"}, Request::run, 0, true},
-      {{"tessaron", "/O", "--station"}, Request::run, 1, false},
-      {{"tessaron", "--STATION"}, Request::run, 0, false},
+      {{"tessaron"}, Request::run, 0, false, {}},
+      {{"tessaron", "/O"}, Request::run, 1, false, {}},
+      {{"tessaron", "/o"}, Request::run, 1, false, {}},
+      {{"tessaron", "/Oxyz"}, Request::run, 1, false, {}},
+      {{"tessaron", "/X"}, Request::run, 0, false, {"/X"}},
+      {{"tessaron", "O"}, Request::run, 0, false, {"O"}},
+      {{"tessaron", "/"}, Request::run, 0, false, {"/"}},
+      {{"tessaron", "/X", "/O"}, Request::run, 0, false, {"/X", "/O"}},
+      {{"tessaron", "/O", "/X"}, Request::run, 1, false, {"/X"}},
+      {{"tessaron", "--help"}, Request::help, 0, false, {}},
+      {{"tessaron", "--version", "/O"}, Request::version, 0, false, {}},
+      {{"tessaron", "/O", "--help"}, Request::run, 1, false, {"--help"}},
+      {{"tessaron", "--HELP"}, Request::run, 0, false, {"--HELP"}},
+      {{"tessaron", "--help=all"}, Request::run, 0, false, {"--help=all"}},
+      {{"tessaron", "--station"}, Request::run, 0, true, {}},
+      {{"tessaron", "--station", "/o"}, Request::run, 1, true, {}},
+      {{"tessaron", "--station", "/X", "/O"}, Request::run, 0, true, {"/X", "/O"}},
+      {{"tessaron", "--station", "--help"}, Request::run, 0, true, {"--help"}},
+      {{"tessaron", "/O", "--station"}, Request::run, 1, false, {"--station"}},
+      {{"tessaron", "--STATION"}, Request::run, 0, false, {"--STATION"}},
+      {{"tessaron", "--statoin"}, Request::run, 0, false, {"--statoin"}},
+      {{"tessaron", "--init"}, Request::misuse, 0, false, {}},
   };
   for (const auto& c : cases) {
     const CommandLine line = read_command_line(static_cast<int>(c.args.size()), c.args.data());
@@ -57,6 +62,7 @@ TEST(CommandLine, OnlyTheFirstArgumentIsExaminedOrAfterStationTheSecond) {
     EXPECT_EQ(line.request, c.request) << shown;
     EXPECT_EQ(line.io_test_v205, c.io_test_v205) << shown;
     EXPECT_EQ(line.headless, c.headless) << shown;
+    EXPECT_EQ(line.ignored, c.ignored) << shown;
   }
 }
 
@@ -127,6 +133,17 @@ TEST_F(StartUp, WithoutAStationIdentityItRingsAndEnds) {
   outcome = run();
   EXPECT_EQ(outcome.exit_code, 255);
   EXPECT_EQ(outcome.err, no_identity + "tessaron: " + drive_c.path() + "/ws.id: not a regular file\n");
+}
+
+// A mistyped --station starts a station with a screen, as any other
+// argument would: the warning says why.
+TEST_F(StartUp, AnArgumentThatIsNoOptionIsNamedAndChangesNothing) {
+  const Outcome outcome = run("--statoin extra");
+  EXPECT_EQ(outcome.exit_code, 255);
+  EXPECT_EQ(outcome.out, "\a");
+  EXPECT_EQ(outcome.err, "tessaron: ignored, not an option here: --statoin\n"
+                         "tessaron: ignored, not an option here: extra\n" +
+                             no_identity + "tessaron: " + drive_c.path() + "/ws.id: No such file or directory\n");
 }
 
 TEST_F(StartUp, ATitlePictureWhereStationsStartIsSkippedSilentlyOnTheTerminal) {
