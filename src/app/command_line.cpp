@@ -83,7 +83,7 @@ std::string usage_text() {
          "                 10 s, its progress (time and the last second's rate) to standard\n"
          "                 error, and ends on Stop Loads (exit code 255), on a fatal error,\n"
          "                 or on SIGTERM or SIGINT, giving back what it holds in the common\n"
-         "                 path\n"
+         "                 path; its last line says why it ended\n"
          "  --init DIR     makes DIR a common path: the parameter file qxlparms.cfg, README.TXT,\n"
          "                 about.txt, the title picture QX_TS210.PCX and a copy of this program,\n"
          "                 which stations start there; writes nothing when any of them is there\n"
