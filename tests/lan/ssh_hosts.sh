@@ -35,18 +35,7 @@ ssh_host() {
   mkdir -p "$(host_home "$n")" /run/sshd
   ssh-keygen -q -t ed25519 -N '' -f "$dir/host_key"
   cp "$work/admin/key.pub" "$dir/authorized_keys"
-  cat >"$dir/sshd_config" <<CONFIG
-ListenAddress $(host_address "$n")
-HostKey $dir/host_key
-PidFile none
-AuthorizedKeysFile $dir/authorized_keys
-PubkeyAuthentication yes
-PasswordAuthentication no
-KbdInteractiveAuthentication no
-PermitRootLogin prohibit-password
-StrictModes no
-UsePAM no
-CONFIG
+  write_sshd_config "$(host_address "$n")" "$dir"
   cat >>"$work/admin/ssh_config" <<CONFIG
 Host $name
   HostName $(host_address "$n")
