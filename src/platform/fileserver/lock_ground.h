@@ -18,9 +18,8 @@ namespace fileserver {
 dos::Status own_file_fault(std::string_view dos_directory);
 
 // Empty when the server dates a stamp, or when no file can be made in the
-// directory (own_file_fault tells that); otherwise what
-// is wrong, in a few words. Tries it on a file of this process's own, made
-// and removed.
+// directory (own_file_fault tells that); otherwise what is wrong, in a few
+// words. Tries it on a file of this process's own, made and removed.
 std::string lock_fault(std::string_view dos_directory);
 
 }  // namespace fileserver
