@@ -41,6 +41,10 @@ void read_check(CommandLine& line, int argc, const char* const* argv) {
   if (!fits) line.request = Request::misuse;
 }
 
+bool is_v205_option(std::string_view option) {
+  return option.size() >= 2 && option[0] == '/' && std::toupper(static_cast<unsigned char>(option[1])) == 'O';
+}
+
 }  // namespace
 
 CommandLine read_command_line(int argc, const char* const* argv) {
@@ -58,9 +62,20 @@ CommandLine read_command_line(int argc, const char* const* argv) {
   if (first == "--check") read_check(line, argc, argv);
   line.headless = first == "--station";
   const std::string_view option = !line.headless ? first : argc > 2 && argv[2] != nullptr ? argv[2] : "";
-  if (option.size() >= 2 && option[0] == '/' && std::toupper(static_cast<unsigned char>(option[1])) == 'O')
-    line.io_test_v205 = 1;
+  if (is_v205_option(option)) line.io_test_v205 = 1;
+  if (line.request == Request::run) {
+    const int examined = line.headless ? 2 : 1;
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+      const bool taken = (i == 1 && line.headless) || (i == examined && line.io_test_v205 == 1);
+      if (!taken) line.ignored.emplace_back(argv[i]);
+    }
+  }
   return line;
+}
+
+void warn_of_ignored(const CommandLine& line, std::FILE* err) {
+  for (const std::string& argument : line.ignored)
+    std::fprintf(err, "tessaron: ignored, not an option here: %s\n", argument.c_str());
 }
 
 namespace {
@@ -102,7 +117,7 @@ std::string usage_text() {
          "                 10 s, its progress (time and the last second's rate) to standard\n"
          "                 error, and ends on Stop Loads (exit code 255), on a fatal error,\n"
          "                 or on SIGTERM or SIGINT, giving back what it holds in the common\n"
-         "                 path\n"
+         "                 path; its last line says why it ended\n"
          "  --init DIR     makes DIR a common path: the parameter file qxlparms.cfg, README.TXT,\n"
          "                 about.txt, the title picture QX_TS210.PCX and a copy of this program,\n"
          "                 which stations start there; writes nothing when any of them is there\n"
@@ -122,6 +137,7 @@ std::string usage_text() {
          "                 by the others within one 300 ms poll\n"
          "  --help         this text\n"
          "  --version      the version line\n"
+         "Any other argument is ignored, and named in a warning on standard error.\n"
          "\n"
          "Settings:\n"
          "  TESSARON_DRIVE_<X>   the folder of DOS drive X: with TESSARON_DRIVE_F=/mnt/lan,\n"

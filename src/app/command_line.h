@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-// What the first argument asks for; misuse is --init or --id with the wrong arguments.
+// What the first argument asks for; misuse is --init, --id or --check with the wrong arguments.
 enum class Request { run, help, version, init, identity, check, misuse };
 
 struct CommandLine {
@@ -20,13 +20,19 @@ struct CommandLine {
   bool headless = false;              // --station: no display, wait mode for ever, the screen told on standard error
   std::vector<std::string> operands;  // the folder of --init or --check; the ID and group of --id
   int stations = 1;                   // --check's --stations N
+  std::vector<std::string> ignored;   // for a run: each argument that is no option in its place
 };
 
 // Only the first argument is examined (after --station, the second); for a
-// run the rest are ignored, and no argument is an error. --check takes at
-// most one folder (the current one by default) and --stations N, N from 1
-// to 999.
+// run the rest are ignored, and no argument is an error: a run lists in
+// `ignored` what it did not take as an option (a mistyped --station).
+// --check takes at most one folder (the current one by default) and
+// --stations N, N from 1 to 999.
 CommandLine read_command_line(int argc, const char* const* argv);
+
+// "tessaron: ignored, not an option here: ARG" for each one a run ignored,
+// on err; nothing when there is none.
+void warn_of_ignored(const CommandLine& line, std::FILE* err);
 
 // What --help prints: the arguments, the settings, where drive C is on this
 // machine and where the README is.

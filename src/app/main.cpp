@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
   switch (command.request) {
     case Request::run:
       fileserver::run_program_from_memory(argv);
+      // After the start again from memory, which would tell it twice.
+      warn_of_ignored(command, stderr);
       return run_program(command);
     case Request::init: return init_common_path(command.operands.front());
     case Request::check: return check_common_path(command.operands.front(), {.stations = command.stations});
