@@ -9,6 +9,38 @@
 
 namespace {
 
+constexpr int most_stations = 999;
+
+// --check [DIR] [--stations N | --stations=N], in any order.
+void read_check(CommandLine& line, int argc, const char* const* argv) {
+  line.request = Request::check;
+  bool fits = true;
+  for (int i = 2; i < argc && argv[i] != nullptr; ++i) {
+    std::string_view word = argv[i];
+    std::string_view count;
+    if (word == "--stations") {
+      count = i + 1 < argc && argv[i + 1] != nullptr ? argv[++i] : "";
+      fits = fits && !count.empty();
+    } else if (word.starts_with("--stations=")) {
+      count = word.substr(11);
+      fits = fits && !count.empty();
+    } else {
+      fits = fits && !word.empty() && !word.starts_with('-') && line.operands.empty();
+      line.operands.emplace_back(word);
+      continue;
+    }
+    int stations = 0;
+    for (const char digit : count) {
+      fits = fits && std::isdigit(static_cast<unsigned char>(digit)) != 0;
+      if (stations <= most_stations) stations = stations * 10 + (digit - '0');
+    }
+    fits = fits && stations >= 1 && stations <= most_stations;
+    line.stations = stations;
+  }
+  if (line.operands.empty()) line.operands.emplace_back(".");
+  if (!fits) line.request = Request::misuse;
+}
+
 bool is_v205_option(std::string_view option) {
   return option.size() >= 2 && option[0] == '/' && std::toupper(static_cast<unsigned char>(option[1])) == 'O';
 }
@@ -27,6 +59,7 @@ CommandLine read_command_line(int argc, const char* const* argv) {
     const bool fits = !line.operands.empty() && line.operands.size() <= most && !line.operands.front().empty();
     line.request = !fits ? Request::misuse : first == "--init" ? Request::init : Request::identity;
   }
+  if (first == "--check") read_check(line, argc, argv);
   line.headless = first == "--station";
   const std::string_view option = !line.headless ? first : argc > 2 && argv[2] != nullptr ? argv[2] : "";
   if (is_v205_option(option)) line.io_test_v205 = 1;
@@ -65,6 +98,7 @@ constexpr const char* usage_lines =
     "       tessaron --station [/O]\n"
     "       tessaron --init DIR\n"
     "       tessaron --id ID [GROUP]\n"
+    "       tessaron --check [DIR] [--stations N]\n"
     "       tessaron --help | --version\n";
 
 }  // namespace
@@ -90,6 +124,17 @@ std::string usage_text() {
          "  --id ID [GROUP]\n"
          "                 writes this station's identity into drive C's ws.id: a station ID of\n"
          "                 3 characters and a group ID of up to 7, such as --id 001 MAINGRP\n"
+         "  --check [DIR] [--stations N]\n"
+         "                 tells whether DIR (the current folder by default) can be the common\n"
+         "                 path: it tries what the stations need of its file server (exclusive\n"
+         "                 create, rename over an open file, append, removal of an open file,\n"
+         "                 that a stamp moves a file's time, the resolution of the server's\n"
+         "                 times, a stamp's round trip) on hidden files of its own, which it\n"
+         "                 removes, and prints a line for each and \"fit\" or \"not fit: ...\"\n"
+         "                 (exit code 0 or 1). Started at once on N stations for the same DIR,\n"
+         "                 the checks wait up to 30 s for each other, then race: one winner of\n"
+         "                 each exclusive create, renames seen whole, creates and removals seen\n"
+         "                 by the others within one 300 ms poll\n"
          "  --help         this text\n"
          "  --version      the version line\n"
          "Any other argument is ignored, and named in a warning on standard error.\n"

@@ -2,28 +2,32 @@
 // The command line: the one option of the benchmark, /O as the first
 // argument; a station without a screen, --station [/O]; what a user of a
 // Linux program asks first, --help and --version, answered before anything
-// else is read; and the two commands that set up a LAN, --init DIR and
-// --id ID [GROUP].
+// else is read; the two commands that set up a LAN, --init DIR and
+// --id ID [GROUP]; and --check [DIR] [--stations N], which tells whether a
+// directory can carry a LAN as its common path.
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-// What the first argument asks for; misuse is --init or --id with the wrong arguments.
-enum class Request { run, help, version, init, identity, misuse };
+// What the first argument asks for; misuse is --init, --id or --check with the wrong arguments.
+enum class Request { run, help, version, init, identity, check, misuse };
 
 struct CommandLine {
   Request request = Request::run;
   int16_t io_test_v205 = 0;           // 1 for "/" and an "O" of either case: the version 2.05 I/O test
   bool headless = false;              // --station: no display, wait mode for ever, the screen told on standard error
-  std::vector<std::string> operands;  // the folder of --init; the ID and group of --id
+  std::vector<std::string> operands;  // the folder of --init or --check; the ID and group of --id
+  int stations = 1;                   // --check's --stations N
   std::vector<std::string> ignored;   // for a run: each argument that is no option in its place
 };
 
 // Only the first argument is examined (after --station, the second); for a
 // run the rest are ignored, and no argument is an error: a run lists in
 // `ignored` what it did not take as an option (a mistyped --station).
+// --check takes at most one folder (the current one by default) and
+// --stations N, N from 1 to 999.
 CommandLine read_command_line(int argc, const char* const* argv);
 
 // "tessaron: ignored, not an option here: ARG" for each one a run ignored,

@@ -1,3 +1,4 @@
+#include "app/check_command.h"
 #include "app/command_line.h"
 #include "app/id_command.h"
 #include "app/init_command.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
       warn_of_ignored(command, stderr);
       return run_program(command);
     case Request::init: return init_common_path(command.operands.front());
+    case Request::check: return check_common_path(command.operands.front(), {.stations = command.stations});
     case Request::identity:
       return write_station_identity(command.operands.front(), command.operands.size() > 1 ? command.operands[1] : "");
     default: return answer_request(command.request, stdout);

@@ -49,7 +49,9 @@ bool is_rewritten_file(std::string_view name) {
 }  // namespace
 
 bool is_own_hidden_file(std::string_view name) {
-  if (name.starts_with(fileserver::clock_file_prefix) || name.starts_with(fileserver::breaking_lock_prefix)) return true;
+  if (name.starts_with(fileserver::clock_file_prefix) || name.starts_with(fileserver::breaking_lock_prefix) ||
+      name.starts_with(check_file_prefix))
+    return true;
   // A coordinator killed outright leaves its start file; a live one's lasts a test's start.
   if (is_station_note(name, start_file_prefix)) return true;
   const std::string_view replaced = replaced_by_temporary(name);

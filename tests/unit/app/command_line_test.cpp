@@ -34,4 +34,39 @@ TEST(CommandLine, InitAndIdTakeTheirOperandsAndNoMore) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("tessaron --id ID [GROUP]\n"), std::string::npos);
 }
 
+TEST(CommandLine, CheckTakesOneFolderAndAStationCount) {
+  const struct {
+    std::vector<const char*> args;
+    Request request;
+    std::string folder;
+    int stations;
+  } cases[] = {
+      {{"tessaron", "--check"}, Request::check, ".", 1},
+      {{"tessaron", "--check", "/mnt/lan"}, Request::check, "/mnt/lan", 1},
+      {{"tessaron", "--check", "/mnt/lan", "--stations", "40"}, Request::check, "/mnt/lan", 40},
+      {{"tessaron", "--check", "--stations=3", "/mnt/lan"}, Request::check, "/mnt/lan", 3},
+      {{"tessaron", "--check", "--stations", "999"}, Request::check, ".", 999},
+      {{"tessaron", "--check", "a", "b"}, Request::misuse, "", 0},
+      {{"tessaron", "--check", ""}, Request::misuse, "", 0},
+      {{"tessaron", "--check", "--stations"}, Request::misuse, "", 0},
+      {{"tessaron", "--check", "--stations", "0"}, Request::misuse, "", 0},
+      {{"tessaron", "--check", "--stations", "1000"}, Request::misuse, "", 0},
+      {{"tessaron", "--check", "--stations", "99999999999999999999"}, Request::misuse, "", 0},
+      {{"tessaron", "--check", "--stations", "3x"}, Request::misuse, "", 0},
+      {{"tessaron", "--check", "--stations="}, Request::misuse, "", 0},
+      {{"tessaron", "--check", "--wait", "3"}, Request::misuse, "", 0},
+      {{"tessaron", "/O", "--check"}, Request::run, "", 0},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = read_command_line(static_cast<int>(c.args.size()), c.args.data());
+    EXPECT_EQ(line.request, c.request) << c.args.back();
+    if (c.request != Request::check) continue;
+    EXPECT_EQ(line.operands, std::vector<std::string>{c.folder}) << c.args.back();
+    EXPECT_EQ(line.stations, c.stations) << c.args.back();
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(answer_request(Request::misuse, stdout), 2);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("tessaron --check [DIR] [--stations N]\n"), std::string::npos);
+}
+
 }  // namespace
