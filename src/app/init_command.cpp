@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr const char* program_copy_name = "tessaron";
-
 // One file of the new common path, read in full before anything is written.
 struct Copy {
   std::string name;
@@ -207,7 +205,8 @@ int make_common_path(const std::string& directory, const CommonPathSources& sour
     return 1;
   }
   for (const char* name : program_file_names) copies.push_back({name, {}, masked(0666)});
-  copies.push_back({program_copy_name, {}, masked(0777)});
+  // Read by the NIC load and never run: no execute bit invites anyone to start it.
+  copies.push_back({program_copy_name, {}, masked(0666)});
   for (std::size_t i = 1; i < copies.size(); ++i) {
     const std::string source = i + 1 == copies.size() ? sources.program : sources.files_folder + "/" + copies[i].name;
     if (const std::optional<std::string> failed = read_whole(source, copies[i].bytes)) {
@@ -251,7 +250,9 @@ int make_common_path(const std::string& directory, const CommonPathSources& sour
   }
   std::printf(
       "tessaron: %s is a common path now, with qxlparms.cfg, README.TXT, about.txt, QX_TS210.PCX and tessaron.\n"
-      "Give each station its identity (tessaron --id ID GROUP), then start it there: cd %s && ./tessaron\n",
+      "Give each station its identity (tessaron --id ID GROUP), then start the installed program there: "
+      "cd %s && tessaron\n"
+      "The copy tessaron is what the NIC test reads; no station runs it.\n",
       shown.c_str(), shown.c_str());
   return 0;
 }

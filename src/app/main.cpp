@@ -3,15 +3,12 @@
 #include "app/init_command.h"
 #include "app/startup.h"
 #include "platform/dos/standard_streams.h"
-#include "platform/fileserver/program_image.h"
 
 int main(int argc, char** argv) {
   dos::keep_standard_streams_open();
   const CommandLine command = read_command_line(argc, argv);
   switch (command.request) {
-    case Request::run:
-      fileserver::run_program_from_memory(argv);
-      return run_program(command);
+    case Request::run: return run_program(command);
     case Request::init: return init_common_path(command.operands.front());
     case Request::identity:
       return write_station_identity(command.operands.front(), command.operands.size() > 1 ? command.operands[1] : "");

@@ -72,7 +72,9 @@ TEST_F(NewCommonPathFolder, AFolderNotThereIsMadeWithEveryFileWhole) {
   ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "");
   EXPECT_NE(outcome.out.find(lan.file("servers/lan") + " is a common path now"), std::string::npos) << outcome.out;
-  EXPECT_NE(outcome.out.find("./tessaron"), std::string::npos);
+  // The installed program, never the copy that other accounts can reach.
+  EXPECT_NE(outcome.out.find("cd " + lan.file("servers/lan") + " && tessaron\n"), std::string::npos) << outcome.out;
+  EXPECT_EQ(outcome.out.find("./tessaron"), std::string::npos) << outcome.out;
 
   std::vector<std::string> entries;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) entries.push_back(entry.path().filename());
@@ -84,7 +86,7 @@ TEST_F(NewCommonPathFolder, AFolderNotThereIsMadeWithEveryFileWhole) {
   EXPECT_EQ(lan.read("servers/lan/qxlparms.cfg"), new_parameter_file());
   struct stat program {};
   ASSERT_EQ(::stat(lan.file("servers/lan/tessaron").c_str(), &program), 0);
-  EXPECT_NE(program.st_mode & S_IXUSR, 0u) << "stations start the copy";
+  EXPECT_EQ(program.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH), 0u) << "the copy is read, never run";
 }
 
 // Any one of the names, in any letter case, as a file, a folder or a link:
