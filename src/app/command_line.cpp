@@ -7,6 +7,14 @@
 #include "platform/dos/drives.h"
 #include "station/version.h"
 
+namespace {
+
+bool is_v205_option(std::string_view option) {
+  return option.size() >= 2 && option[0] == '/' && std::toupper(static_cast<unsigned char>(option[1])) == 'O';
+}
+
+}  // namespace
+
 CommandLine read_command_line(int argc, const char* const* argv) {
   CommandLine line;
   if (argc < 2 || argv[1] == nullptr) return line;
@@ -21,9 +29,20 @@ CommandLine read_command_line(int argc, const char* const* argv) {
   }
   line.headless = first == "--station";
   const std::string_view option = !line.headless ? first : argc > 2 && argv[2] != nullptr ? argv[2] : "";
-  if (option.size() >= 2 && option[0] == '/' && std::toupper(static_cast<unsigned char>(option[1])) == 'O')
-    line.io_test_v205 = 1;
+  if (is_v205_option(option)) line.io_test_v205 = 1;
+  if (line.request == Request::run) {
+    const int examined = line.headless ? 2 : 1;
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+      const bool taken = (i == 1 && line.headless) || (i == examined && line.io_test_v205 == 1);
+      if (!taken) line.ignored.emplace_back(argv[i]);
+    }
+  }
   return line;
+}
+
+void warn_of_ignored(const CommandLine& line, std::FILE* err) {
+  for (const std::string& argument : line.ignored)
+    std::fprintf(err, "tessaron: ignored, not an option here: %s\n", argument.c_str());
 }
 
 namespace {
@@ -64,7 +83,7 @@ std::string usage_text() {
          "                 10 s, its progress (time and the last second's rate) to standard\n"
          "                 error, and ends on Stop Loads (exit code 255), on a fatal error,\n"
          "                 or on SIGTERM or SIGINT, giving back what it holds in the common\n"
-         "                 path\n"
+         "                 path; its last line says why it ended\n"
          "  --init DIR     makes DIR a common path: the parameter file qxlparms.cfg, README.TXT,\n"
          "                 about.txt, the title picture QX_TS210.PCX and a copy of this program,\n"
          "                 which the NIC test reads and no station runs; writes nothing when\n"
@@ -74,6 +93,7 @@ std::string usage_text() {
          "                 3 characters and a group ID of up to 7, such as --id 001 MAINGRP\n"
          "  --help         this text\n"
          "  --version      the version line\n"
+         "Any other argument is ignored, and named in a warning on standard error.\n"
          "\n"
          "Settings:\n"
          "  TESSARON_DRIVE_<X>   the folder of DOS drive X: with TESSARON_DRIVE_F=/mnt/lan,\n"

@@ -8,7 +8,9 @@ int main(int argc, char** argv) {
   dos::keep_standard_streams_open();
   const CommandLine command = read_command_line(argc, argv);
   switch (command.request) {
-    case Request::run: return run_program(command);
+    case Request::run:
+      warn_of_ignored(command, stderr);
+      return run_program(command);
     case Request::init: return init_common_path(command.operands.front());
     case Request::identity:
       return write_station_identity(command.operands.front(), command.operands.size() > 1 ? command.operands[1] : "");

@@ -9,6 +9,7 @@
 #include "app/screen_build.h"
 #include "coord/late_start.h"
 #include "platform/dos/ending_signals.h"
+#include "platform/dos/host_label.h"
 #include "platform/fileserver/file_server.h"
 #include "platform/fileserver/held_files.h"
 #include "platform/fileserver/lock_ground.h"
@@ -60,6 +61,11 @@ int run_program(const CommandLine& command) {
   build_group_sem_name(station_identity);
   if (std::string why; read_parameter_file(why) == -1)
     end_before_screen("Parameter file opening failed\n" + why + "\n");
+  // A station that cannot keep its own files in the common path would wait
+  // and fail its first test: it says why before it clears anything there.
+  if (const dos::Status fault = fileserver::own_file_fault(common_path_join("")); !fault)
+    end_before_screen("Common path " + common_path_named() + ": the account " + dos::account_name() +
+                      " cannot make its files there: " + fault.message() + "\n");
   // A common path whose server cannot keep a lock alive is refused before
   // this station clears anything there.
   if (const std::string fault = fileserver::lock_fault(common_path_join("")); !fault.empty())

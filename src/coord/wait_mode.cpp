@@ -43,7 +43,7 @@ void sit_out_selection(int16_t code, int32_t length) {
 }
 
 void run_selection(int16_t code, int32_t length, int16_t& last_result) {
-  if (code == test_stop) emergency_exit();
+  if (code == test_stop) emergency_exit("Stop Loads (notest.sem in the common path)");
   DOS_ASSERT(code == test_nic || code == test_io || code == test_cpu);
   if (code == test_io) {
     make_io_test_file();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/fileserver/held_files.h"
 #include "screen/messages.h"
@@ -13,8 +14,8 @@
 
 int16_t out_of_memory_guard = 0;
 
-void emergency_exit() {
-  write_station_log("Ends with exit code 255");
+void emergency_exit(std::string_view why) {
+  write_station_log("Ends with exit code 255: " + std::string(why));
   destroy_screen();
   fileserver::release_held_files();
   if (clear_on_exit == 1) clear_semaphores();
@@ -30,7 +31,7 @@ void handle_out_of_memory() {
   if (out_of_memory_guard == 1) {
     std::fputs("\rERROR! Unable to allocate sufficient memory!\n", stderr);
     wait_ms(1000);
-    emergency_exit();
+    emergency_exit("out of memory");
   }
   out_of_memory_guard = 1;
   show_fatal_message("Insufficient memory. Unable to continue");

@@ -8,7 +8,9 @@
 // 1 once the program ran out of memory: a second time it ends without a window.
 extern int16_t out_of_memory_guard;
 
-[[noreturn]] void emergency_exit();
+// Why it ends, for the last line of a station without a screen, such as
+// "Stop Loads (notest.sem in the common path)".
+[[noreturn]] void emergency_exit(std::string_view why);
 [[noreturn]] void handle_out_of_memory();
 
 // Ends the program before its screen exists: the text on standard error

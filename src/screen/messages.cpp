@@ -1,6 +1,7 @@
 #include "screen/messages.h"
 
 #include <cstdio>
+#include <string>
 
 #include "platform/ui/button.h"
 #include "screen/colour_tables.h"
@@ -68,7 +69,8 @@ bool show_error_window(std::string_view title, std::string_view text, int16_t wa
 
 [[noreturn]] void end_with_error(std::string_view text, int16_t wait) {
   show_error_window("Fatal Error Message", text, wait);
-  emergency_exit();
+  const std::size_t first = text.find_first_not_of("\r\n ");
+  emergency_exit("fatal error: " + std::string(first == std::string_view::npos ? "" : text.substr(first)));
 }
 
 }  // namespace

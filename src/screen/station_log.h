@@ -18,6 +18,11 @@ void stop_station_log();
 // is off.
 void write_station_log(std::string_view text);
 
+// Tells "Ends on SIGTERM" (or the signal that came) as a line; called by
+// the signal that ends the program, which it is installed for while the
+// log is on, so async-signal-safe.
+void tell_ending_signal(int signal_number) noexcept;
+
 // Tells a status field's text as `name "text"` when the log is on and it
 // differs from what the log last told of that field.
 void tell_field(std::string_view name, std::string_view text);

@@ -60,6 +60,9 @@ use_station C03
 killed_pid=$(station_pid)
 kill -TERM "$killed_pid"
 expect_exit 143
+# Its last line says why it ended, in the time stamp's form the others have.
+station_log | tail -n 1 | grep -qE "^$(date +%Y-%m-%d) [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} C03 Ends on SIGTERM$" ||
+  fail "station C03's last line: $(station_log | tail -n 1)"
 [ ! -e "$common/iotC03.x\$x" ] || fail "the station ended by SIGTERM left its test file"
 [ ! -e "$common/.tessaron-present.C03" ] || fail "the station ended by SIGTERM left its presence file"
 if compgen -G "$common/.tessaron-clock.*.$killed_pid" >/dev/null; then fail "SIGTERM left the station's clock file"; fi
@@ -83,7 +86,7 @@ expect_at "$state_column" 19 "Idle"
 for id in B07 a01 010; do
   use_station "$id"
   expect_exit 255
-  station_log | tail -n 1 | grep -q " $id Ends with exit code 255$" || fail "station $id's last line: $(station_log | tail -n 1)"
+  station_log | tail -n 1 | grep -q " $id Ends with exit code 255: Stop Loads (notest.sem in the common path)$" || fail "station $id's last line: $(station_log | tail -n 1)"
 done
 use_station "$coordinator"
 keys M-f q

@@ -172,6 +172,24 @@ on_server() {
 # port_open n port: whether server host n answers on the TCP port.
 port_open() { on_server "$1" bash -c "exec 3<>/dev/tcp/$(server_address "$1")/$2" 2>/dev/null; }
 
+# write_sshd_config address dir: dir/sshd_config for an sshd on that
+# address only, root by the key in dir/authorized_keys only, with the host
+# key dir/host_key.
+write_sshd_config() {
+  cat >"$2/sshd_config" <<CONFIG
+ListenAddress $1
+HostKey $2/host_key
+PidFile none
+AuthorizedKeysFile $2/authorized_keys
+PubkeyAuthentication yes
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+PermitRootLogin prohibit-password
+StrictModes no
+UsePAM no
+CONFIG
+}
+
 # await seconds command...: polls the command (ten times a second) until it
 # succeeds; false once the seconds have passed.
 await() {

@@ -14,6 +14,7 @@ constexpr std::array ending_signals{SIGTERM, SIGHUP, SIGINT, SIGABRT, SIGQUIT, S
 std::array<std::atomic<SignalSafeAction>, 4> restore_actions{};
 std::atomic<SignalSafeAction> release_action{nullptr};
 std::atomic<SignalSafeAction> break_action{nullptr};
+std::atomic<EndingNote> ending_note{nullptr};
 static_assert(std::atomic<SignalSafeAction>::is_always_lock_free, "a signal handler reads the actions");
 
 // What each signal did before, so that the end takes that course (the
@@ -30,6 +31,7 @@ void on_ending_signal(int signal_number) {
       return;
     }
   }
+  if (const EndingNote note = ending_note.load()) note(signal_number);
   for (auto& action : restore_actions) {
     if (const SignalSafeAction restore = action.load()) restore();
   }
@@ -77,5 +79,7 @@ void remove_restore_action(SignalSafeAction action) {
 void set_release_action(SignalSafeAction action) { release_action.store(action); }
 
 void set_break_action(SignalSafeAction action) { break_action.store(action); }
+
+void set_ending_note(EndingNote note) { ending_note.store(note); }
 
 }  // namespace dos

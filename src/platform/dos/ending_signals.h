@@ -22,6 +22,11 @@ void remove_restore_action(SignalSafeAction action);
 // shared directory. nullptr for nothing to give back.
 void set_release_action(SignalSafeAction action);
 
+// Runs first when a signal ends the program (never for the break key),
+// given the signal: tells which one ended it. nullptr for nothing.
+using EndingNote = void (*)(int signal_number) noexcept;
+void set_ending_note(EndingNote note);
+
 // While set, SIGINT runs this action and the program goes on: the break key.
 // nullptr lets SIGINT end the program again.
 void set_break_action(SignalSafeAction action);

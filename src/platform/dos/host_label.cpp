@@ -1,5 +1,6 @@
 #include "platform/dos/host_label.h"
 
+#include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <vector>
 
 namespace dos {
 
@@ -25,6 +27,16 @@ std::string host_label() {
 }
 
 std::string process_label() { return host_label() + " " + std::to_string(::getpid()); }
+
+std::string account_name() {
+  const uid_t uid = ::geteuid();
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return found->pw_name;
+  return "uid " + std::to_string(uid);
+}
 
 bool may_be_running(std::string_view label) {
   const std::size_t blank = label.rfind(' ');

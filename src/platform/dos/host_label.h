@@ -14,6 +14,10 @@ std::string host_label();
 // forked process is another station.
 std::string process_label();
 
+// The account this process runs as, by its name, or "uid N" where the
+// host's user list has none: for a message about what it may not do.
+std::string account_name();
+
 // Whether the process of such a label may still run: false only for one of
 // this host that has ended (a station restarted after its own crash meets
 // what it left).

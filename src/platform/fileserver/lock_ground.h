@@ -7,12 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/status.h"
+
 namespace fileserver {
 
+// Whether this process can keep files of its own in the directory: it
+// makes, writes, closes and removes one, named like its clock file (which
+// a clean-up sweeps where a station killed meanwhile left it). Ok, or the
+// call that failed with its errno and host path.
+dos::Status own_file_fault(std::string_view dos_directory);
+
 // Empty when the server dates a stamp, or when no file can be made in the
-// directory (what else looks at the directory tells that); otherwise what
-// is wrong, in a few words. Tries it on a file of this process's own, made
-// and removed.
+// directory (own_file_fault tells that); otherwise what is wrong, in a few
+// words. Tries it on a file of this process's own, made and removed.
 std::string lock_fault(std::string_view dos_directory);
 
 }  // namespace fileserver

@@ -19,17 +19,8 @@ start_file_servers() {
   ssh-keygen -q -t ed25519 -N '' -f "$work/client_key"
   cp "$work/client_key.pub" "$dir/authorized_keys"
   mkdir -p /run/sshd
-  cat >"$dir/sshd_config" <<CONFIG
-ListenAddress $server_address
-HostKey $dir/host_key
-PidFile none
-AuthorizedKeysFile $dir/authorized_keys
-PubkeyAuthentication yes
-PasswordAuthentication no
-KbdInteractiveAuthentication no
-PermitRootLogin prohibit-password
-StrictModes no
-UsePAM no
+  write_sshd_config "$server_address" "$dir"
+  cat >>"$dir/sshd_config" <<CONFIG
 MaxStartups 300
 MaxSessions 300
 Subsystem sftp internal-sftp

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "app/command_line.h"
 #include "screen/exit_paths.h"
+#include "support/other_user.h"
 #include "support/parameter_text.h"
 #include "support/temp_dir.h"
 #include "support/undated_fs.h"
@@ -21,33 +23,38 @@ namespace {
 using testing_support::TempDir;
 using testing_support::UndatedDirectory;
 
+// What a run does not take as an option is ignored, and named in a warning.
 TEST(CommandLine, OnlyTheFirstArgumentIsExaminedOrAfterStationTheSecond) {
+  using Names = std::vector<std::string>;
   const struct {
     std::vector<const char*> args;
     Request request;
     int16_t io_test_v205;
     bool headless;
+    Names ignored;
   } cases[] = {
-      {{"tessaron"}, Request::run, 0, false},
-      {{"tessaron", "/O"}, Request::run, 1, false},
-      {{"tessaron", "/o"}, Request::run, 1, false},
-      {{"tessaron", "/Oxyz"}, Request::run, 1, false},
-      {{"tessaron", "/X"}, Request::run, 0, false},
-      {{"tessaron", "O"}, Request::run, 0, false},
-      {{"tessaron", "/"}, Request::run, 0, false},
-      {{"tessaron", "/X", "/O"}, Request::run, 0, false},
-      {{"tessaron", "/O", "/X"}, Request::run, 1, false},
-      {{"tessaron", "--help"}, Request::help, 0, false},
-      {{"tessaron", "--version", "/O"}, Request::version, 0, false},
-      {{"tessaron", "/O", "--help"}, Request::run, 1, false},
-      {{"tessaron", "--HELP"}, Request::run, 0, false},
-      {{"tessaron", "--help=all"}, Request::run, 0, false},
-      {{"tessaron", "--station"}, Request::run, 0, true},
-      {{"tessaron", "--station", "/o"}, Request::run, 1, true},
-      {{"tessaron", "--station", "/X", "/O"}, Request::run, 0, true},
-      {{"tessaron", "--station", "--help"}, Request::run, 0, true},
-      {{"tessaron", "/O", "--station"}, Request::run, 1, false},
-      {{"tessaron", "--STATION"}, Request::run, 0, false},
+      {{"tessaron"}, Request::run, 0, false, {}},
+      {{"tessaron", "/O"}, Request::run, 1, false, {}},
+      {{"tessaron", "/o"}, Request::run, 1, false, {}},
+      {{"tessaron", "/Oxyz"}, Request::run, 1, false, {}},
+      {{"tessaron", "/X"}, Request::run, 0, false, {"/X"}},
+      {{"tessaron", "O"}, Request::run, 0, false, {"O"}},
+      {{"tessaron", "/"}, Request::run, 0, false, {"/"}},
+      {{"tessaron", "/X", "/O"}, Request::run, 0, false, {"/X", "/O"}},
+      {{"tessaron", "/O", "/X"}, Request::run, 1, false, {"/X"}},
+      {{"tessaron", "--help"}, Request::help, 0, false, {}},
+      {{"tessaron", "--version", "/O"}, Request::version, 0, false, {}},
+      {{"tessaron", "/O", "--help"}, Request::run, 1, false, {"--help"}},
+      {{"tessaron", "--HELP"}, Request::run, 0, false, {"--HELP"}},
+      {{"tessaron", "--help=all"}, Request::run, 0, false, {"--help=all"}},
+      {{"tessaron", "--station"}, Request::run, 0, true, {}},
+      {{"tessaron", "--station", "/o"}, Request::run, 1, true, {}},
+      {{"tessaron", "--station", "/X", "/O"}, Request::run, 0, true, {"/X", "/O"}},
+      {{"tessaron", "--station", "--help"}, Request::run, 0, true, {"--help"}},
+      {{"tessaron", "/O", "--station"}, Request::run, 1, false, {"--station"}},
+      {{"tessaron", "--STATION"}, Request::run, 0, false, {"--STATION"}},
+      {{"tessaron", "--statoin"}, Request::run, 0, false, {"--statoin"}},
+      {{"tessaron", "--init"}, Request::misuse, 0, false, {}},
   };
   for (const auto& c : cases) {
     const CommandLine line = read_command_line(static_cast<int>(c.args.size()), c.args.data());
@@ -55,6 +62,7 @@ TEST(CommandLine, OnlyTheFirstArgumentIsExaminedOrAfterStationTheSecond) {
     EXPECT_EQ(line.request, c.request) << shown;
     EXPECT_EQ(line.io_test_v205, c.io_test_v205) << shown;
     EXPECT_EQ(line.headless, c.headless) << shown;
+    EXPECT_EQ(line.ignored, c.ignored) << shown;
   }
 }
 
@@ -75,13 +83,14 @@ class StartUp : public ::testing::Test {
   Outcome run(const std::string& arguments = "", const std::string& out = "", const std::string& where = "") const {
     const char* binary = std::getenv("TESSARON_BINARY");
     if (binary == nullptr) return {-1, "", "TESSARON_BINARY is not set"};
-    const std::string command = "cd '" + (where.empty() ? start.path() : where) + "' && env -u DISPLAY -u WAYLAND_DISPLAY TESSARON_DRIVE_C='" +
+    const std::string command = "cd '" + (where.empty() ? start.path() : where) + "' && " + as_account + "env -u DISPLAY -u WAYLAND_DISPLAY TESSARON_DRIVE_C='" +
                                 drive_c.path() + "' '" + binary + "' " + arguments + " </dev/null >'" +
                                 (out.empty() ? logs.file("out") : out) + "' 2>'" + logs.file("err") + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out.empty() ? logs.read("out") : "", logs.read("err")};
   }
   TempDir start, drive_c, logs;
+  std::string as_account;  // "runuser -u nobody -- " to start it as that account
 };
 
 // Answered before anything else is read: no station identity is needed,
@@ -124,6 +133,17 @@ TEST_F(StartUp, WithoutAStationIdentityItRingsAndEnds) {
   outcome = run();
   EXPECT_EQ(outcome.exit_code, 255);
   EXPECT_EQ(outcome.err, no_identity + "tessaron: " + drive_c.path() + "/ws.id: not a regular file\n");
+}
+
+// A mistyped --station starts a station with a screen, as any other
+// argument would: the warning says why.
+TEST_F(StartUp, AnArgumentThatIsNoOptionIsNamedAndChangesNothing) {
+  const Outcome outcome = run("--statoin extra");
+  EXPECT_EQ(outcome.exit_code, 255);
+  EXPECT_EQ(outcome.out, "\a");
+  EXPECT_EQ(outcome.err, "tessaron: ignored, not an option here: --statoin\n"
+                         "tessaron: ignored, not an option here: extra\n" +
+                             no_identity + "tessaron: " + drive_c.path() + "/ws.id: No such file or directory\n");
 }
 
 TEST_F(StartUp, ATitlePictureWhereStationsStartIsSkippedSilentlyOnTheTerminal) {
@@ -177,6 +197,28 @@ TEST_F(StartUp, WithoutATerminalItEndsBeforeTouchingTheCommonPath) {
   EXPECT_EQ(outcome.exit_code, 255);
   EXPECT_EQ(outcome.err, "Unable to open a display: run Tessaron in a terminal\n");
   for (const std::string& name : coordination) EXPECT_TRUE(start.has(name)) << name;
+}
+
+// Started as an account that may read the common path but not write
+// there (--init was run as root), a station would wait and fail its first
+// test: it says so at once, naming the place, the account and the reason,
+// and clears nothing.
+TEST_F(StartUp, AnAccountThatCannotMakeFilesInTheCommonPathIsToldBeforeAnythingIsCleared) {
+  if (!testing_support::can_act_as_nobody()) GTEST_SKIP() << "not root: cannot start it as another account";
+  drive_c.write("ws.id", "001 MAINGRP\r\n");
+  start.write("qxlparms.cfg", parameter_text());
+  start.write("NTTEST.SEM", "");
+  for (const std::string& folder : {start.path(), drive_c.path()})
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  as_account = "timeout 30 runuser -u nobody -- ";  // without the check it would wait for ever
+  const Outcome outcome = run("--station");
+  EXPECT_EQ(outcome.exit_code, 255);
+  const std::string told = "Common path " + start.path() + ": the account nobody cannot make its files there: " +
+                           start.path() + "/.tessaron-clock.";
+  EXPECT_EQ(outcome.err.substr(0, told.size()), told) << outcome.err;
+  EXPECT_TRUE(outcome.err.ends_with(".check: Permission denied\n")) << outcome.err;
+  EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << "one message";
+  EXPECT_EQ(start.entries(), (std::vector<std::string>{"NTTEST.SEM", "qxlparms.cfg"}));
 }
 
 // A common path whose server leaves a stamped file's time where it was

@@ -258,7 +258,7 @@ TEST_F(WaitMode, WithoutAScreenTheStationTellsEachStepAndEndsOnlyOnStop) {
                   ".* 001 4096 Byte Transfers: Reads = 400 \\| Seconds = 1 \\| Sec/Reads = 0.00250 \\| "
                   "Throughput = 13107200 bits/sec\n"
                   ".* 001 state \"Done\"\n" +
-                  polling + cycle + ".* 001 Ends with exit code 255\n$");
+                  polling + cycle + ".* 001 Ends with exit code 255: Stop Loads \\(notest.sem in the common path\\)\n$");
 }
 
 TEST_F(WaitMode, BlankerShowsAfterTheIntervalMovesEveryEleventhPollAndWakes) {

@@ -2,10 +2,14 @@
 // one line at a time, and answers the messages that wait for Ok itself.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/dos/ending_signals.h"
 #include "screen/messages.h"
 #include "screen/progress_line.h"
 #include "screen/screen.h"
@@ -130,7 +134,42 @@ TEST_F(HeadlessScreen, AFatalErrorIsAnsweredAndEndsTheStationWith255) {
   testing::internal::GetCapturedStderr();
   EXPECT_EXIT(show_fatal_message("\nOpen of test capture file yxzvq001.x$x failed\n"), testing::ExitedWithCode(255),
               "001 Fatal Error Message: Open of test capture file yxzvq001.x\\$x failed \\| \\(answered Ok\\)\n"
-              ".* 001 Ends with exit code 255\n");
+              ".* 001 Ends with exit code 255: fatal error: Open of test capture file yxzvq001.x\\$x failed\n");
+}
+
+// A death test's standard error: the line "Waiting", then the ending line,
+// both stamped in the same minute (but at the turn of one).
+class TwoLines : public testing::MatcherInterface<const std::string&> {
+ public:
+  explicit TwoLines(std::string ending) : ending_(std::move(ending)) {}
+  bool MatchAndExplain(const std::string& err, testing::MatchResultListener*) const override {
+    const std::size_t first_end = err.find('\n');
+    return told_lines(err) == std::vector<std::string>{"Waiting", ending_} &&
+           (err.compare(0, 16, err, first_end + 1, 16) == 0 || err.compare(17, 6, "59.999") > 0);
+  }
+  void DescribeTo(std::ostream* os) const override { *os << "\"Waiting\", then \"" << ending_ << "\" in its minute"; }
+
+ private:
+  std::string ending_;
+};
+
+// The signal's line is its last, stamped with the local time as every
+// other line is, here where the local day is often not UTC's.
+TEST_F(HeadlessScreen, ASignalThatEndsTheStationIsItsLastLine) {
+  testing::internal::GetCapturedStderr();
+  for (const int signal_number : {SIGTERM, SIGABRT}) {
+    const std::string ending = signal_number == SIGTERM ? "Ends on SIGTERM" : "Ends on SIGABRT (a crash)";
+    EXPECT_EXIT(
+        {
+          ::setenv("TZ", "XYZ-14", 1);
+          ::tzset();
+          dos::install_ending_signals();
+          write_station_log("Waiting");
+          std::raise(signal_number);
+        },
+        testing::KilledBySignal(signal_number), testing::Matcher<const std::string&>(new TwoLines(ending)))
+        << signal_number;
+  }
 }
 
 }  // namespace

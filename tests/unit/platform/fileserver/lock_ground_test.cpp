@@ -1,18 +1,56 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "platform/fileserver/lock_ground.h"
 #include "platform/fileserver/lock_stamps.h"
+#include "platform/fileserver/server_clock.h"
 #include "support/fake_time.h"
+#include "support/faulty_files.h"
 #include "support/temp_dir.h"
 #include "support/undated_fs.h"
 
 using testing_support::DriveMapping;
 using testing_support::FakeClock;
+using testing_support::FaultyFiles;
 using testing_support::TempDir;
 using testing_support::UndatedDirectory;
+
+// A station that cannot keep files of its own in the common path learns
+// which call failed, where and why; whatever it made is gone again.
+TEST(OwnFiles, AFileThatCannotBeMadeWrittenOrClosedIsToldByItsCall) {
+  TempDir common;
+  DriveMapping drive('F', common.path());
+  EXPECT_TRUE(fileserver::own_file_fault("F:\\")) << fileserver::own_file_fault("F:\\").message();
+  EXPECT_EQ(common.entries(), std::vector<std::string>{});
+
+  const struct {
+    const char* what;
+    void (*fault)(FaultyFiles&);
+    int error;
+  } cases[] = {
+      {"a directory it may not write", [](FaultyFiles& f) { f.fail_creates("*", EACCES); }, EACCES},
+      {"a read-only mount", [](FaultyFiles& f) { f.fail_creates("*", EROFS); }, EROFS},
+      {"a full disk", [](FaultyFiles& f) { f.fill_after("*", 0); }, ENOSPC},
+  };
+  for (const auto& c : cases) {
+    FaultyFiles faults;
+    c.fault(faults);
+    const dos::Status fault = fileserver::own_file_fault("F:\\");
+    EXPECT_EQ(fault.error(), c.error) << c.what;
+    EXPECT_EQ(fault.path(), common.file(fileserver::clock_file_name() + ".check")) << c.what;
+    EXPECT_EQ(common.entries(), std::vector<std::string>{}) << c.what;
+  }
+  EXPECT_TRUE(fileserver::own_file_fault("F:\\missing").is_not_found());
+  EXPECT_TRUE(fileserver::own_file_fault("Q:\\").is_not_found()) << "a drive that names no folder";
+
+  // One that this host's process of the same id left, killed, is its own to replace.
+  common.write(fileserver::clock_file_name() + ".check", "left");
+  EXPECT_TRUE(fileserver::own_file_fault("F:\\"));
+  EXPECT_EQ(common.entries(), std::vector<std::string>{});
+}
 
 // A server that dates stamps holds locks; one whose stamp leaves the time
 // where it was (ceph-fuse's ftruncate did) is named for it. Either way the
