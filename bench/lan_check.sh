@@ -30,7 +30,7 @@ checks() {
   local n=$1 host started pids=()
   started=$(date +%s%N)
   for host in $(seq "$n"); do
-    on_host "$host" sh -c "cd $(host_mount "$host") && ./tessaron --check --stations $n" >"$work/check.$host" 2>&1 &
+    on_host "$host" sh -c "cd $(host_mount "$host") && $binary --check --stations $n" >"$work/check.$host" 2>&1 &
     pids+=($!)
   done
   wait "${pids[@]}" || true

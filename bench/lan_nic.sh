@@ -3,8 +3,9 @@
 # file server holds, over its mount (sshfs, or the file system that
 # TESSARON_LAN_FS names), with the load and with dd
 # iflag=direct; prints the rates and ratios at 4096 and 65532 bytes. Two
-# files: the program's own (what stations read, rewound every few MB) and
-# one of 1 GiB, which neither reader gets to the end of. Many short rounds:
+# common paths, each with its copy of the program: the program's own (what
+# stations read, rewound every few MB) and one of 1 GiB, which neither
+# reader gets to the end of. Many short rounds:
 # the machine is shared, and pairs measured close together drift least.
 # Usage: bench/lan_nic.sh [seconds [rounds]]   (root; build first with
 # tools/build release and tools/build bench)
@@ -17,7 +18,8 @@ bench="$root/build/bench/bench/lan_nic_bench"
 [ -x "$root/build/release/tessaron" ] || { echo "no release binary: run tools/build release" >&2; exit 2; }
 source "$root/tests/lan/lib.sh" "$root/build/release/tessaron"
 make_lan 1
-head -c 1G /dev/zero >"$shared/load.bin"
-for file in tessaron load.bin; do
-  on_host 1 "$bench" "$(host_mount 1)/$file" "$seconds" "$rounds" 2>"$work/messages"
+mkdir "$shared/big"
+head -c 1G /dev/zero >"$shared/big/tessaron"
+for folder in . big; do
+  on_host 1 "$bench" "$(host_mount 1)/$folder" "$seconds" "$rounds" 2>"$work/messages"
 done

@@ -1,12 +1,12 @@
-// The NIC load against dd with direct input on the same file, run on one
-// station of the test LAN (bench/lan_nic.sh starts it there). dd is timed by
+// The NIC load against dd with direct input on the same file, the program's
+// copy in a common path on the mount, run on one station of the test LAN
+// (bench/lan_nic.sh starts it there). dd is timed by
 // its own clock and reads as many blocks as the load did; on a file too short
 // for that it reads whole passes, their times summed, so that its restart per
 // pass does not count. Prints each rate and the ratio.
 //
-//   lan_nic_bench file [seconds per measurement, default 5] [rounds, default 5]
+//   lan_nic_bench common_path [seconds per measurement, default 5] [rounds, default 5]
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,8 +21,8 @@
 #include "reference_tools.h"
 #include "platform/dos/load_file.h"
 #include "platform/fileserver/file_server.h"
+#include "station/common_files.h"
 #include "station/parameter_record.h"
-#include "station/program_state.h"
 #include "station/station_identity.h"
 
 namespace fs = std::filesystem;
@@ -36,8 +36,8 @@ struct Rate {
 };
 
 // The load's bytes per second: the blocks of the capture record it wrote,
-// over the time of the whole call (its opening of the file included, where
-// dd's clock leaves its opening out).
+// over the time of the whole call (its opening of the file and its writing of
+// the record on the mount included, where dd's clock leaves its opening out).
 Rate load_rate(const fs::path& records, uint32_t block, int32_t length_ms) {
   test_parameters.nic_block_size = block;
   const auto start = Clock::now();
@@ -88,18 +88,15 @@ double dd_rate(const std::string& file, uint32_t block, uint64_t blocks, double 
 int main(int argc, char** argv) {
   fileserver::attach_file_server();
   if (argc < 2) {
-    std::fprintf(stderr, "usage: lan_nic_bench file [seconds] [rounds]\n");
+    std::fprintf(stderr, "usage: lan_nic_bench common_path [seconds] [rounds]\n");
     return 2;
   }
-  const std::string file = fs::absolute(argv[1]).string();
+  const fs::path records = fs::absolute(argv[1]);
+  const std::string file = (records / program_copy_name).string();
   const double seconds = argc > 2 ? std::atof(argv[2]) : 5.0;
   const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
-  // The capture records stay on this host, out of the measured mount.
-  const fs::path records = fs::temp_directory_path() / ("tessaron-lan-bench-" + std::to_string(::getpid()));
-  fs::create_directories(records);
   station_identity.station_id = "001";
   test_parameters.common_path = records.string();
-  program_path = file;
 
   std::printf("NIC load against dd iflag=direct on %s (%ju bytes), %.1f s a measurement, median of %d rounds\n",
               file.c_str(), static_cast<uintmax_t>(fs::file_size(file)), seconds, rounds);
@@ -134,6 +131,6 @@ int main(int argc, char** argv) {
         static_cast<unsigned>(block), probe.direct() ? "direct" : "cached", loads[m], dds[m], ratios[m],
         ratios[order.front()], ratios[order.back()]);
   }
-  fs::remove_all(records);
+  fs::remove(records / "yxzvq001.x$x");
   return 0;
 }

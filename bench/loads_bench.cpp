@@ -27,13 +27,13 @@
 #include "loads/cpu_load.h"
 #include "loads/load_run.h"
 #include "platform/dos/clock.h"
+#include "station/common_files.h"
 #include "station/latency_histogram.h"
 #include "loads/nic_load.h"
 #include "loads/series_recorder.h"
 #include "platform/fileserver/file_server.h"
 #include "platform/fileserver/lock_stamps.h"
 #include "station/parameter_record.h"
-#include "station/program_state.h"
 #include "station/station_identity.h"
 
 namespace fs = std::filesystem;
@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
                        ("tessaron-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
 
-  const fs::path file = dir / "load.bin";
+  // The NIC load reads the program's copy in the common path.
+  const fs::path file = dir / program_copy_name;
   {
     std::vector<char> chunk(1 << 20, 'x');
     std::ofstream out(file, std::ios::binary);
@@ -109,7 +110,6 @@ int main(int argc, char** argv) {
   }
   station_identity.station_id = "001";
   test_parameters.common_path = dir.string();
-  program_path = file.string();
   // A station always holds a stamped file during its load (its presence
   // file, or a coordinator's locks): the load looks at its stamps after every block.
   const fs::path held = dir / "held.sem";

@@ -38,8 +38,8 @@
 #include "screen/progress_line.h"
 #include "screen/screen.h"
 #include "screen/status_fields.h"
+#include "station/common_files.h"
 #include "station/parameter_record.h"
-#include "station/program_state.h"
 #include "station/station_identity.h"
 
 namespace fs = std::filesystem;
@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
   // Without a screen the loads' windows go to standard error.
   if (std::freopen((dir / "messages.txt").c_str(), "w", stderr) == nullptr) return 1;
 
-  const fs::path file = dir / "load.bin";
+  // The NIC load reads the program's copy in the common path.
+  const fs::path file = dir / program_copy_name;
   {
     std::vector<char> chunk(1 << 20, 'x');
     std::ofstream out(file, std::ios::binary);
@@ -154,7 +155,6 @@ int main(int argc, char** argv) {
   test_parameters.sequential = 0;
   test_parameters.do_writes = 1;
   test_parameters.rw_ratio = 3;
-  program_path = file.string();
   // A station holds a stamped file during its load (its presence file, or a
   // coordinator's locks): the load looks at its stamps after every block.
   const fs::path held = dir / "held.sem";

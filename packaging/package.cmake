@@ -12,8 +12,14 @@ install(TARGETS tessaron tessaron-report RUNTIME DESTINATION ${CMAKE_INSTALL_BIN
 # --init looks for these in ../share/tessaron from the program's folder.
 install(FILES assets/README.TXT assets/about.txt assets/QX_TS210.PCX assets/qxlparms.cfg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tessaron)
-# systemd reads units and sysusers.d below /usr/local as below /usr.
-install(FILES systemd/tessaron-station@.service DESTINATION lib/systemd/system)
+# systemd reads units and sysusers.d below /usr/local as below /usr. The
+# unit runs the program where this install puts it (/usr/bin in the
+# package), so it is made when the install runs, under that prefix.
+install(CODE "
+  set(TESSARON_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/systemd/tessaron-station@.service\"
+                 \"${PROJECT_BINARY_DIR}/systemd/tessaron-station@.service\" @ONLY)")
+install(FILES ${PROJECT_BINARY_DIR}/systemd/tessaron-station@.service DESTINATION lib/systemd/system)
 install(FILES systemd/tessaron.sysusers DESTINATION lib/sysusers.d RENAME tessaron.conf)
 
 # The man pages, from scdoc into roff, compressed as Debian keeps them.
@@ -55,6 +61,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
 # Loaded only when a station is asked for a window.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libsdl2-2.0-0)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS pdsh)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/postinst ${PROJECT_SOURCE_DIR}/packaging/prerm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

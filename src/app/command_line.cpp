@@ -105,10 +105,10 @@ constexpr const char* usage_lines =
 
 std::string usage_text() {
   return std::string(usage_lines) +
-         "One station of a LAN benchmark. Start it on every station in the common path,\n"
-         "the file server's directory that all the stations share and that holds the\n"
-         "parameter file qxlparms.cfg. Each station waits for a test; press a key on one\n"
-         "to leave waiting and run the tests from its menus.\n"
+         "One station of a LAN benchmark. Start the installed program on every station in\n"
+         "the common path, the file server's directory that all the stations share and\n"
+         "that holds the parameter file qxlparms.cfg. Each station waits for a test;\n"
+         "press a key on one to leave waiting and run the tests from its menus.\n"
          "\n"
          "  /O             the I/O test of version 2.05 (only the first argument is read)\n"
          "  --station      a station without a screen, as a service runs it: it waits for\n"
@@ -120,7 +120,8 @@ std::string usage_text() {
          "                 path; its last line says why it ended\n"
          "  --init DIR     makes DIR a common path: the parameter file qxlparms.cfg, README.TXT,\n"
          "                 about.txt, the title picture QX_TS210.PCX and a copy of this program,\n"
-         "                 which stations start there; writes nothing when any of them is there\n"
+         "                 which the NIC test reads and no station runs; writes nothing when\n"
+         "                 any of them is there\n"
          "  --id ID [GROUP]\n"
          "                 writes this station's identity into drive C's ws.id: a station ID of\n"
          "                 3 characters and a group ID of up to 7, such as --id 001 MAINGRP\n"

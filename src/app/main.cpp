@@ -4,15 +4,12 @@
 #include "app/init_command.h"
 #include "app/startup.h"
 #include "platform/dos/standard_streams.h"
-#include "platform/fileserver/program_image.h"
 
 int main(int argc, char** argv) {
   dos::keep_standard_streams_open();
   const CommandLine command = read_command_line(argc, argv);
   switch (command.request) {
     case Request::run:
-      fileserver::run_program_from_memory(argv);
-      // After the start again from memory, which would tell it twice.
       warn_of_ignored(command, stderr);
       return run_program(command);
     case Request::init: return init_common_path(command.operands.front());

@@ -13,7 +13,6 @@
 #include "platform/fileserver/file_server.h"
 #include "platform/fileserver/held_files.h"
 #include "platform/fileserver/lock_ground.h"
-#include "platform/fileserver/program_image.h"
 #include "platform/fileserver/server_clock.h"
 #include "platform/gfx/memory_pixel_kit.h"
 #include "platform/sdl/video_window.h"
@@ -43,7 +42,6 @@ int run_program(const CommandLine& command) {
   std::set_new_handler(handle_out_of_memory);
   parameter_file_name = parameter_file_default;
   backup_file_name = backup_file_default;
-  program_path = fileserver::executable_path();
   io_test_v205 = command.io_test_v205;
   ui::install_screen_shot_signal();
   if (command.headless) {

@@ -30,7 +30,6 @@ void reset_program_state() {
   test_comment.clear();
   test_type_name.clear();
   io_test_v205 = 0;
-  program_path.clear();
   parameter_file_name.clear();
   backup_file_name.clear();
   clear_on_exit = 0;

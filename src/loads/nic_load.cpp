@@ -12,8 +12,9 @@
 #include "screen/load_progress.h"
 #include "screen/messages.h"
 #include "screen/status_fields.h"
+#include "station/common_files.h"
 #include "station/parameter_record.h"
-#include "station/program_state.h"
+#include "station/semaphores.h"
 #include "station/station_identity.h"
 #include "station/test_codes.h"
 #include "station/timing.h"
@@ -43,7 +44,8 @@ std::optional<Outcome> read_blocks(int32_t length) {
   dos::AlignedBuffer buffer(block_size);
   if (!buffer) show_fatal_message("\nNIC Throughput Test setup failed in malloc\n");
 
-  dos::LoadFile file(program_path, block_size);
+  // Others may write the common path: only a regular file there is read, and its open never waits.
+  dos::LoadFile file(common_path_join(program_copy_name), block_size);
   const char* id = station_identity.station_id.c_str();
   if (!file.is_open()) {
     show_error_message(dos::format("\nTest file open failed for work station %s", id), wait_for_ok, not_fatal);

@@ -47,6 +47,10 @@ inline constexpr const char* presence_file_prefix = ".tessaron-present.";
 // clock: this prefix and its station ID. A dot-file too, so no search lists it.
 inline constexpr const char* start_file_prefix = ".tessaron-start.";
 
+// The program's copy that --init leaves in the common path: the one file every
+// station's NIC load reads from the server. Read only, never run.
+inline constexpr const char* program_copy_name = "tessaron";
+
 // The parameter file and its backup, beside the program.
 inline constexpr const char* parameter_file_default = "qxlparms.cfg";
 inline constexpr const char* backup_file_default = "qrzhxkm.bkp";

@@ -5,7 +5,6 @@
 #include <string>
 
 extern int16_t io_test_v205;
-extern std::string program_path;
 extern std::string parameter_file_name;
 extern std::string backup_file_name;
 extern int16_t clear_on_exit;

@@ -47,6 +47,7 @@ expect_at 61 19 "Aborted"
 
 mkdir "$common"
 cp "$work/nic.cfg" "$common/qxlparms.cfg"
+place_program_copy
 use_station 001
 expect_at 37 7 "Waiting"
 use_station C00

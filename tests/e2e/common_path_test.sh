@@ -17,6 +17,7 @@ expect_at 61 19 "Waiting..."
 
 mkdir "$common"
 cp "$saved/qxlparms.cfg" "$common/"
+place_program_copy
 rm -rf "$saved"
 expect_at 37 7 "Waiting"
 touch "$common/nttest.sem"

@@ -18,6 +18,6 @@ expect_at 9 8 'Error updating .\qxlparms.cfg'
 keys Enter
 expect_exit 255
 cmp "$common/qxlparms.cfg" "$work/original.cfg" || fail "qxlparms.cfg is not the original: $(cat -A "$common/qxlparms.cfg")"
-leftover=$(ls -A "$common" | grep -vxE 'qxlparms\.cfg|filler' || true)
+leftover=$(ls -A "$common" | grep -vxE 'qxlparms\.cfg|tessaron|filler' || true)
 [ -z "$leftover" ] || fail "files left in the common path: $leftover"
 echo PASS

@@ -1,10 +1,10 @@
 # A LAN set up from the command line alone: --init makes an empty folder a
 # common path, --id gives two stations their identities, and both, started
-# there from the copy of the program, run a coordinated NIC test with the
-# parameters --init wrote. --init on that folder again changes nothing and
+# there as --init says, run a coordinated NIC test, reading the program's
+# copy, with the parameters --init wrote. --init on that folder again changes nothing and
 # names what is there.
 source "$(dirname "$0")/lib.sh"
-rm "$common/qxlparms.cfg"
+rm "$common/qxlparms.cfg" "$common/tessaron"
 [ -z "$(ls -A "$common")" ] || fail "the common path is not empty: $(ls -A "$common")"
 
 "$binary" --init "$common" >"$work/init.out" 2>"$work/init.err" || fail "--init failed: $(cat "$work/init.err")"
@@ -19,7 +19,9 @@ for id in 001 002; do
     fail "--id $id failed"
 done
 own_identity=1
-binary="$common/tessaron"
+# Started as --init says: the installed program (here the build's), in the common path.
+grep -qxF "Give each station its identity (tessaron --id ID GROUP), then start the installed program there: cd $common && tessaron" "$work/init.out" ||
+  fail "--init said: $(cat "$work/init.out")"
 start_station 002
 start_station 001
 expect_start_screens 002 001

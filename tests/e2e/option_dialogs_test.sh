@@ -74,6 +74,8 @@ expect_exit 0
 # 001 moves the common path to another directory.
 new="$work/new"
 mkdir "$new"
+# The NIC load reads the program's copy in the new common path.
+place_program_copy "$new"
 use_station 001
 keys 1 Tab Tab Tab
 keys -l "$new"

@@ -18,7 +18,7 @@ run_checks() {
   local n started checks=()
   started=$(date +%s%N)
   for n in $(seq "$hosts"); do
-    on_host "$n" sh -c "cd $(host_mount "$n") && ./tessaron --check --stations $hosts; echo \$? >$work/check.$n.code" \
+    on_host "$n" sh -c "cd $(host_mount "$n") && $binary --check --stations $hosts; echo \$? >$work/check.$n.code" \
       >"$work/check.$n" 2>&1 &
     checks+=($!)
   done

@@ -3,7 +3,7 @@
 # of their own, each mounting the shared volume (the common path) with the
 # client of the file system that TESSARON_LAN_FS names (file_systems/ beside
 # this file: sshfs, the default, glusterfs, moosefs or cephfs) and running
-# the real binary from it in tmux. The test reads and writes the volume at
+# the real binary in it in tmux. The test reads and writes the volume at
 # $common ($shared): sshfs's server directory itself, or a mount of the
 # clustered volume on the first server host.
 # Everything is torn down on exit, whatever happened.
@@ -290,12 +290,13 @@ start_stations_on_hosts() {
   done
 }
 
-# Every station runs the program the server holds, as on a real LAN.
-install_binary() { cp "$binary" "$shared/tessaron"; }
+# The server holds the program's copy, which every station's NIC load reads
+# over its mount, as on a real LAN; no station runs it.
+install_binary() { place_program_copy "$shared"; }
 
 # start_station_on n id [group]: starts station id on host n, in the shared
-# directory as that host mounts it, with the binary from there (under
-# station_prefix, where a test sets one).
+# directory as that host mounts it, with the build's binary, as an installed
+# program is started there (under station_prefix, where a test sets one).
 start_station_on() {
   local n=$1 id=$2 group=${3:-MAINGRP} dir mount
   dir=$(host_dir "$n")
@@ -304,7 +305,7 @@ start_station_on() {
   printf '%s %s\r\n' "$id" "$group" >"$dir/drive-c/ws.id"
   cat >"$dir/run.sh" <<SCRIPT
 cd "$mount"
-TESSARON_DRIVE_C="$dir/drive-c" $station_prefix ./tessaron
+TESSARON_DRIVE_C="$dir/drive-c" $station_prefix "$binary"
 echo \$? >"$dir/exit"
 exec sleep 3600
 SCRIPT
@@ -316,13 +317,13 @@ SCRIPT
 
 # start_headless_station_on n id [group]: starts station id without a screen
 # (--station) on host n, in the shared directory as that host mounts it, with
-# the binary from there; its standard error is station_log.
+# the build's binary; its standard error is station_log.
 start_headless_station_on() {
   local n=$1 id=$2 group=${3:-MAINGRP} dir
   dir=$(host_dir "$n")
   rm -f "$dir/exit" "$dir/pid"
   [ -n "${own_identity:-}" ] || printf '%s %s\r\n' "$id" "$group" >"$dir/drive-c/ws.id"
-  write_headless_script "$dir" "$(host_mount "$n")" TESSARON_DRIVE_C="$dir/drive-c" ./tessaron --station
+  write_headless_script "$dir" "$(host_mount "$n")" TESSARON_DRIVE_C="$dir/drive-c" "$binary" --station
   ip netns exec "$(host_namespace "$n")" bash "$dir/run.sh" &
   station_home[$id]=$dir
   current=$id

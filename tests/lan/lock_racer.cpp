@@ -42,7 +42,8 @@ bool next_asked(char& asked) {
 
 int main(int argc, char** argv) {
   fileserver::attach_file_server();
-  test_parameters.common_path = ".";
+  // A new string moved in: GCC 12 takes the assignment of "." for an overlapping copy at -O2 (-Wrestrict).
+  test_parameters.common_path = std::string(".");
   const std::string_view mode = argc > 1 ? argv[1] : "";
   fileserver::LockLook look;
   char asked = 0;

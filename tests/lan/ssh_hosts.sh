@@ -1,12 +1,16 @@
 # Station hosts that an admin reaches over ssh, as on a real LAN: each runs
 # an sshd of its own on its address, in a UTS namespace with a host name of
 # its own (ws001, ...), a home of its own (/root, so ~ and drive C are the
-# host's) and the volume at one path on every host, $lan_path. Commands go
+# host's), the build's binary as its installed tessaron and the volume at
+# one path on every host, $lan_path. Commands go
 # from an admin host on the switch, through an ssh that knows the hosts'
 # names and this run's key. Source it after lib.sh.
 
 lan_path="$work/lan"
-mkdir -p "$lan_path" "$work/admin/bin"
+mkdir -p "$lan_path" "$work/admin/bin" "$work/installed"
+# The build's binary as each host's installed program: this folder over
+# /usr/local/bin in the host's own mount namespace, on the PATH sshd gives.
+ln -s "$binary" "$work/installed/tessaron"
 ssh-keygen -q -t ed25519 -N '' -f "$work/admin/key"
 
 # host_name n: ws001 for host 1.
@@ -48,6 +52,7 @@ Host $name
 CONFIG
   on_host "$n" unshare --uts --mount --propagation private sh -c \
     "hostname $name && mount --bind '$(host_home "$n")' /root && mount --bind '$(host_mount "$n")' '$lan_path' &&
+     mount --bind '$work/installed' /usr/local/bin &&
      exec /usr/sbin/sshd -D -e -f '$dir/sshd_config'" 2>"$dir/sshd.log" &
   await 10 as_admin bash -c "exec 3<>/dev/tcp/$(host_address "$n")/22" 2>/dev/null || daemon_failed "host $n's sshd" "$dir/sshd.log"
 }

@@ -8,8 +8,11 @@ remove_outside() { rm -rf "$outside"; }
 teardown_steps+=(remove_outside)
 
 make_lan 1
-# A station program that takes a second to end and then writes its drive C.
-cat >"$shared/tessaron" <<SCRIPT
+# A station program that takes a second to end and then writes its drive C,
+# started as the build's binary is.
+mkdir "$outside/bin"
+binary="$outside/bin/tessaron"
+cat >"$binary" <<SCRIPT
 #!/bin/bash
 ending() {
   sleep 1
@@ -19,7 +22,7 @@ ending() {
 trap ending HUP TERM
 while :; do sleep 0.1; done
 SCRIPT
-chmod +x "$shared/tessaron"
+chmod +x "$binary"
 start_station_on 1 001
 wait_until "the station's program runs" station_program_pid
 

@@ -1,8 +1,9 @@
 # The Debian package as tools/package builds it, unpacked with dpkg -x into
 # a scratch folder and never installed: its files and fields, what
 # `cmake --install` installs beside it, the unpacked programs (--init finds
-# its files in the package's share folder), each man page, and the systemd
-# unit, which systemd-analyze verifies where systemd is there.
+# its files in the package's share folder), each man page, the maintainer
+# scripts, and the systemd unit, which runs the installed program and which
+# systemd-analyze verifies and scores where systemd is there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
@@ -45,6 +46,7 @@ done
 ! grep -q sdl <<<"$depends" || fail "SDL is a dependency: $depends"
 [ "$(field Recommends)" = libsdl2-2.0-0 ] || fail "Recommends: $(field Recommends)"
 dpkg-deb -I "$deb" postinst | grep -q 'systemd-sysusers tessaron.conf' || fail "postinst makes no account"
+dpkg-deb -I "$deb" prerm | grep -q 'systemctl stop' || fail "prerm stops no station"
 
 version="QX Dezo(tm) Tessaron(tm) Version 2.10"
 [ "$("$tree/usr/bin/tessaron" --version)" = "$version" ] || fail "tessaron --version: $("$tree/usr/bin/tessaron" --version)"
@@ -69,10 +71,15 @@ for term in throughput MB/s MiB/s IOPS total min median max CV change left_out m
 done
 
 unit="$tree/usr/lib/systemd/system/tessaron-station@.service"
-for line in 'ExecStart=%f/tessaron --station' 'WorkingDirectory=%f' 'Restart=on-failure' 'RestartPreventExitStatus=255' \
-  'KillSignal=SIGTERM' 'Environment=TESSARON_DRIVE_C=%S/tessaron'; do
+# The installed program, never the common path's copy, which other accounts may write.
+for line in 'ExecStart=/usr/bin/tessaron --station' 'WorkingDirectory=%f' 'Restart=on-failure' \
+  'RestartPreventExitStatus=255' 'KillSignal=SIGTERM' 'Environment=TESSARON_DRIVE_C=%S/tessaron' 'Group=tessaron' \
+  'UMask=0002' 'ReadWritePaths=%f'; do
   grep -qxF "$line" "$unit" || fail "the unit has no line $line"
 done
+installed_unit="$work/prefix/usr/lib/systemd/system/tessaron-station@.service"
+grep -qxF "ExecStart=$work/prefix/usr/bin/tessaron --station" "$installed_unit" ||
+  fail "cmake --install's unit runs: $(grep ExecStart "$installed_unit")"
 user=$(sed -n 's/^User=//p' "$unit")
 [ -n "$user" ] && [ "$user" != root ] && [ "$user" != 0 ] || fail "the unit runs as '$user'"
 grep -qE "^u $user " "$tree/usr/lib/sysusers.d/tessaron.conf" || fail "sysusers.d declares no $user"
@@ -82,8 +89,17 @@ command -v systemd-analyze >/dev/null || {
   exit 77
 }
 instance="tessaron-station@$(systemd-escape --path "$lan").service"
-# The man page the unit names is looked up in the unpacked tree.
-MANPATH="$tree/usr/share/man" systemd-analyze verify "$unit:$instance" >"$work/verify.out" 2>&1 ||
-  fail "systemd-analyze verify: $(cat "$work/verify.out")"
+# A copy that runs the unpacked program; the man page the unit names is looked up in the unpacked tree.
+mkdir "$work/units"
+sed "s|^ExecStart=/usr/bin/|ExecStart=$tree/usr/bin/|" "$unit" >"$work/units/tessaron-station@.service"
+MANPATH="$tree/usr/share/man" systemd-analyze verify "$work/units/tessaron-station@.service:$instance" \
+  >"$work/verify.out" 2>&1 || fail "systemd-analyze verify: $(cat "$work/verify.out")"
 [ ! -s "$work/verify.out" ] || fail "systemd-analyze verify warned: $(cat "$work/verify.out")"
+# The package's unit as it stands, scored without a running systemd: 2.5 at most.
+systemd-analyze security --offline=yes "$unit" >"$work/security.out" 2>&1 ||
+  fail "systemd-analyze security: $(tail -n 20 "$work/security.out")"
+score=$(sed -n 's/^.*Overall exposure level for [^:]*: \([0-9.]*\) .*$/\1/p' "$work/security.out")
+[ -n "$score" ] || fail "systemd-analyze security gave no score: $(tail -n 5 "$work/security.out")"
+awk -v score="$score" 'BEGIN { exit !(score <= 2.5) }' ||
+  fail "the unit's exposure is $score: $(grep '✗' "$work/security.out")"
 echo PASS

@@ -4,7 +4,7 @@
 
 #include "platform/ui/keys.h"
 #include "station/parameter_file.h"
-#include "station/program_state.h"
+#include "station/common_files.h"
 #include "support/parameter_text.h"
 
 namespace {
@@ -61,8 +61,7 @@ std::string StationFixture::as_shown(std::string_view text) {
 }
 
 void StationFixture::use_load_file(std::size_t bytes) const {
-  write_file("load.bin", std::string(bytes, 'x'));
-  program_path = directory() + "/load.bin";
+  write_file(program_copy_name, std::string(bytes, 'x'));
 }
 
 void StationFixture::write_capture(const std::string& station_id, std::string_view record) const {

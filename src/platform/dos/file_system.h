@@ -59,6 +59,8 @@ class FileSystem {
   virtual Status sync(int fd, bool data_only) = 0;
   virtual Status fstat(int fd, struct stat& info) = 0;
   virtual Status fchmod(int fd, mode_t mode) = 0;
+  // fchown(2); -1 leaves the owner or the group as it is.
+  virtual Status fchown(int fd, uid_t owner, gid_t group) = 0;
   // futimens(2): the access and modification times, as the caller's clock gives them.
   virtual Status set_times(int fd, const std::timespec (&times)[2]) = 0;
   // fcntl(F_SETFL).
@@ -184,6 +186,7 @@ class FileSystemWrapper : public FileSystem {
   Status sync(int fd, bool data_only) override { return target_.sync(fd, data_only); }
   Status fstat(int fd, struct stat& info) override { return target_.fstat(fd, info); }
   Status fchmod(int fd, mode_t mode) override { return target_.fchmod(fd, mode); }
+  Status fchown(int fd, uid_t owner, gid_t group) override { return target_.fchown(fd, owner, group); }
   Status set_times(int fd, const std::timespec (&times)[2]) override { return target_.set_times(fd, times); }
   Status set_status_flags(int fd, int flags) override { return target_.set_status_flags(fd, flags); }
   Status duplicate(int fd, int& copy) override { return target_.duplicate(fd, copy); }

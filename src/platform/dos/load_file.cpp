@@ -18,17 +18,24 @@ constexpr std::size_t direct_alignment = 4096;
 
 Status open_expected(const std::string& host, int flags, const FileIdentity* expected, int& fd) {
   FileSystem& fs = files();
-  if (const Status opened = fs.open(host, flags | O_CLOEXEC, 0666, fd); !opened) {
+  // Opened without waiting: another account may have put a FIFO or a device at the name.
+  if (const Status opened = fs.open(host, flags | O_NONBLOCK | O_CLOEXEC, 0666, fd); !opened) {
     if (opened.error() == ELOOP && (flags & O_NOFOLLOW) != 0)
       return Status::failure(Status::Kind::not_ours, host, "a link, not a file", ELOOP);
     return opened;
   }
-  if (expected == nullptr) return {};
   struct stat info {};
-  if (fs.fstat(fd, info) && FileIdentity{info.st_dev, info.st_ino} == *expected) return {};
+  Status checked = fs.fstat(fd, info);
+  if (checked && !S_ISREG(info.st_mode))
+    checked = Status::failure(Status::Kind::not_regular, host, "not a regular file");
+  if (checked && expected != nullptr && FileIdentity{info.st_dev, info.st_ino} != *expected)
+    checked = Status::failure(Status::Kind::not_ours, host, "another file has the name now");
+  // F_SETFL keeps O_DIRECT where it was asked and drops only the open's O_NONBLOCK.
+  if (checked) checked = fs.set_status_flags(fd, flags);
+  if (checked) return {};
   fs.close(fd);
   fd = -1;
-  return Status::failure(Status::Kind::not_ours, host, "another file has the name now");
+  return checked;
 }
 
 }  // namespace
@@ -68,7 +75,7 @@ LoadFile::LoadFile(std::string_view dos_path, std::size_t block_size) {
     return;
   }
   path_ = *path;
-  opened_ = open_for_load(path_, O_RDONLY, block_size, 0, false, direct_, fd_);
+  opened_ = open_for_load(path_, O_RDONLY | O_NOFOLLOW, block_size, 0, false, direct_, fd_);
 }
 
 LoadFile::~LoadFile() {

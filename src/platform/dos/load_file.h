@@ -33,16 +33,18 @@ class AlignedBuffer {
 // file with O_DIRECT added to flags where the file system takes a direct
 // transfer of block_size bytes at probe_offset (a read, written back when
 // probe_write is set), otherwise without it and with the file's cached pages
-// dropped. Fails when the file cannot be opened, or (not_ours) when expected
-// is given and the file opened is another (then before any transfer); direct
-// tells which way it went.
+// dropped. Only a regular file is opened, and the open never waits on a FIFO
+// or a device. Fails when the file cannot be opened, (not_regular) when it is
+// no regular file, or (not_ours) when expected is given and the file opened
+// is another (each before any transfer); direct tells which way it went.
 Status open_for_load(const std::string& host, int flags, std::size_t block_size, off_t probe_offset, bool probe_write,
                      bool& direct, int& fd, const FileIdentity* expected = nullptr);
 
 class LoadFile {
  public:
-  // Opens for reading with O_DIRECT where the file system takes it for this
-  // block size, otherwise for ordinary reads. Check with is_open() or status().
+  // Opens the regular file at the path, never a link, for reading with
+  // O_DIRECT where the file system takes it for this block size, otherwise
+  // for ordinary reads. Check with is_open() or status().
   LoadFile(std::string_view dos_path, std::size_t block_size);
   ~LoadFile();
   LoadFile(const LoadFile&) = delete;

@@ -74,6 +74,7 @@ class PosixFileSystem final : public FileSystem {
   Status sync(int fd, bool data_only) override { return done(data_only ? ::fdatasync(fd) : ::fsync(fd)); }
   Status fstat(int fd, struct stat& info) override { return done(::fstat(fd, &info)); }
   Status fchmod(int fd, mode_t mode) override { return done(::fchmod(fd, mode)); }
+  Status fchown(int fd, uid_t owner, gid_t group) override { return done(::fchown(fd, owner, group)); }
   Status set_times(int fd, const std::timespec (&times)[2]) override { return done(::futimens(fd, times)); }
   Status set_status_flags(int fd, int flags) override { return done(::fcntl(fd, F_SETFL, flags) == -1 ? -1 : 0); }
   Status duplicate(int fd, int& copy) override {

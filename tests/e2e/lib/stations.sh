@@ -15,6 +15,15 @@ current=001
 
 source "$(dirname "${BASH_SOURCE[0]}")/parameters.sh"
 write_parameters
+# place_program_copy [directory]: the program's copy that --init leaves in a
+# common path (this test's unless given), which the NIC load reads; a hard
+# link where the build is on the same file system, which is as regular a file.
+place_program_copy() {
+  local to="${1:-$common}/tessaron"
+  rm -f "$to"
+  ln "$binary" "$to" 2>/dev/null || cp "$binary" "$to"
+}
+place_program_copy
 
 # A process id with its start time names one process and no later one.
 started_at() { cut -d' ' -f22 "/proc/$1/stat" 2>/dev/null; }

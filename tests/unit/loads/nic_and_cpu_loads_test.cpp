@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "loads/capture.h"
@@ -11,7 +17,7 @@
 #include "platform/ui/keys.h"
 #include "station/parameter_record.h"
 #include "station/load_series.h"
-#include "station/program_state.h"
+#include "station/common_files.h"
 #include "support/faulty_files.h"
 #include "support/station_fixture.h"
 
@@ -46,11 +52,30 @@ TEST_F(Loads, NicLoadOnAFileShorterThanABlockFailsWithItsLength) {
   EXPECT_FALSE(exists("yxzvq001.x$x"));
 }
 
-TEST_F(Loads, NicLoadWithoutItsFileSaysWhichStation) {
-  program_path = directory() + "/missing.bin";
-  EXPECT_EQ(run_nic_test(0), 1);
-  ASSERT_EQ(acknowledged.size(), 1u);
-  EXPECT_EQ(acknowledged[0].second, as_shown("\nTest file open failed for work station 001"));
+// Only a regular file at the copy's name is read, and its open never waits:
+// another account may write the common path.
+TEST_F(Loads, NicLoadReadsOnlyARegularFileAtTheCopysName) {
+  const std::string copy = temp_dir().file(program_copy_name);
+  write_file("elsewhere.bin", std::string(8192, 'x'));
+  const std::vector<std::pair<std::string, std::function<bool()>>> cases = {
+      {"missing", [] { return true; }},
+      {"a directory", [&] { return ::mkdir(copy.c_str(), 0755) == 0; }},
+      {"a FIFO", [&] { return ::mkfifo(copy.c_str(), 0644) == 0; }},
+      {"a link to a regular file", [&] { return ::symlink(temp_dir().file("elsewhere.bin").c_str(), copy.c_str()) == 0; }},
+      {"a link to a device", [&] { return ::symlink("/dev/zero", copy.c_str()) == 0; }},
+      {"a device", [&] { return ::mknod(copy.c_str(), S_IFCHR | 0644, ::makedev(1, 5)) == 0; }},
+  };
+  for (const auto& [what, make] : cases) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove_all(copy);
+    acknowledged.clear();
+    // Making a device needs root; the other rows run as any user.
+    if (!make()) continue;
+    EXPECT_EQ(run_nic_test(0), 1);
+    ASSERT_EQ(acknowledged.size(), 1u);
+    EXPECT_EQ(acknowledged[0].second, as_shown("\nTest file open failed for work station 001"));
+    EXPECT_FALSE(exists("yxzvq001.x$x"));
+  }
 }
 
 TEST_F(Loads, EscStopsTheNicLoadAtABatchBoundaryAndNothingIsCaptured) {
@@ -132,7 +157,7 @@ TEST_F(Loads, ALoadWhoseRecordCannotBeWrittenEndsAborted) {
     });
     EXPECT_EQ(load.run(0), load_not_captured) << load.what;
     EXPECT_EQ(title, "Error Message") << load.what;
-    EXPECT_EQ(files_while_shown, (std::vector<std::string>{"load.bin", "qxlparms.cfg"})) << load.what;
+    EXPECT_EQ(files_while_shown, (std::vector<std::string>{"qxlparms.cfg", "tessaron"})) << load.what;
     EXPECT_EQ(shown.rfind(unwrapped("Write of test capture file " + directory() + "\\yxzvq001.x"), 0), 0u)
         << load.what << ": " << shown;
     EXPECT_TRUE(shown.ends_with("failed")) << load.what << ": " << shown;
