@@ -34,7 +34,7 @@ int64_t monotonic_ns() {
     const ClockReading reading = installed_source->now();
     return (int64_t{reading.seconds} * 1000 + reading.millis) * 1'000'000;
   }
-  return operation_clock_ns();
+  return monotonic_clock_ns();
 }
 
 void sleep_until_ns(int64_t moment) {

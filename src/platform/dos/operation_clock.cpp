@@ -1,0 +1,51 @@
+#include "platform/dos/operation_clock.h"
+
+#include <fstream>
+#include <string>
+
+namespace dos {
+
+namespace {
+
+// Long enough that the two readings' own jitter (well under a microsecond)
+// leaves the rate within a few parts per million; short enough for every start.
+constexpr int64_t calibration_ns = 2'000'000;
+
+// The counter is only as good as the kernel judged it: a clock source of
+// tsc means it runs at one rate on every processor, through sleep states too.
+bool kernel_keeps_time_by_counter() {
+  std::ifstream source("/sys/devices/system/clocksource/clocksource0/current_clocksource");
+  std::string name;
+  return source >> name && name == "tsc";
+}
+
+OperationClockScale calibrated_scale() {
+  OperationClockScale scale;
+#if defined(__x86_64__)
+  if (!kernel_keeps_time_by_counter()) return scale;
+  // Each pair of readings brackets the counter between two monotonic readings.
+  const auto pair = [](uint64_t& ticks) {
+    const int64_t before = monotonic_clock_ns();
+    ticks = __rdtsc();
+    const int64_t after = monotonic_clock_ns();
+    return before + (after - before) / 2;
+  };
+  uint64_t first_ticks = 0, last_ticks = 0;
+  const int64_t first_ns = pair(first_ticks);
+  int64_t last_ns = first_ns;
+  while (last_ns - first_ns < calibration_ns) last_ns = pair(last_ticks);
+  if (last_ticks <= first_ticks) return scale;
+  scale.ns_per_tick_q32 = static_cast<uint64_t>((OperationClockWide{static_cast<uint64_t>(last_ns - first_ns)} << 32) /
+                                                (last_ticks - first_ticks));
+  scale.ticks_at_base = last_ticks;
+  scale.ns_at_base = last_ns;
+  scale.counter = scale.ns_per_tick_q32 > 0;
+#endif
+  return scale;
+}
+
+}  // namespace
+
+const OperationClockScale operation_clock_scale = calibrated_scale();
+
+}  // namespace dos
