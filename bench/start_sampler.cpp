@@ -3,7 +3,11 @@
 // process's read counter (rchar in /proc/<pid>/io). A station's load has
 // started once it has read three blocks past its count at the moment the
 // selection appeared. For each of the tests it prints the spread (latest
-// start less earliest), then the median and largest spread over them.
+// start less earliest) and each start against the common instant (the
+// coordinator's start file, on the server's clock, which on the test LAN is
+// this machine's), then the median and largest spread over them. First it
+// prints this machine's wall clock less its monotonic clock, the true offset
+// to the server's clock of a station that runs on this kernel's clock.
 //
 //   start_sampler common_dir selection_file block_bytes tests pid...
 
@@ -14,6 +18,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -32,6 +38,28 @@ std::optional<unsigned long long> read_counter(int pid) {
   unsigned long long value = 0;
   while (io >> key >> value) {
     if (key == "rchar:") return value;
+  }
+  return std::nullopt;
+}
+
+int64_t clock_ns(clockid_t id) {
+  timespec now{};
+  clock_gettime(id, &now);
+  return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// The instant of the coordinator's start file in the directory, in
+// nanoseconds of the wall clock; empty when there is none.
+std::optional<int64_t> start_instant(const std::string& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (!entry.path().filename().string().starts_with(".tessaron-start.")) continue;
+    std::ifstream file(entry.path());
+    std::string selection, instant;
+    if (!std::getline(file, selection) || !std::getline(file, instant)) continue;
+    const std::size_t point = instant.find('.');
+    if (point == std::string::npos) continue;
+    return std::strtoll(instant.c_str(), nullptr, 10) * 1'000'000'000 +
+           std::strtoll(instant.substr(point + 1, 9).c_str(), nullptr, 10);
   }
   return std::nullopt;
 }
@@ -59,12 +87,18 @@ int main(int argc, char** argv) {
   for (int i = 5; i < argc; ++i) pids.push_back(std::atoi(argv[i]));
   constexpr auto period = std::chrono::microseconds(500);
 
+  {
+    const int64_t wall = clock_ns(CLOCK_REALTIME), monotonic = clock_ns(CLOCK_MONOTONIC);
+    std::printf("wall less monotonic clock: %.9f s\n", static_cast<double>(wall - monotonic) / 1e9);
+  }
   std::vector<double> spreads;
   for (int test = 1; test <= tests; ++test) {
     // The selection of this test: wait for the last one to go, then for this one.
     while (exists(selection)) std::this_thread::sleep_for(period);
     while (!exists(selection)) std::this_thread::sleep_for(period);
     const Clock::time_point posted = Clock::now();
+    const int64_t posted_wall = clock_ns(CLOCK_REALTIME);
+    const std::optional<int64_t> instant = start_instant(argv[1]);
     std::vector<unsigned long long> base;
     for (const int pid : pids) base.push_back(read_counter(pid).value_or(0));
     std::vector<std::optional<Clock::time_point>> started(pids.size());
@@ -83,7 +117,7 @@ int main(int argc, char** argv) {
       }
     }
     double first = 1e18, last = -1e18;
-    std::string per_station;
+    std::string per_station, against_instant;
     for (std::size_t i = 0; i < pids.size(); ++i) {
       if (!started[i]) {
         per_station += " -";
@@ -95,6 +129,10 @@ int main(int argc, char** argv) {
       char text[32];
       std::snprintf(text, sizeof text, " %.1f", at);
       per_station += text;
+      if (instant) {
+        std::snprintf(text, sizeof text, " %+.1f", static_cast<double>(posted_wall - *instant) / 1e6 + at);
+        against_instant += text;
+      }
     }
     if (left > 0) {
       std::printf("test %d: %zu of %zu stations did not start within 15 s; starts (ms after the selection):%s\n", test,
@@ -104,6 +142,7 @@ int main(int argc, char** argv) {
     spreads.push_back(last - first);
     std::printf("test %d: spread %.1f ms, first start %.1f ms after the selection; starts:%s\n", test, last - first,
                 first, per_station.c_str());
+    if (instant) std::printf("test %d: starts against the instant (ms):%s\n", test, against_instant.c_str());
     std::fflush(stdout);
   }
   if (spreads.empty()) return 1;

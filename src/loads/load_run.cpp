@@ -82,6 +82,10 @@ LoadRun& start_load_run() {
   }
   run->started_ns = dos::monotonic_ns();
   if (target) run->offset_ns = run->started_ns - *target;
+  if (const std::optional<int64_t> server = fileserver::server_ns_at(run->started_ns)) {
+    run->clock_ns = *server - run->started_ns;
+    run->bound_ns = fileserver::server_clock_uncertainty_ns();
+  }
   return *run;
 }
 
@@ -99,6 +103,8 @@ bool write_run_file(const LoadRun& done) {
   record.offset_ns = done.offset_ns;
   record.start_ns = fileserver::server_ns_at(done.started_ns);
   record.end_ns = fileserver::server_ns_at(done.ended_ns);
+  record.clock_ns = done.clock_ns;
+  if (done.clock_ns) record.bound_ns = done.bound_ns;
   if (done.reads_timed) record.reads = done.reads;
   if (done.writes_timed) record.writes = done.writes;
   const std::string line = run_record_line(record) + "\n";

@@ -55,6 +55,7 @@ void append_run(std::string& out, const StationRun* run) {
   out += '{';
   JsonFields fields(out);
   fields.fixed3("start_offset_ms", run->offset_ms);
+  fields.fixed3("clock_bound_ms", run->clock_bound_ms);
   fields.fixed3("overlap_percent", run->overlap_percent());
   append_latencies(fields, "read_latency_us", latencies_of(run, false));
   append_latencies(fields, "write_latency_us", latencies_of(run, true));
@@ -232,6 +233,7 @@ void JsonExport::end_section() {
       append_integer(fields.key("stations"), static_cast<long long>(section_runs_->stations.size()));
       fields.fixed3("together_s", section_runs_->together_s);
       fields.fixed3("start_spread_ms", section_runs_->start_spread_ms);
+      fields.fixed3("start_bound_ms", section_runs_->start_bound_ms);
       text_ += '}';
     }
   }

@@ -1,5 +1,6 @@
 #include "report/output_threads.h"
 
+#include <functional>
 #include <string>
 
 namespace report {
@@ -22,6 +23,7 @@ struct HeldNumber {
 
 struct HeldRecord {
   std::size_t line = 0;
+  Held text;
   Held station;
   std::array<std::optional<HeldNumber>, record_field_count> fields;
 };
@@ -48,6 +50,12 @@ struct OutputThreads::Batch {
     const Held held{text.size(), view.size()};
     text += view;
     return held;
+  }
+  // A view into a text already held there, by its place in that text.
+  Held within(const Held& whole, std::string_view of, std::string_view view) {
+    const std::less_equal<const char*> before;
+    if (!before(of.data(), view.data()) || !before(view.data() + view.size(), of.data() + of.size())) return hold(view);
+    return {whole.at + static_cast<std::size_t>(view.data() - of.data()), view.size()};
   }
   std::string_view view(const Held& held) const { return std::string_view(text).substr(held.at, held.size); }
   void clear() {
@@ -87,10 +95,12 @@ void OutputThreads::record(const SectionHeader& header, const StationRecord& rec
   Batch& batch = current(header);
   HeldRecord held;
   held.line = record.line;
-  held.station = batch.hold(record.station);
+  // The line once, and its texts by their place in it.
+  held.text = batch.hold(record.text);
+  held.station = batch.within(held.text, record.text, record.station);
   for (std::size_t f = 0; f < record_field_count; ++f) {
     if (const std::optional<RecordNumber>& number = record.fields[f]) {
-      held.fields[f] = HeldNumber{number->value, batch.hold(number->text), number->json_text};
+      held.fields[f] = HeldNumber{number->value, batch.within(held.text, record.text, number->text), number->json_text};
     }
   }
   batch.events.push_back({EventKind::record, batch.headers.size() - 1, batch.records.size()});
@@ -156,6 +166,7 @@ void OutputThreads::run(Worker& worker) {
           const HeldRecord& held = batch->records[event.item];
           StationRecord record;
           record.line = held.line;
+          record.text = batch->view(held.text);
           record.station = batch->view(held.station);
           for (std::size_t f = 0; f < record_field_count; ++f) {
             if (const std::optional<HeldNumber>& number = held.fields[f]) {

@@ -30,6 +30,15 @@ std::span<const RecordField> record_layout(TestKind kind) {
   return unknown_layout;
 }
 
+// The next tab from the position on: fields are a few characters long,
+// shorter than a library search takes to set out.
+std::size_t next_tab(std::string_view line, std::size_t from) {
+  for (; from < line.size(); ++from) {
+    if (line[from] == '\t') return from;
+  }
+  return std::string_view::npos;
+}
+
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view trimmed(std::string_view text) {
@@ -254,13 +263,14 @@ StationRecord read_station_record(const SectionHeader& header, const RawDataPiec
   StationRecord record;
   record.line = piece.line;
   const std::string_view line = without_line_end(piece.text);
+  record.text = line;
   const std::span<const RecordField> layout = record_layout(header.kind);
-  std::size_t tab = line.find('\t');
+  std::size_t tab = next_tab(line, 0);
   record.station = line.substr(0, tab);
   bool sound = !record.station.empty();
   std::size_t taken = 0;
   for (; taken < layout.size() && tab != std::string_view::npos; ++taken) {
-    const std::size_t next = line.find('\t', tab + 1);
+    const std::size_t next = next_tab(line, tab + 1);
     std::optional<RecordNumber>& number = record.fields[layout[taken]];
     number = number_of(line.substr(tab + 1, next == std::string_view::npos ? next : next - tab - 1));
     sound = sound && number && number->finite();

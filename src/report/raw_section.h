@@ -75,6 +75,7 @@ struct RecordNumber {
 // Its texts point into the line being read: valid while the record is handed on.
 struct StationRecord {
   std::size_t line = 0;
+  std::string_view text;  // the line without its end: the texts below lie in it
   std::string_view station;
   std::array<std::optional<RecordNumber>, record_field_count> fields;
 };

@@ -71,7 +71,7 @@ bool read_sections(std::FILE* file, std::vector<KeyedSection>& sections, Diagnos
         sections.push_back(std::move(section));
       } else {
         diagnostics.warn(number, "the section line names no byte offset and date: its runs are left out");
-        sections.push_back({-1, {}, {number, {}, {}, {}}});
+        sections.push_back({-1, {}, {number, {}, {}, {}, {}}});
       }
       continue;
     }
@@ -86,7 +86,7 @@ bool read_sections(std::FILE* file, std::vector<KeyedSection>& sections, Diagnos
       diagnostics.warn(number, "not a run record (" + why + "): left out");
       continue;
     }
-    sections.back().runs.stations.push_back({std::move(*record), {}, {}, {}, {}});
+    sections.back().runs.stations.push_back({std::move(*record), {}, {}, {}, {}, {}});
   }
   return std::ferror(file) == 0;
 }
@@ -160,6 +160,7 @@ void figure(SectionRuns& section) {
     StationRun& station = section.stations[i];
     const RunRecord& record = station.record;
     station.offset_ms = ms(record.offset_ns);
+    station.clock_bound_ms = ms(record.bound_ns);
     if (record.offset_ns) offsets.push_back(*record.offset_ns);
     if (record.reads) station.reads = latency_figures(*record.reads);
     if (record.writes) station.writes = latency_figures(*record.writes);
@@ -174,6 +175,9 @@ void figure(SectionRuns& section) {
   if (!offsets.empty()) {
     const auto [low, high] = std::minmax_element(offsets.begin(), offsets.end());
     section.start_spread_ms = static_cast<double>(*high - *low) / 1e6;
+    std::vector<RunRecord> records;
+    for (const StationRun& station : section.stations) records.push_back(station.record);
+    section.start_bound_ms = ms(start_bound_ns(records));
   }
 }
 

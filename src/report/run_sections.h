@@ -30,6 +30,7 @@ struct StationRun {
   std::optional<double> overlap;  // of its window, by the others' typical window
   std::optional<double> overlap_percent() const { return overlap ? std::optional(*overlap * 100.0) : std::nullopt; }
   std::optional<double> offset_ms;
+  std::optional<double> clock_bound_ms;  // how far its offset may be off either way
   std::optional<LatencyFigures> reads;  // none: the load timed no read
   std::optional<LatencyFigures> writes;
 };
@@ -39,6 +40,7 @@ struct SectionRuns {
   std::vector<StationRun> stations;  // in the runs file's order, station-ID order
   std::optional<double> together_s;  // how long every window ran at once
   std::optional<double> start_spread_ms;
+  std::optional<double> start_bound_ms;  // how far the spread may be off: the two largest clock bounds
   // The station's run, by its ID in any case; none when it left none.
   const StationRun* station(std::string_view id) const;
   // The coordinator's line for this test: the stations of the raw data

@@ -25,8 +25,9 @@ bool RawDataReader::fill() {
   return len_ > 0;
 }
 
-std::optional<RawDataPiece> RawDataReader::next() {
-  RawDataPiece piece;
+const RawDataPiece* RawDataReader::next() {
+  RawDataPiece& piece = piece_;
+  piece.text.clear();
   bool at_end = false;
   while (piece.text.size() < piece_limit) {
     if (!fill()) {
@@ -41,7 +42,7 @@ std::optional<RawDataPiece> RawDataReader::next() {
     pos_ += taken;
     if (line_end != nullptr) break;
   }
-  if (piece.text.empty()) return std::nullopt;
+  if (piece.text.empty()) return nullptr;
   // A full read: the line goes on unless the file ends here.
   if (!at_end && piece.text.back() != '\n' && !fill()) at_end = true;
   // The last line of a file may lack its line end and still be whole.
@@ -51,7 +52,7 @@ std::optional<RawDataPiece> RawDataReader::next() {
   piece.line_ends = piece.text.back() == '\n' || at_end;
   at_line_start_ = piece.text.back() == '\n';
   if (at_line_start_) ++line_;
-  return piece;
+  return &piece;
 }
 
 void walk_raw_sections(std::FILE* raw, RawSectionVisitor& visitor) {
@@ -59,7 +60,7 @@ void walk_raw_sections(std::FILE* raw, RawSectionVisitor& visitor) {
   ReadState state = ReadState::skip;
   SectionTotals totals;
   while (state != ReadState::end) {
-    const std::optional<RawDataPiece> piece = reader.next();
+    const RawDataPiece* piece = reader.next();
     switch (state) {
       case ReadState::skip:
         if (!piece) {

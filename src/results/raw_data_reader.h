@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +23,9 @@ struct RawDataPiece {
 class RawDataReader {
  public:
   explicit RawDataReader(std::FILE* raw) : raw_(raw), buffer_(buffer_size) {}
-  // The next piece; empty at the end of the file.
-  std::optional<RawDataPiece> next();
+  // The next piece, valid until the next call; nullptr at the end of the
+  // file. One piece is filled again each time: a record costs no allocation.
+  const RawDataPiece* next();
 
  private:
   static constexpr std::size_t buffer_size = 65536;
@@ -34,6 +34,7 @@ class RawDataReader {
 
   std::FILE* raw_;
   std::vector<char> buffer_;
+  RawDataPiece piece_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool at_line_start_ = true;

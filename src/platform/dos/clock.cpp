@@ -10,6 +10,7 @@ namespace dos {
 
 namespace {
 ClockSource* installed_source = nullptr;
+constexpr int64_t spun_before_moment_ns = 2'000'000;
 void (*sleep_interrupted_action)() = nullptr;
 }
 
@@ -43,9 +44,14 @@ void sleep_until_ns(int64_t moment) {
     if (left > 0) sleep_ms(static_cast<int32_t>(std::min<int64_t>((left + 999'999) / 1'000'000, INT32_MAX)));
     return;
   }
-  const timespec deadline{static_cast<std::time_t>(moment / 1'000'000'000), static_cast<long>(moment % 1'000'000'000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  // A kernel wake-up comes late by up to a scheduler's slice on a busy
+  // machine: the sleep ends short of the moment, and the rest is spun.
+  const int64_t woken = moment - spun_before_moment_ns;
+  const timespec deadline{static_cast<std::time_t>(woken / 1'000'000'000), static_cast<long>(woken % 1'000'000'000)};
+  while (woken > monotonic_clock_ns() && clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     if (sleep_interrupted_action != nullptr) sleep_interrupted_action();
+  }
+  while (monotonic_clock_ns() < moment) {
   }
   rearm_key_poll();
 }

@@ -22,7 +22,8 @@ int32_t elapsed_ms(ClockReading start, ClockReading now);
 // The same monotonic clock in nanoseconds (the test clock's milliseconds as
 // nanoseconds): for moments that must be met closer than a millisecond.
 int64_t monotonic_ns();
-// Sleeps in the kernel until the monotonic clock reaches the moment.
+// Waits until the monotonic clock reaches the moment, within microseconds:
+// in the kernel until 2 ms before it, spinning after.
 void sleep_until_ns(int64_t moment);
 
 // Sleeps in the kernel; returns at once for 0 or less.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/fileserver/server_clock.h"
 #include "station/parameter_record.h"
@@ -44,8 +45,41 @@ TEST(ServerClockEstimate, MapsAnInstantWithinAFewMillisecondsOnCoarseAndFineCloc
     const int64_t instant = server.server_now_ns() + 1500 * ms;
     const std::optional<int64_t> local = fileserver::local_ns_at(instant);
     ASSERT_TRUE(local);
-    EXPECT_NEAR(static_cast<double>(*local - server.local_ns(instant)), 0.0, 4.0 * ms);
-    EXPECT_LE(fileserver::server_clock_uncertainty_ns(), (4 + c.round_trip_ms / 2) * ms);
+    // Room for the server's tick: in whole seconds its middle is taken, with fractions the stamps' own time.
+    const int64_t tick = fileserver::ClockEstimate::coarse_lag_ns;
+    EXPECT_NEAR(static_cast<double>(*local - server.local_ns(instant)), 0.0,
+                static_cast<double>(4 * ms + (c.whole_seconds ? tick / 2 : 0)));
+    EXPECT_LE(fileserver::server_clock_uncertainty_ns(), (c.whole_seconds ? tick / 2 : tick) + (4 + c.round_trip_ms / 2) * ms);
+  }
+}
+
+// A server's file times lag its clock by up to a kernel tick: no stamp
+// tells by how much when they hold whole seconds, and stamps with fractions
+// tell it only as they disagree. Whatever the lag, the bound holds the
+// estimate's true error, from the first stamps to a minute on.
+TEST(ServerClockEstimate, TheBoundHoldsTheTrueErrorWhenStampsLagByATick) {
+  const struct {
+    bool whole_seconds;
+    int64_t tick_ms, phase_ms;
+    int32_t round_trip_ms;
+  } cases[] = {
+      {true, 4, 3, 1}, {true, 10, 9, 2}, {true, 4, 0, 1}, {true, 0, 0, 6},
+      {false, 4, 1, 1}, {false, 10, 7, 2}, {false, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.whole_seconds ? "whole seconds" : "nanoseconds") << ", tick " << c.tick_ms
+                                    << " ms, phase " << c.phase_ms << " ms, round trip " << c.round_trip_ms);
+    FakeClock clock;
+    FakeServerClock server(clock, 1'798'000'000'123'456'789, c.whole_seconds, c.round_trip_ms);
+    server.set_stamp_tick(c.tick_ms * ms, c.phase_ms * ms);
+    for (const int32_t waited_ms : {1000, 5000, 20000, 60000}) {
+      wait_ms(waited_ms);
+      const int64_t instant = server.server_now_ns() + 1500 * ms;
+      const std::optional<int64_t> local = fileserver::local_ns_at(instant);
+      ASSERT_TRUE(local);
+      EXPECT_LE(std::abs(*local - server.local_ns(instant)), fileserver::server_clock_uncertainty_ns())
+          << "after " << waited_ms << " ms more";
+    }
   }
 }
 
@@ -85,7 +119,8 @@ TEST(ServerClockEstimate, FollowsAServerClockThatWasSet) {
     const int64_t instant = server.server_now_ns();
     const std::optional<int64_t> local = fileserver::local_ns_at(instant);
     ASSERT_TRUE(local);
-    EXPECT_NEAR(static_cast<double>(*local - server.local_ns(instant)), 0.0, 4.0 * ms);
+    EXPECT_NEAR(static_cast<double>(*local - server.local_ns(instant)), 0.0,
+                static_cast<double>(4 * ms + fileserver::ClockEstimate::coarse_lag_ns / 2));
   }
 }
 
