@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "comparison.h"
+#include "operation_timing.h"
 #include "reference_tools.h"
 #include "loads/cpu_load.h"
 #include "loads/load_run.h"
@@ -48,19 +49,6 @@ double nic_rate(const fs::path& common, uint32_t block, int32_t length_ms, uint6
   return static_cast<double>(blocks) * block / seconds_since(start);
 }
 
-// What timing one operation into a histogram costs by itself, two clock
-// readings and the count, in nanoseconds: the bound on the histogram's cost
-// that the loads' noisy ratios cannot give.
-double timing_ns() {
-  constexpr int operations = 10'000'000;
-  LatencyHistogram histogram;
-  const auto start = Clock::now();
-  for (int i = 0; i < operations; ++i) {
-    const int64_t before = dos::operation_clock_ns();
-    histogram.record(dos::operation_clock_ns() - before);
-  }
-  return seconds_since(start) * 1e9 / operations;
-}
 
 double cpu_rate(const fs::path& common, int32_t length_ms) {
   const auto start = Clock::now();
@@ -126,7 +114,7 @@ int main(int argc, char** argv) {
   direct.report("B/s", 0.97);
   untimed.report("B/s", 0.97);
   bench::report_cost(direct, untimed, "timed/untimed", 0.98);
-  std::printf("%-52s one operation timed into the histogram: %.1f ns\n", "", timing_ns());
+  std::printf("%-52s one operation timed into the histogram: %.1f ns\n", "", bench::timing_ns());
   cold.report("B/s", 0.97);
   warm.report("B/s", 0.97);
   cpu.report("u/s", 0.90);

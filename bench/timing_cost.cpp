@@ -17,6 +17,7 @@
 #include <string>
 
 #include "comparison.h"
+#include "operation_timing.h"
 #include "reference_tools.h"
 #include "loads/io_load.h"
 #include "loads/load_run.h"
@@ -39,16 +40,6 @@ double load_rate(const fs::path& dir, int32_t length_ms) {
   return (bench::captured_field(dir, 2) + bench::captured_field(dir, 3)) / seconds_since(start);
 }
 
-double timing_ns() {
-  constexpr int operations = 5'000'000;
-  LatencyHistogram histogram;
-  const auto start = Clock::now();
-  for (int i = 0; i < operations; ++i) {
-    const int64_t before = dos::operation_clock_ns();
-    histogram.record(dos::operation_clock_ns() - before);
-  }
-  return seconds_since(start) * 1e9 / operations;
-}
 
 }  // namespace
 
@@ -82,7 +73,7 @@ int main(int argc, char** argv) {
       }
     }
     std::printf("round %d timed %.0f untimed %.0f cost %.2f %% op %.1f ns\n", round + 1, timed, untimed,
-                100.0 * (1.0 - bench::ratio(timed, untimed)), timing_ns());
+                100.0 * (1.0 - bench::ratio(timed, untimed)), bench::timing_ns(5'000'000));
     std::fflush(stdout);
   }
   time_operations = true;
