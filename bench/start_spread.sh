@@ -110,6 +110,8 @@ measure() {
   echo "$tag build ($binary): station ${ids[-1]} runs under faketime, its clock $faked_shift s ahead"
   run_tests "sshfs.$tag" "${ids[0]}" "${ids[@]}"
   end_stations
+  # A tmux server still going away refuses the next session.
+  sleep 2
   faked_id=""
   rm -f "$common"/raw.dat*
   for n in $(seq "$stations"); do
