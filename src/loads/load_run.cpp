@@ -40,6 +40,16 @@ void sleep_until(int64_t moment) {
   }
 }
 
+// The clock's estimate sharpened where the stamps end well before the start,
+// so that neither they nor a server slow to answer them hold it up.
+constexpr int64_t sharpened_before_ns = 50'000'000;
+void sharpen_clock_before(int64_t target) {
+  const std::optional<int64_t> begin = fileserver::sharpening_ns(dos::monotonic_ns());
+  if (!begin || *begin > target - sharpened_before_ns) return;
+  sleep_until(*begin);
+  fileserver::sharpen_server_clock(target - sharpened_before_ns);
+}
+
 std::string own_run_file() { return common_path_join(run_file_name(station_identity.station_id)); }
 
 // What a station without a screen tells of its run: how its start met the
@@ -74,11 +84,16 @@ void disarm_load_start() {
 LoadRun& start_load_run() {
   run.emplace();
   run->instant_ns = armed_instant;
-  const std::optional<int64_t> target = armed_instant ? fileserver::local_ns_at(*armed_instant) : std::nullopt;
+  std::optional<int64_t> target = armed_instant ? fileserver::local_ns_at(*armed_instant) : std::nullopt;
   if (target) {
     const int64_t ahead = *target - dos::monotonic_ns();
     // One past, or further ahead than any coordinator sets it, starts at once.
-    if (ahead > 0 && ahead <= int64_t{longest_start_wait_ms} * 1'000'000) sleep_until(*target);
+    if (ahead > 0 && ahead <= int64_t{longest_start_wait_ms} * 1'000'000) {
+      sharpen_clock_before(*target);
+      // The instant as the estimate has it last.
+      target = fileserver::local_ns_at(*armed_instant);
+      sleep_until(*target);
+    }
   }
   run->started_ns = dos::monotonic_ns();
   if (target) run->offset_ns = run->started_ns - *target;

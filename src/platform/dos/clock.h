@@ -23,7 +23,7 @@ int32_t elapsed_ms(ClockReading start, ClockReading now);
 // nanoseconds): for moments that must be met closer than a millisecond.
 int64_t monotonic_ns();
 // Waits until the monotonic clock reaches the moment, within microseconds:
-// in the kernel until 2 ms before it, spinning after.
+// in the kernel until 0.2 ms before it, spinning after.
 void sleep_until_ns(int64_t moment);
 
 // Sleeps in the kernel; returns at once for 0 or less.

@@ -34,6 +34,15 @@ void ClockEstimate::add(const ClockProbe& probe) {
   const int64_t high = probe.stamp_ns + resolution_ns_ - probe.sent_ns;
   // A stamp that did not lag puts the offset within its round trip: its middle.
   const int64_t point = low + round_trip_ns_ / 2;
+  // Whole seconds read back to back on either side of the server's tick put
+  // the turn within the two requests: every station that reads that tick so
+  // is off by as much as the server's stamps lag, the same for all of them,
+  // and by its share of the two round trips.
+  if (known_ && !seen_fraction_ && probe.stamp_ns == last_.stamp_ns + second_ns &&
+      probe.sent_ns - last_.answered_ns <= round_trip_ns_) {
+    turn_point_ns_ = low + (probe.stamp_ns + coarse_lag_ns - last_.sent_ns - low) / 2;
+  }
+  last_ = probe;
   if (!known_) {
     low_ns_ = low;
     high_ns_ = high;
@@ -64,7 +73,7 @@ void ClockEstimate::add(const ClockProbe& probe) {
 std::optional<int64_t> ClockEstimate::offset_ns() const {
   if (!known_) return std::nullopt;
   // Widening is the same either way: the middle stays where it is.
-  if (!seen_fraction_) return low_ns_ + (high_ns_ - low_ns_) / 2;
+  if (!seen_fraction_) return turn_point_ns_ ? std::clamp(*turn_point_ns_, low_ns_, high_ns_) : low_ns_ + (high_ns_ - low_ns_) / 2;
   return std::clamp(point_ns_, low_ns_, high_ns_);
 }
 
@@ -89,6 +98,18 @@ int64_t ClockEstimate::best_probe_ns(int64_t not_before_ns) const {
   int64_t tick = (stamped_at / second_ns + 1) * second_ns;
   if (stamped_at < 0) tick = stamped_at / second_ns * second_ns;
   return tick - offset - round_trip_ns_ / 2;
+}
+
+ClockEstimate::Tick ClockEstimate::next_tick(int64_t not_before_ns) const {
+  const int64_t drift = drift_over(not_before_ns - reference_ns_);
+  // The larger the offset, the earlier by this station's clock the server's
+  // second begins: a stamp that lags turns later, never earlier.
+  const int64_t earliest_offset = high_ns_ + drift;
+  const int64_t latest_offset = low_ns_ - drift;
+  const int64_t at = not_before_ns + earliest_offset;
+  const int64_t second = (at >= 0 ? at / second_ns : (at - second_ns + 1) / second_ns) + 1;
+  const int64_t server = second * second_ns;
+  return {server, server - earliest_offset, server - latest_offset};
 }
 
 }  // namespace fileserver

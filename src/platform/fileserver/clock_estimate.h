@@ -43,6 +43,18 @@ class ClockEstimate {
   // tick of it, at a phase of the server's tick unlike the last one's.
   int64_t best_probe_ns(int64_t not_before_ns) const;
 
+  // A coarse clock's next second, beginning at or after the moment by this
+  // station's clock, and the span of this station's clock in which its
+  // stamps may turn over to it, by the interval: each second's stamps turn
+  // as late as they lag then, which the interval's narrowest part, taken
+  // from other seconds, need not show.
+  struct Tick {
+    int64_t server_ns = 0;
+    int64_t earliest_ns = 0;
+    int64_t latest_ns = 0;
+  };
+  Tick next_tick(int64_t not_before_ns) const;
+
   static constexpr int64_t second_ns = 1'000'000'000;
   // How far behind the server's clock a stamp may be beyond what it keeps
   // (its second, or its fraction): the server's file times lag its clock by
@@ -58,8 +70,11 @@ class ClockEstimate {
   int64_t reference_ns_ = 0;
   // Where in the interval the offset is taken to be: with fractions, by the
   // stamp that raised its low end, whose time lies in its own round trip
-  // (the high end is as wide as the lag allowed); in whole seconds, its middle.
+  // (the high end is as wide as the lag allowed); in whole seconds, by the
+  // latest two stamps read back to back across a tick, else its middle.
   int64_t point_ns_ = 0;
+  std::optional<int64_t> turn_point_ns_;
+  ClockProbe last_;
   bool known_ = false;
   // How long after the moment it names a stamp may have been taken: a file
   // system whose stamps hold whole seconds lags by up to one and a tick;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
+#include "platform/dos/clock.h"
 #include "platform/fileserver/server_clock.h"
 #include "station/parameter_record.h"
 #include "station/timing.h"
@@ -80,6 +84,55 @@ TEST(ServerClockEstimate, TheBoundHoldsTheTrueErrorWhenStampsLagByATick) {
       EXPECT_LE(std::abs(*local - server.local_ns(instant)), fileserver::server_clock_uncertainty_ns())
           << "after " << waited_ms << " ms more";
     }
+  }
+}
+
+// Stations that learnt the server's clock each from stamps of its own, over
+// histories of their own (a few seconds at least: a station just started
+// knows too little for the stamps of one tick), sharpen their estimates before a start: at the
+// server's next tick where it keeps whole seconds (its stamps lagging a tick
+// or not), by two stamps at once where it keeps fractions. They then put one
+// instant within two round trips of one another, each bound holding, and
+// the stamps end by the moment given, however slow the server.
+TEST(ServerClockEstimate, StationsSharpenedBeforeAStartAgreeWithinTwoRoundTrips) {
+  const struct {
+    bool whole_seconds;
+    int64_t tick_ms, phase_ms;
+    int32_t round_trip_ms;
+  } cases[] = {
+      {true, 0, 0, 2}, {true, 4, 3, 1}, {true, 10, 2, 3}, {false, 0, 0, 1}, {true, 0, 0, 40},
+  };
+  // On the server's clock: the stations' own clocks start at 1000 s each.
+  constexpr int64_t instant = 1'798'000'100'000'000'000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.whole_seconds ? "whole seconds" : "nanoseconds") << ", tick " << c.tick_ms
+                                    << " ms, phase " << c.phase_ms << " ms, round trip " << c.round_trip_ms);
+    std::vector<int64_t> errors;
+    const struct {
+      int32_t waited_ms;
+      int64_t lead_ns;  // from the end of its wait to the instant
+    } stations[] = {{7000, 1337 * ms}, {23000, 1451 * ms}, {61000, 1299 * ms}, {15000, 1703 * ms}};
+    for (const auto& station : stations) {
+      FakeClock clock;
+      const int64_t waited_end_ns = (clock.now_ms() + station.waited_ms) * ms;
+      FakeServerClock server(clock, instant - station.lead_ns - waited_end_ns, c.whole_seconds, c.round_trip_ms);
+      server.set_stamp_tick(c.tick_ms * ms, c.phase_ms * ms);
+      wait_ms(station.waited_ms);
+      fileserver::pause_clock_refresh(true);
+      const int64_t until = *fileserver::local_ns_at(instant) - 50 * ms;
+      const std::optional<int64_t> begin = fileserver::sharpening_ns(dos::monotonic_ns());
+      ASSERT_TRUE(begin);
+      ASSERT_LT(*begin, until);
+      dos::sleep_until_ns(*begin);
+      fileserver::sharpen_server_clock(until);
+      EXPECT_LE(dos::monotonic_ns(), until + c.round_trip_ms * ms);
+      const int64_t error = *fileserver::local_ns_at(instant) - server.local_ns(instant);
+      EXPECT_LE(std::abs(error), fileserver::server_clock_uncertainty_ns());
+      errors.push_back(error);
+    }
+    if (c.round_trip_ms >= 40) continue;  // the slow server: its stamps end in time, which is all it shows
+    const auto [low, high] = std::minmax_element(errors.begin(), errors.end());
+    EXPECT_LE(*high - *low, 2 * c.round_trip_ms * ms);
   }
 }
 
