@@ -1,31 +1,28 @@
 #include "report/output_threads.h"
 
-#include <functional>
 #include <string>
 
 namespace report {
 namespace {
 
-constexpr std::size_t batch_events = 1024;
+// Large batches: each one the reading thread fills again must come back from
+// the caches of the threads that read it, and fewer, larger turns cost less.
+constexpr std::size_t batch_events = 8192;
 constexpr std::size_t batches_in_flight = 2;
 
-// A text of the batch, by its place in the batch's own text.
-struct Held {
+// A record's line, by its place in the batch's text. Each output reads the
+// fields again from it: a read record is several times the size of its line,
+// and every byte a batch holds crosses between the threads' caches.
+struct HeldRecord {
+  std::size_t line = 0;
   std::size_t at = 0;
   std::size_t size = 0;
 };
 
-struct HeldNumber {
-  double value = 0.0;
-  Held text;
-  bool json_text = false;
-};
-
-struct HeldRecord {
-  std::size_t line = 0;
-  Held text;
-  Held station;
-  std::array<std::optional<HeldNumber>, record_field_count> fields;
+// Faults of a record were told when it was first read.
+class Untold : public Diagnostics {
+ public:
+  void warn(std::size_t, const std::string&) override {}
 };
 
 enum class EventKind { section, record, end };
@@ -46,18 +43,7 @@ struct OutputThreads::Batch {
   std::vector<Event> events;
   std::string text;
 
-  Held hold(std::string_view view) {
-    const Held held{text.size(), view.size()};
-    text += view;
-    return held;
-  }
-  // A view into a text already held there, by its place in that text.
-  Held within(const Held& whole, std::string_view of, std::string_view view) {
-    const std::less_equal<const char*> before;
-    if (!before(of.data(), view.data()) || !before(view.data() + view.size(), of.data() + of.size())) return hold(view);
-    return {whole.at + static_cast<std::size_t>(view.data() - of.data()), view.size()};
-  }
-  std::string_view view(const Held& held) const { return std::string_view(text).substr(held.at, held.size); }
+  std::string_view view(const HeldRecord& held) const { return std::string_view(text).substr(held.at, held.size); }
   void clear() {
     headers.clear();
     records.clear();
@@ -93,18 +79,9 @@ void OutputThreads::section(const SectionHeader& header) {
 
 void OutputThreads::record(const SectionHeader& header, const StationRecord& record) {
   Batch& batch = current(header);
-  HeldRecord held;
-  held.line = record.line;
-  // The line once, and its texts by their place in it.
-  held.text = batch.hold(record.text);
-  held.station = batch.within(held.text, record.text, record.station);
-  for (std::size_t f = 0; f < record_field_count; ++f) {
-    if (const std::optional<RecordNumber>& number = record.fields[f]) {
-      held.fields[f] = HeldNumber{number->value, batch.within(held.text, record.text, number->text), number->json_text};
-    }
-  }
   batch.events.push_back({EventKind::record, batch.headers.size() - 1, batch.records.size()});
-  batch.records.push_back(held);
+  batch.records.push_back({record.line, batch.text.size(), record.text.size()});
+  batch.text += record.text;
 }
 
 void OutputThreads::section_end(const SectionHeader& header, const std::optional<TestFigures>& figures) {
@@ -157,6 +134,7 @@ void OutputThreads::run(Worker& worker) {
     }
     changed_.notify_all();
     ExportSink& target = *worker.target;
+    Untold untold;
     for (const Event& event : batch->events) {
       const SectionHeader& header = batch->headers[event.header];
       switch (event.kind) {
@@ -164,16 +142,7 @@ void OutputThreads::run(Worker& worker) {
         case EventKind::end: target.section_end(header, batch->figures[event.item]); break;
         case EventKind::record: {
           const HeldRecord& held = batch->records[event.item];
-          StationRecord record;
-          record.line = held.line;
-          record.text = batch->view(held.text);
-          record.station = batch->view(held.station);
-          for (std::size_t f = 0; f < record_field_count; ++f) {
-            if (const std::optional<HeldNumber>& number = held.fields[f]) {
-              record.fields[f] = RecordNumber{number->value, batch->view(number->text), number->json_text};
-            }
-          }
-          target.record(header, record);
+          target.record(header, read_station_record(header, batch->view(held), held.line, untold));
           break;
         }
       }

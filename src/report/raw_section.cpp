@@ -68,44 +68,27 @@ double out_of_range_value(std::string_view text) {
   return ::strtod_l(copy.c_str(), nullptr, c_locale);
 }
 
-// Digits with at most one point and 15 digits in all, the form of nearly
-// every record field: the digits as a whole number are exact in a double, and
-// so is a power of ten up to 10^22, so one division rounds as from_chars does.
-std::optional<double> plain_decimal(std::string_view text) {
-  static constexpr std::array<double, 16> powers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  uint64_t digits = 0;
-  std::size_t count = 0, point = text.size();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '.' && point == text.size() && i > 0 && i + 1 < text.size()) {
-      point = i;
-    } else if (c >= '0' && c <= '9' && ++count <= 15) {
-      digits = digits * 10 + static_cast<uint64_t>(c - '0');
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (count == 0) return std::nullopt;
-  const std::size_t decimals = point == text.size() ? 0 : text.size() - point - 1;
-  return static_cast<double>(digits) / powers[decimals];
-}
-
-std::optional<RecordNumber> number_of(std::string_view text) {
+// The field's number into the record's place for it, which is left empty
+// when the text is no number. Filled where it lies: a record is read a few
+// million times over, and a copy of each number through the stack costs more
+// than its reading.
+void read_number(std::string_view text, std::optional<RecordNumber>& field) {
   text = trimmed(text);
-  RecordNumber number{0.0, text};
-  if (const std::optional<double> value = plain_decimal(text)) {
-    number.value = *value;
+  RecordNumber& number = field.emplace();
+  number.text = text;
+  if (const std::optional<double> plain = plain_decimal(text)) {
+    number.value = *plain;
     // JSON takes no leading zero but that of "0" or "0.5".
     number.json_text = text.size() == 1 || text[0] != '0' || text[1] == '.';
-    return number;
+    return;
   }
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number.value);
-  if (text.empty() || end != text.data() + text.size()) return std::nullopt;
+  if (text.empty() || end != text.data() + text.size() || (error != std::errc{} && error != std::errc::result_out_of_range)) {
+    field.reset();
+    return;
+  }
   if (error == std::errc::result_out_of_range) number.value = out_of_range_value(text);
-  else if (error != std::errc{}) return std::nullopt;
   number.json_text = is_json_number(text);
-  return number;
 }
 
 // A whole number followed by its unit, if it has one.
@@ -259,10 +242,10 @@ void finish_header(SectionHeader& header, Diagnostics& diagnostics) {
   }
 }
 
-StationRecord read_station_record(const SectionHeader& header, const RawDataPiece& piece, Diagnostics& diagnostics) {
+StationRecord read_station_record(const SectionHeader& header, std::string_view line, std::size_t number,
+                                  Diagnostics& diagnostics) {
   StationRecord record;
-  record.line = piece.line;
-  const std::string_view line = without_line_end(piece.text);
+  record.line = number;
   record.text = line;
   const std::span<const RecordField> layout = record_layout(header.kind);
   std::size_t tab = next_tab(line, 0);
@@ -271,14 +254,18 @@ StationRecord read_station_record(const SectionHeader& header, const RawDataPiec
   std::size_t taken = 0;
   for (; taken < layout.size() && tab != std::string_view::npos; ++taken) {
     const std::size_t next = next_tab(line, tab + 1);
-    std::optional<RecordNumber>& number = record.fields[layout[taken]];
-    number = number_of(line.substr(tab + 1, next == std::string_view::npos ? next : next - tab - 1));
-    sound = sound && number && number->finite();
+    std::optional<RecordNumber>& field = record.fields[layout[taken]];
+    read_number(line.substr(tab + 1, next == std::string_view::npos ? next : next - tab - 1), field);
+    sound = sound && field && field->finite();
     tab = next;
   }
   sound = sound && taken == layout.size() && (header.kind == TestKind::unknown || tab == std::string_view::npos);
   if (!sound) tell_faults(header, record, line, diagnostics);
   return record;
+}
+
+StationRecord read_station_record(const SectionHeader& header, const RawDataPiece& piece, Diagnostics& diagnostics) {
+  return read_station_record(header, without_line_end(piece.text), piece.line, diagnostics);
 }
 
 }  // namespace report

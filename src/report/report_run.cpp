@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/dos/drives.h"
@@ -198,6 +200,22 @@ std::optional<RunSections> read_runs(const ReportOptions& options, std::FILE* er
   return runs;
 }
 
+// Both outputs put in place side by side: replacing a large file makes its
+// file system write it out first (ext4 does at a rename over an old file),
+// and the two need not wait for each other.
+bool commit_both(Output& first, Output& second, std::FILE* err) {
+  bool second_written = true;
+  std::optional<std::thread> beside;
+  try {
+    beside.emplace([&] { second_written = second.commit(err); });
+  } catch (const std::system_error&) {
+    second_written = second.commit(err);
+  }
+  const bool first_written = first.commit(err);
+  if (beside) beside->join();
+  return first_written && second_written;
+}
+
 bool write_picture(Output& output, const ChartPicture& picture, ChartFormat format, std::FILE* err) {
   if (!output.wanted()) return true;
   if (!output.open(err)) return false;
@@ -274,8 +292,7 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     }
   } else {
     if (json_export) json_export->finish();
-    written = csv.commit(err) && written;
-    written = json.commit(err) && written;
+    written = commit_both(csv, json, err) && written;
     if (png.wanted() || chart.wanted()) {
       const ChartPicture picture = summary_chart(*summary, name, unit, known_runs);
       written = write_picture(png, picture, ChartFormat::png, err) && written;

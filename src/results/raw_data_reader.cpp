@@ -11,9 +11,16 @@ constexpr std::size_t piece_limit = 80;
 enum class ReadState { skip, header, records, end };
 
 // The number after the first tab, read as strtod reads it: leading blanks
-// skipped, stopping at the first character that cannot continue it.
+// skipped, stopping at the first character that cannot continue it. A
+// plain decimal that a field's end follows reads the same without it.
 float add_throughput(float sum, const std::string& text, std::size_t tab) {
-  return static_cast<float>(static_cast<double>(sum) + std::strtod(text.c_str() + tab + 1, nullptr));
+  const std::size_t start = tab + 1;
+  std::size_t end = start;
+  while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.')) ++end;
+  const bool field_ends = end == text.size() || text[end] == '\t' || text[end] == '\r' || text[end] == '\n';
+  const std::optional<double> plain =
+      field_ends ? plain_decimal(std::string_view(text).substr(start, end - start)) : std::nullopt;
+  return static_cast<float>(static_cast<double>(sum) + (plain ? *plain : std::strtod(text.c_str() + start, nullptr)));
 }
 
 }  // namespace

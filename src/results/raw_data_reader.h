@@ -4,10 +4,13 @@
 // only when it is a whole line, so that no stray "@@@" at the start of other
 // text, or in the tail of a long line, shifts the sections after it.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct RawDataPiece {
@@ -40,6 +43,32 @@ class RawDataReader {
   bool at_line_start_ = true;
   std::size_t line_ = 1;
 };
+
+// Digits with at most one point between them and 15 digits in all, the form
+// of nearly every number in the file: its value, rounded as strtod and
+// from_chars round it; empty for any other text. Inline: the readers take
+// it for every field of millions of records.
+inline std::optional<double> plain_decimal(std::string_view text) {
+  // The digits as a whole number are exact in a double, and so is a power
+  // of ten up to 10^22, so one division rounds as a correct reading does.
+  static constexpr std::array<double, 16> powers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  uint64_t digits = 0;
+  std::size_t count = 0, point = text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && point == text.size() && i > 0 && i + 1 < text.size()) {
+      point = i;
+    } else if (c >= '0' && c <= '9' && ++count <= 15) {
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count == 0) return std::nullopt;
+  const auto whole = static_cast<double>(digits);
+  return point == text.size() ? whole : whole / powers[text.size() - point - 1];
+}
 
 // The totals of one block of records: the throughput fields summed in 32-bit
 // floating point, rounded after each addition, and the number of records.
