@@ -2,7 +2,7 @@
 # The figures of how exact the program is and what its exactness costs,
 # for this build beside another (today's main, built in a worktree of its
 # own), in one run: what timing each operation costs the I/O load on tmpfs
-# (bench/timing_cost.cpp, built against either tree), tessaron-report's
+# (bench/timing_cost.cpp, built against either tree: bench/other_tree), tessaron-report's
 # export against an awk pass, then the start spread from outside and each
 # station's clock error against its bound (bench/start_spread.sh).
 # Medians over the rounds with their ranges.
@@ -16,12 +16,12 @@ for tree in "$root" "$other"; do
   [ -x "$tree/build/release/tessaron" ] && [ -d "$tree/build/bench" ] ||
     { echo "no release and bench builds in $tree: run tools/build release and tools/build bench there" >&2; exit 2; }
 done
-# The same measuring source in the other tree's bench build.
-cp "$root/bench/timing_cost.cpp" "$root/bench/operation_timing.h" "$other/bench/"
-cmake "$other/build/bench" >/dev/null
-cmake --build "$other/build/bench" --target timing_cost >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The same measuring source built against the other tree, in a build of its own.
+cmake -S "$root/bench/other_tree" -B "$work/other_timing" -DOTHER_TREE="$other" >/dev/null
+cmake --build "$work/other_timing" --target timing_cost -j "$(nproc)" >/dev/null
+timing_cost_of() { [ "$1" = "$other" ] && echo "$work/other_timing/timing_cost" || echo "$root/build/bench/bench/timing_cost"; }
 
 echo "Timing each operation: random 4 KiB reads on tmpfs, timed and untimed, $rounds rounds, builds alternating"
 for round in $(seq "$rounds"); do
@@ -30,7 +30,7 @@ for round in $(seq "$rounds"); do
   for tree in "${order[@]}"; do
     tag=this
     [ "$tree" = "$other" ] && tag=other
-    "$tree/build/bench/bench/timing_cost" 2 1 | sed "s/^round 1/$tag/" >>"$work/timing"
+    "$(timing_cost_of "$tree")" 2 1 | sed "s/^round 1/$tag/" >>"$work/timing"
   done
 done
 awk '

@@ -131,6 +131,9 @@ measure() {
   end_stations
   rm -f "$common"/raw.dat*
   install_binary
+  # A tmux server of its own for each part: one still going away after the
+  # part before refuses new sessions ("server exited unexpectedly").
+  socket="$work/tmux.$tag.sshfs.socket"
   for n in $(seq "$stations"); do
     id=$(printf '%s%02X' "$3" "$n")
     ids+=("$id")
@@ -145,8 +148,7 @@ measure() {
   echo "$tag build ($binary): station ${ids[-1]} runs under faketime, its clock $faked_shift s ahead"
   run_tests "sshfs.$tag" "${ids[0]}" "${ids[@]}"
   end_stations
-  # A tmux server still going away refuses the next session.
-  sleep 2
+  socket="$work/tmux.$tag.local.socket"
   faked_id=""
   rm -f "$common"/raw.dat*
   for n in $(seq "$stations"); do

@@ -7,7 +7,7 @@ namespace {
 
 // Large batches: each one the reading thread fills again must come back from
 // the caches of the threads that read it, and fewer, larger turns cost less.
-constexpr std::size_t batch_events = 8192;
+constexpr std::size_t batch_events = 2048;
 constexpr std::size_t batches_in_flight = 2;
 
 // A record's line, by its place in the batch's text. Each output reads the

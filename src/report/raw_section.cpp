@@ -68,6 +68,10 @@ double out_of_range_value(std::string_view text) {
   return ::strtod_l(copy.c_str(), nullptr, c_locale);
 }
 
+// Whether a plain decimal is a JSON number as it stands: JSON takes no
+// leading zero but that of "0" or "0.5".
+bool json_plain(std::string_view text) { return text.size() == 1 || text[0] != '0' || text[1] == '.'; }
+
 // The field's number into the record's place for it, which is left empty
 // when the text is no number. Filled where it lies: a record is read a few
 // million times over, and a copy of each number through the stack costs more
@@ -78,8 +82,7 @@ void read_number(std::string_view text, std::optional<RecordNumber>& field) {
   number.text = text;
   if (const std::optional<double> plain = plain_decimal(text)) {
     number.value = *plain;
-    // JSON takes no leading zero but that of "0" or "0.5".
-    number.json_text = text.size() == 1 || text[0] != '0' || text[1] == '.';
+    number.json_text = json_plain(text);
     return;
   }
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number.value);
@@ -89,6 +92,24 @@ void read_number(std::string_view text, std::optional<RecordNumber>& field) {
   }
   if (error == std::errc::result_out_of_range) number.value = out_of_range_value(text);
   number.json_text = is_json_number(text);
+}
+
+// The field from `from` to the next tab read into the record's place for
+// it; that tab's position, npos at the line's end. A plain decimal up to the
+// tab, the usual field, is read in the same pass that finds its end.
+std::size_t read_field(std::string_view line, std::size_t from, std::optional<RecordNumber>& field) {
+  const std::string_view rest = line.substr(from);
+  if (const std::optional<PlainDecimal> plain = leading_plain_decimal(rest);
+      plain && (plain->length == rest.size() || rest[plain->length] == '\t')) {
+    RecordNumber& number = field.emplace();
+    number.text = rest.substr(0, plain->length);
+    number.value = plain->value;
+    number.json_text = json_plain(number.text);
+    return plain->length == rest.size() ? std::string_view::npos : from + plain->length;
+  }
+  const std::size_t next = next_tab(line, from);
+  read_number(line.substr(from, next == std::string_view::npos ? next : next - from), field);
+  return next;
 }
 
 // A whole number followed by its unit, if it has one.
@@ -253,9 +274,8 @@ StationRecord read_station_record(const SectionHeader& header, std::string_view 
   bool sound = !record.station.empty();
   std::size_t taken = 0;
   for (; taken < layout.size() && tab != std::string_view::npos; ++taken) {
-    const std::size_t next = next_tab(line, tab + 1);
     std::optional<RecordNumber>& field = record.fields[layout[taken]];
-    read_number(line.substr(tab + 1, next == std::string_view::npos ? next : next - tab - 1), field);
+    const std::size_t next = read_field(line, tab + 1, field);
     sound = sound && field && field->finite();
     tab = next;
   }

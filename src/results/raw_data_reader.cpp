@@ -14,13 +14,12 @@ enum class ReadState { skip, header, records, end };
 // skipped, stopping at the first character that cannot continue it. A
 // plain decimal that a field's end follows reads the same without it.
 float add_throughput(float sum, const std::string& text, std::size_t tab) {
-  const std::size_t start = tab + 1;
-  std::size_t end = start;
-  while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.')) ++end;
-  const bool field_ends = end == text.size() || text[end] == '\t' || text[end] == '\r' || text[end] == '\n';
-  const std::optional<double> plain =
-      field_ends ? plain_decimal(std::string_view(text).substr(start, end - start)) : std::nullopt;
-  return static_cast<float>(static_cast<double>(sum) + (plain ? *plain : std::strtod(text.c_str() + start, nullptr)));
+  const std::string_view after = std::string_view(text).substr(tab + 1);
+  const std::optional<PlainDecimal> plain = leading_plain_decimal(after);
+  const bool field_ends = plain && (plain->length == after.size() || after[plain->length] == '\t' ||
+                                    after[plain->length] == '\r' || after[plain->length] == '\n');
+  return static_cast<float>(static_cast<double>(sum) +
+                            (field_ends ? plain->value : std::strtod(text.c_str() + tab + 1, nullptr)));
 }
 
 }  // namespace

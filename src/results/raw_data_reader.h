@@ -44,30 +44,42 @@ class RawDataReader {
   std::size_t line_ = 1;
 };
 
-// Digits with at most one point between them and 15 digits in all, the form
-// of nearly every number in the file: its value, rounded as strtod and
-// from_chars round it; empty for any other text. Inline: the readers take
-// it for every field of millions of records.
-inline std::optional<double> plain_decimal(std::string_view text) {
+// The plain decimal a text begins with, digits with at most one point
+// between them and 15 digits in all, the form of nearly every number in the
+// file: its value, rounded as strtod and from_chars round it, and its length;
+// empty when the text begins with none. Inline: the readers take it for every
+// field of millions of records.
+struct PlainDecimal {
+  double value = 0.0;
+  std::size_t length = 0;
+};
+inline std::optional<PlainDecimal> leading_plain_decimal(std::string_view text) {
   // The digits as a whole number are exact in a double, and so is a power
   // of ten up to 10^22, so one division rounds as a correct reading does.
   static constexpr std::array<double, 16> powers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   uint64_t digits = 0;
-  std::size_t count = 0, point = text.size();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '.' && point == text.size() && i > 0 && i + 1 < text.size()) {
-      point = i;
-    } else if (c >= '0' && c <= '9' && ++count <= 15) {
+  std::size_t count = 0, point = text.size(), at = 0;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c >= '0' && c <= '9') {
+      if (++count > 15) return std::nullopt;
       digits = digits * 10 + static_cast<uint64_t>(c - '0');
+    } else if (c == '.' && point == text.size() && at > 0) {
+      point = at;
     } else {
-      return std::nullopt;
+      break;
     }
   }
-  if (count == 0) return std::nullopt;
+  if (count == 0 || point + 1 == at) return std::nullopt;
   const auto whole = static_cast<double>(digits);
-  return point == text.size() ? whole : whole / powers[text.size() - point - 1];
+  return PlainDecimal{point == text.size() ? whole : whole / powers[at - point - 1], at};
+}
+// The whole text as a plain decimal.
+inline std::optional<double> plain_decimal(std::string_view text) {
+  const std::optional<PlainDecimal> plain = leading_plain_decimal(text);
+  if (!plain || plain->length != text.size()) return std::nullopt;
+  return plain->value;
 }
 
 // The totals of one block of records: the throughput fields summed in 32-bit
