@@ -118,7 +118,7 @@ void JsonFields::fixed3(std::string_view name, const std::optional<double>& valu
 }
 
 JsonExport::JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit& unit, const RunSections* runs)
-    : out_(out), unit_(unit), runs_(runs) {
+    : out_(out), write_out_(out), unit_(unit), runs_(runs) {
   text_ = "{\n  \"file\": ";
   append_json_string(text_, raw_name);
   text_ += ",\n  \"tests\": [";
@@ -127,6 +127,7 @@ JsonExport::JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit
 
 void JsonExport::put() {
   fwrite_unlocked(text_.data(), 1, text_.size(), out_);
+  write_out_.wrote(text_.size());
   text_.clear();
 }
 
