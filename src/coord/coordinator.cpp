@@ -169,7 +169,7 @@ void warn_of_roster(const Roster& roster, const std::vector<std::string>& collec
 // How the stations ran together, on the coordinator's line; a runs file
 // that could not be written is told.
 void show_run_summary(const RunCollection& runs, int32_t length) {
-  set_run_summary(run_summary_line(runs.runs, runs.without, length));
+  set_run_summary(run_summary_line(runs.runs, runs.without, length, progress_line_width()));
   if (runs.write_failed) {
     show_error_message(dos::format("\nRun data file %s Write Failure\n",
                                    runs_file_name(test_parameters.raw_data_file).c_str()),
