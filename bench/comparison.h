@@ -54,6 +54,8 @@ class Comparison {
     }
     pairs_.push_back(pair);
   }
+  // The ratio of the round measured last.
+  double last_ratio() const { return pairs_.empty() ? 0.0 : pairs_.back().ratio(); }
   // The ratio of the round in the middle.
   double median_ratio() {
     std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) { return a.ratio() < b.ratio(); });
@@ -72,13 +74,5 @@ class Comparison {
   std::string what_;
   std::vector<Pair> pairs_;
 };
-
-// What a part of a load costs: its median ratio to the reference with the
-// part over that without it, beside the target.
-inline void report_cost(Comparison& with, Comparison& without, const char* what, double target) {
-  const double cost = ratio(with.median_ratio(), without.median_ratio());
-  std::printf("%-52s %s %.3f (target >= %.2f)%s\n", "", what, cost, target, cost >= target ? "" : "  BELOW TARGET");
-  std::fflush(stdout);
-}
 
 }  // namespace bench

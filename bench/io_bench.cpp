@@ -3,8 +3,9 @@
 // mount with direct_io (bindfs over a directory of this machine) with direct
 // I/O, and on tmpfs; or only in the directory given, such as a network mount.
 // Prints each rate in operations per second and the ratio load / fio, with
-// the load's transfers timed into its latency histograms, as a station runs,
-// and untimed, and what the timing costs; then the load's p50 and p99 of
+// the load's transfers timed into its latency histograms and its series
+// kept, as a station runs, without the series and untimed, and what the
+// series and the timing cost; then the load's p50 and p99 of
 // random reads beside fio's completion latency for the same job.
 //
 //   io_bench [seconds per measurement, default 3] [directory to back the FUSE mount]
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "comparison.h"
+#include "counting_ways.h"
 #include "reference_tools.h"
 #include "loads/io_load.h"
 #include "loads/load_run.h"
@@ -144,21 +146,13 @@ void compare(const char* place, const fs::path& dir, double seconds, int rounds)
   const bool direct = takes_direct(dir);
   for (const Pattern& pattern : patterns) {
     const std::string what = std::string(place) + ", " + pattern.name + (direct ? ", direct" : ", cached");
-    // With each transfer timed into the histograms, as a station runs, and without.
-    Comparison timed(what), untimed(what + ", untimed");
+    // With each transfer timed and the series kept, as a station runs; without the series; untimed.
+    bench::CountingWays ways(what, true);
     for (int round = 0; round < rounds; ++round) {
-      for (const bool timing : {round % 2 == 0, round % 2 != 0}) {
-        time_operations = timing;
-        (timing ? timed : untimed)
-            .round(round, [&] { return load_rate(dir, pattern, static_cast<int32_t>(seconds * 1000)); },
-                   [&] { return fio_rate(dir, pattern, seconds, direct); });
-      }
+      ways.round(round, [&] { return load_rate(dir, pattern, static_cast<int32_t>(seconds * 1000)); },
+                 [&] { return fio_rate(dir, pattern, seconds, direct); });
     }
-    time_operations = true;
-    const char* note = pattern.sequential ? "" : "  (load offsets unaligned, fio's aligned)";
-    timed.report("op/s", 0.90, note);
-    untimed.report("op/s", 0.90, note);
-    bench::report_cost(timed, untimed, "timed/untimed", 0.98);
+    ways.report("op/s", 0.90, pattern.sequential ? "" : "  (load offsets unaligned, fio's aligned)");
   }
   compare_latency(place, dir, seconds, rounds, direct);
   fs::remove(dir / "fio.dat");

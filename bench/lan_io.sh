@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The I/O load against fio on the test LAN: one station host runs both on
-# its sshfs mount of the file server's directory (bench/io_bench.cpp's
+# its mount of the common path (sshfs, or the file system that
+# TESSARON_LAN_FS names; bench/io_bench.cpp's
 # comparison, pointed at the mount): sequential read, sequential write,
 # random read and random read/write 3 at 4096 B, in the I/O mode the load's
 # probe chooses there (fio takes the same); prints the rates and ratios.
@@ -12,4 +13,4 @@ bench="$root/build/bench/bench/io_bench"
 [ -x "$bench" ] || { echo "no $bench: run tools/build bench" >&2; exit 2; }
 source "$root/tests/lan/lib.sh" "$bench"
 make_lan 1
-on_host 1 "$bench" "$seconds" --in "$(host_mount 1)" "sshfs (test LAN)"
+on_host 1 "$bench" "$seconds" --in "$(host_mount 1)" "$fs_label (test LAN)"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The NIC load against dd on the test LAN: one station host reads a file the
-# file server holds, over its sshfs mount, with the load and with dd
+# file server holds, over its mount (sshfs, or the file system that
+# TESSARON_LAN_FS names), with the load and with dd
 # iflag=direct; prints the rates and ratios at 4096 and 65532 bytes. Two
 # files: the program's own (what stations read, rewound every few MB) and
 # one of 1 GiB, which neither reader gets to the end of. Many short rounds:

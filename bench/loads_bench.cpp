@@ -1,8 +1,10 @@
 // The loads against the reference tools, in one run, on the same file and
 // block size: the NIC load against dd, the CPU load against a bare loop of
-// chdir("."). Prints each rate and the ratio load / reference.
+// chdir("."). Prints each rate and the ratio load / reference, with the
+// load as a station runs it (each read timed, its series kept), without
+// the series and untimed, and what the series and the timing cost.
 //
-//   loads_bench [seconds per measurement, default 3] [directory for the test file]
+//   loads_bench [seconds per measurement, default 3] [directory for the test file] [rounds, default 5]
 //
 // The directory should be on a disk file system (tmpfs takes no direct reads).
 
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "comparison.h"
+#include "counting_ways.h"
 #include "operation_timing.h"
 #include "reference_tools.h"
 #include "loads/cpu_load.h"
@@ -27,6 +30,7 @@
 #include "platform/dos/clock.h"
 #include "station/latency_histogram.h"
 #include "loads/nic_load.h"
+#include "loads/series_recorder.h"
 #include "platform/fileserver/file_server.h"
 #include "platform/fileserver/lock_stamps.h"
 #include "station/parameter_record.h"
@@ -49,6 +53,22 @@ double nic_rate(const fs::path& common, uint32_t block, int32_t length_ms, uint6
   return static_cast<double>(blocks) * block / seconds_since(start);
 }
 
+// The same with the series beside it, as a station runs: each operation
+// counted in the bin of its end, a bin closed each second of its clock.
+double series_ns() {
+  constexpr int operations = 10'000'000;
+  SeriesRecorder series;
+  LatencyHistogram reads, writes;
+  series.begin(dos::operation_clock_ns(), dos::operation_clock_ns(), true, 4096);
+  const auto start = Clock::now();
+  for (int i = 0; i < operations; ++i) {
+    const int64_t before = dos::operation_clock_ns();
+    const int64_t after = dos::operation_clock_ns();
+    series.read_ended(after, after - before);
+  }
+  series.finish(reads, writes);
+  return seconds_since(start) * 1e9 / operations;
+}
 
 double cpu_rate(const fs::path& common, int32_t length_ms) {
   const auto start = Clock::now();
@@ -61,7 +81,7 @@ double cpu_rate(const fs::path& common, int32_t length_ms) {
 int main(int argc, char** argv) {
   fileserver::attach_file_server();
   const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
-  const int rounds = 5;
+  const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
   const int file_mib = 512;
   const int32_t length_ms = static_cast<int32_t>(seconds * 1000);
   const fs::path dir = fs::path(argc > 2 ? argv[2] : fs::temp_directory_path().string()) /
@@ -90,31 +110,24 @@ int main(int argc, char** argv) {
   // drops the file's pages at every rewind, so its like-for-like reference is
   // dd on a file whose pages were dropped; a warm-cache dd, which reads memory
   // rather than the disk, is shown beside it.
-  Comparison direct("NIC 4096 B, direct, vs dd iflag=direct");
-  // Each read timed into the latency histogram, as a station runs, and untimed.
-  Comparison untimed("NIC 4096 B, direct, vs dd iflag=direct, untimed");
+  // Each read timed and its series kept, as a station runs; without the series; untimed.
+  bench::CountingWays direct("NIC 4096 B, direct, vs dd iflag=direct", true);
   Comparison cold("NIC 65532 B, cached, vs dd, pages dropped");
   Comparison warm("NIC 65532 B, cached, vs dd warm cache");
-  Comparison cpu("CPU units vs bare chdir(\".\") loop");
+  bench::CountingWays cpu("CPU units vs bare chdir(\".\") loop", false);
   // dd reads what the load read in this round or, when it goes first, in the last one.
   uint64_t direct_blocks = 0;
   uint64_t blocks = 0;
   for (int round = 0; round < rounds; ++round) {
-    for (const bool timing : {round % 2 == 0, round % 2 != 0}) {
-      time_operations = timing;
-      (timing ? direct : untimed)
-          .round(round, [&] { return nic_rate(dir, 4096, length_ms, direct_blocks); },
+    direct.round(round, [&] { return nic_rate(dir, 4096, length_ms, direct_blocks); },
                  [&] { return bench::dd_rate(file, 4096, "direct", direct_blocks); });
-    }
-    time_operations = true;
     cold.round(round, [&] { return nic_rate(dir, 65532, length_ms, blocks); }, [&] { return bench::dd_rate(file, 65532, "cold"); });
     warm.round(round, [&] { return nic_rate(dir, 65532, length_ms, blocks); }, [&] { return bench::dd_rate(file, 65532, ""); });
     cpu.round(round, [&] { return cpu_rate(dir, length_ms); }, [&] { return bench::bare_chdir_rate(seconds); });
   }
   direct.report("B/s", 0.97);
-  untimed.report("B/s", 0.97);
-  bench::report_cost(direct, untimed, "timed/untimed", 0.98);
-  std::printf("%-52s one operation timed into the histogram: %.1f ns\n", "", bench::timing_ns());
+  std::printf("%-52s one operation timed into the histogram: %.1f ns, into the series: %.1f ns\n", "", bench::timing_ns(),
+              series_ns());
   cold.report("B/s", 0.97);
   warm.report("B/s", 0.97);
   cpu.report("u/s", 0.90);

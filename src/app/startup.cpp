@@ -13,6 +13,7 @@
 #include "platform/dos/ending_signals.h"
 #include "platform/fileserver/file_server.h"
 #include "platform/fileserver/held_files.h"
+#include "platform/fileserver/lock_ground.h"
 #include "platform/fileserver/program_image.h"
 #include "platform/fileserver/server_clock.h"
 #include "platform/gfx/memory_pixel_kit.h"
@@ -63,6 +64,12 @@ int run_program(const CommandLine& command) {
   if (std::string why; read_parameter_file(why) == -1) {
     std::fputs("Parameter file opening failed\n", stderr);
     std::fprintf(stderr, "%s\n", why.c_str());
+    std::exit(255);
+  }
+  // A common path whose server cannot keep a lock alive is refused before
+  // this station clears anything there.
+  if (const std::string fault = fileserver::lock_fault(common_path_join("")); !fault.empty()) {
+    std::fprintf(stderr, "Common path %s cannot hold locks: %s\n", common_path_named().c_str(), fault.c_str());
     std::exit(255);
   }
   // From now on the stations' clocks are set against the common path's server.

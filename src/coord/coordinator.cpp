@@ -18,6 +18,7 @@
 #include "platform/dos/keyboard.h"
 #include "results/raw_data.h"
 #include "results/run_collection.h"
+#include "results/series_collection.h"
 #include "screen/messages.h"
 #include "screen/progress_line.h"
 #include "screen/status_fields.h"
@@ -166,14 +167,15 @@ void warn_of_roster(const Roster& roster, const std::vector<std::string>& collec
   }
 }
 
-// How the stations ran together, on the coordinator's line; a runs file
-// that could not be written is told.
-void show_run_summary(const RunCollection& runs, int32_t length) {
+// How the stations ran together, on the coordinator's line; a runs file or
+// series file that could not be written is told.
+void show_run_summary(const RunCollection& runs, const SeriesCollection& series, int32_t length) {
   set_run_summary(run_summary_line(runs.runs, runs.without, length, progress_line_width()));
-  if (runs.write_failed) {
-    show_error_message(dos::format("\nRun data file %s Write Failure\n",
-                                   runs_file_name(test_parameters.raw_data_file).c_str()),
-                       no_wait, not_fatal);
+  std::string failed;
+  if (runs.write_failed) failed = runs_file_name(test_parameters.raw_data_file);
+  if (series.write_failed) failed += (failed.empty() ? "" : " and ") + series_file_of(test_parameters.raw_data_file);
+  if (!failed.empty()) {
+    show_error_message(dos::format("\nRun data file %s Write Failure\n", failed.c_str()), no_wait, not_fatal);
   }
 }
 
@@ -268,7 +270,8 @@ void run_coordinated_test(int16_t code) {
     set_state_field("Polling");
     std::vector<std::string> collected_ids;
     const int16_t all_gathered = collect_capture_files(&collected_ids, roster ? &roster->expected : nullptr);
-    show_run_summary(collect_run_files(header, collected_ids, instant), length);
+    const RunCollection runs = collect_run_files(header, collected_ids, instant);
+    show_run_summary(runs, collect_series_files(header, collected_ids, instant), length);
     if (all_gathered == 0) {
       dos::bell();
       show_error_message("\nWarning: Not all Test Station statistics gathered\n" + captures_left_lines(), wait_for_ok, not_fatal);

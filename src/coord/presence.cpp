@@ -56,7 +56,9 @@ void write_presence(const std::string& path) {
                        file.commit() == 0;
   // Stamped even when this write failed: the failed stamp asks for the next write.
   fileserver::hold_rewritten(path, content, written);
-  if (written) fileserver::hold_file(path);
+  // Each rewrite moves its change time, which some servers settle only a
+  // while after the rewrite (MooseFS): it is known by its device and inode.
+  if (written) fileserver::hold_written_file(path);
 }
 
 std::string duplicate_id_message(const std::string& writer) {

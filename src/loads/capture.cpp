@@ -96,8 +96,11 @@ int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_
   float s = static_cast<float>(elapsed / 1000);
   if (s < 1.0f) s = 1.0f;
 
-  // Before the record: a collector that finds the record finds the run file too.
-  if (const LoadRun* run = current_load_run()) write_run_file(*run);
+  // Before the record: a collector that finds the record finds the run's files too.
+  if (const LoadRun* run = current_load_run()) {
+    write_series_file(*run);
+    write_run_file(*run);
+  }
   const std::string path = common_path_join(capture_file_name(station_identity.station_id));
   dos::ReplacementFile capture(path, true);
   if (!capture) show_fatal_message(dos::format("\nOpen of test capture file %s failed\n", path.c_str()));

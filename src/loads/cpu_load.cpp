@@ -17,10 +17,11 @@ int16_t run_cpu_test(int32_t length) {
   set_test_field("CPU Bandwidth Test");
   set_state_field("Running");
 
-  start_load_run();
+  LoadRun& run = start_load_run();
+  count_tasks(run);
   const dos::ClockReading start = dos::read_clock();
   const dos::ClockReading check_start = dos::read_clock();
-  LoadProgress progress(length, check_start);
+  LoadProgress progress(length, check_start, tasks_rate);
   uint32_t count = 0;
   bool done = false;
   while (true) {
@@ -31,7 +32,8 @@ int16_t run_cpu_test(int32_t length) {
     if (noted % 100 != 0) continue;
     dos::heartbeat();
     const dos::ClockReading now = dos::read_clock();
-    progress.checked(now);
+    run.series.tasks_counted(dos::reading_ns(now), count);
+    progress.checked(now, count);
     if (elapsed_ms(check_start, now) >= length) {
       end_load_run();
       progress.ran_its_length();

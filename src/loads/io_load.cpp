@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "loads/capture.h"
 #include "loads/load_run.h"
@@ -143,22 +144,26 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
   };
   // Each transfer timed by a clock of its own: the load's clock checks stay as they are.
   const bool timed = time_operations;
-  run.writes_timed = timed && pattern.writes;
-  run.reads_timed = timed && pattern.reads > 0;
-  const auto timed_transfer = [timed](LatencyHistogram& histogram, auto transfer) {
+  count_operations(run, pattern.block_size, pattern.reads > 0, pattern.writes);
+  const auto timed_transfer = [timed, &series = run.series](auto write, auto transfer) {
     const int64_t before = timed ? dos::operation_clock_ns() : 0;
     const ssize_t moved_bytes = transfer();
-    if (timed) histogram.record(dos::operation_clock_ns() - before);
+    if (timed) {
+      const int64_t after = dos::operation_clock_ns();
+      if constexpr (decltype(write)::value) series.write_ended(after, after - before);
+      else series.read_ended(after, after - before);
+    }
     return moved_bytes;
   };
   uint32_t offset = 0;
   const dos::ClockReading check_start = dos::read_clock();
-  LoadProgress progress(length, check_start);
+  LoadProgress progress(length, check_start, blocks_rate(pattern.block_size));
+  const uint64_t per_cycle = (pattern.writes ? 1u : 0u) + pattern.reads;
   while (true) {
     if (dos::key_waiting() && dos::read_key() == dos::key_esc) return LoopEnd::stopped;
     if (pattern.writes) {
       if (!pattern.sequential) offset = random_offset();
-      if (timed_transfer(run.writes, [&] { return file.write_at(block, offset); }) !=
+      if (timed_transfer(std::true_type{}, [&] { return file.write_at(block, offset); }) !=
           static_cast<ssize_t>(pattern.block_size)) {
         abort_main_test(file, write_failed(pattern));
         return LoopEnd::failed;
@@ -167,7 +172,7 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
     }
     for (uint32_t i = 0; i < pattern.reads; ++i) {
       if (!pattern.sequential) offset = random_offset();
-      if (timed_transfer(run.reads, [&] { return file.read_at(block, offset); }) !=
+      if (timed_transfer(std::false_type{}, [&] { return file.read_at(block, offset); }) !=
           static_cast<ssize_t>(pattern.block_size)) {
         abort_main_test(file,
                         dos::format("\n%lu byte block Read failed\n", static_cast<unsigned long>(pattern.block_size)));
@@ -187,7 +192,7 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
     ++cycles;
     if (pattern.clock_interval != 0 && cycles % pattern.clock_interval != 0) continue;
     const dos::ClockReading now = dos::read_clock();
-    progress.checked(now);
+    progress.checked(now, cycles * per_cycle);
     if (elapsed_ms(check_start, now) >= length) {
       end_load_run();
       progress.ran_its_length();

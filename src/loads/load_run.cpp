@@ -11,12 +11,14 @@
 #include "platform/fileserver/server_clock.h"
 #include "screen/station_log.h"
 #include "station/common_files.h"
+#include "station/load_series.h"
 #include "station/run_record.h"
 #include "station/semaphores.h"
 #include "station/start_instant.h"
 #include "station/station_identity.h"
 
 bool time_operations = true;
+bool record_series = true;
 
 namespace {
 
@@ -51,6 +53,15 @@ void sharpen_clock_before(int64_t target) {
 }
 
 std::string own_run_file() { return common_path_join(run_file_name(station_identity.station_id)); }
+std::string own_series_file() { return common_path_join(series_file_name(station_identity.station_id)); }
+
+// The text whole at the path, or no file there: an older one would be taken for this run's.
+bool write_whole(const std::string& path, const std::string& text) {
+  dos::ReplacementFile file(path, true);
+  if (file && std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size() && file.commit() == 0) return true;
+  dos::remove_file(path);
+  return false;
+}
 
 // What a station without a screen tells of its run: how its start met the
 // instant and its operations' p50 and p99.
@@ -96,16 +107,33 @@ LoadRun& start_load_run() {
     }
   }
   run->started_ns = dos::monotonic_ns();
+  run->to_operation_clock_ns = dos::operation_clock_ns() - run->started_ns;
   if (target) run->offset_ns = run->started_ns - *target;
   if (const std::optional<int64_t> server = fileserver::server_ns_at(run->started_ns)) {
     run->clock_ns = *server - run->started_ns;
     run->bound_ns = fileserver::server_clock_uncertainty_ns();
   }
+  // A start far ahead of the instant counts its seconds from itself.
+  run->from_instant = target && *run->offset_ns >= 0;
+  run->origin_ns = run->from_instant ? run->started_ns - *run->offset_ns : run->started_ns;
   return *run;
 }
 
+void count_operations(LoadRun& counted, uint32_t block_bytes, bool reads, bool writes) {
+  counted.reads_timed = time_operations && reads;
+  counted.writes_timed = time_operations && writes;
+  // Operations are timed by a clock of their own: the series counts on it.
+  const int64_t to_operation_clock = counted.to_operation_clock_ns;
+  counted.series.begin(counted.origin_ns + to_operation_clock, counted.started_ns + to_operation_clock,
+                       record_series && time_operations, block_bytes);
+}
+
+void count_tasks(LoadRun& counted) { counted.series.begin(counted.origin_ns, counted.started_ns, record_series, 0); }
+
 void end_load_run() {
-  if (run) run->ended_ns = dos::monotonic_ns();
+  if (!run) return;
+  run->ended_ns = dos::monotonic_ns();
+  run->series.finish(run->reads, run->writes);
 }
 
 const LoadRun* current_load_run() { return run ? &*run : nullptr; }
@@ -122,13 +150,26 @@ bool write_run_file(const LoadRun& done) {
   if (done.clock_ns) record.bound_ns = done.bound_ns;
   if (done.reads_timed) record.reads = done.reads;
   if (done.writes_timed) record.writes = done.writes;
-  const std::string line = run_record_line(record) + "\n";
-  const std::string path = own_run_file();
-  dos::ReplacementFile file(path, true);
-  if (file && std::fwrite(line.data(), 1, line.size(), file.stream()) == line.size() && file.commit() == 0) return true;
-  // An older run file would be taken for this run's.
-  dos::remove_file(path);
-  return false;
+  return write_whole(own_run_file(), run_record_line(record) + "\n");
 }
 
-void remove_run_file() { dos::remove_file(own_run_file()); }
+bool write_series_file(const LoadRun& done) {
+  if (!done.series.kept()) {
+    dos::remove_file(own_series_file());
+    return false;
+  }
+  LoadSeries series;
+  series.station = station_identity.station_id;
+  series.instant_ns = done.instant_ns;
+  series.origin_ns = fileserver::server_ns_at(done.origin_ns);
+  series.from_instant = done.from_instant;
+  series.start_ns = done.started_ns - done.origin_ns;
+  series.end_ns = done.ended_ns - done.origin_ns;
+  series.bins = done.series.bins();
+  return write_whole(own_series_file(), series_text(series));
+}
+
+void remove_run_file() {
+  dos::remove_file(own_run_file());
+  dos::remove_file(own_series_file());
+}

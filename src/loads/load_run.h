@@ -1,14 +1,16 @@
 #pragma once
 // One run of a load as this station sees it: when it started against the
-// common start instant, its run window, and for the NIC and I/O loads how
-// long each read and write took. The protocol arms the instant before the
-// load; the load starts the run just before its timed loop, waiting for the
-// instant unless it is past or too far ahead, and capture_results writes
-// what the run saw into the station's run file beside its capture record.
+// common start instant, its run window, for the NIC and I/O loads how long
+// each read and write took, and its series of throughput second by second.
+// The protocol arms the instant before the load; the load starts the run
+// just before its timed loop, waiting for the instant unless it is past or
+// too far ahead, and capture_results writes what the run saw into the
+// station's run file and series file beside its capture record.
 
 #include <cstdint>
 #include <optional>
 
+#include "loads/series_recorder.h"
 #include "station/latency_histogram.h"
 
 struct LoadRun {
@@ -26,10 +28,19 @@ struct LoadRun {
   LatencyHistogram writes;
   bool reads_timed = false;
   bool writes_timed = false;
+  // Second 0 of its series on this station's clock: the instant where the
+  // load waited for it or started after it, else its own start.
+  int64_t origin_ns = 0;
+  bool from_instant = false;
+  // The clock that times operations less this station's clock, at the start.
+  int64_t to_operation_clock_ns = 0;
+  SeriesRecorder series;
 };
 
-// Whether the loads time each operation: a benchmark turns it off to weigh its cost.
+// Whether the loads time each operation, and whether they keep a series: a
+// benchmark turns them off to weigh their cost.
 extern bool time_operations;
+extern bool record_series;
 
 // The instant the next load starts at, or none: it starts at once. From
 // now until the load ends the server's clock is not asked (a request at
@@ -41,6 +52,11 @@ void disarm_load_start();
 // The start of the load's timed part: waits for the instant where it
 // should, then begins the run. Valid until the next start or disarm.
 LoadRun& start_load_run();
+// What the run counts, told just before the timed loop: reads or writes of
+// the block size, each timed (unless time_operations is off) at the moment
+// it ended; or the tasks of the CPU load at its clock checks.
+void count_operations(LoadRun& run, uint32_t block_bytes, bool reads, bool writes);
+void count_tasks(LoadRun& run);
 // The load's timed part ended now.
 void end_load_run();
 // The run started since the last arming, if any.
@@ -49,5 +65,8 @@ const LoadRun* current_load_run();
 // The run's record in the station's run file in the common path, written
 // whole; false when it could not be written (no old file is left there).
 bool write_run_file(const LoadRun& run);
-// Removes the station's run file: its capture record was not written.
+// The run's series in the station's series file, written whole; false when
+// it could not be written, or the run kept none (no old file is left there).
+bool write_series_file(const LoadRun& run);
+// Removes the station's run file and series file: its capture record was not written.
 void remove_run_file();

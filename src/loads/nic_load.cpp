@@ -74,11 +74,11 @@ std::optional<Outcome> read_blocks(int32_t length) {
   Outcome outcome;
   outcome.through_cache = !file.direct();
   LoadRun& run = start_load_run();
-  run.reads_timed = time_operations;
+  count_operations(run, block_size, true, false);
   const bool timed = time_operations;
   const dos::ClockReading start = dos::read_clock();
   const dos::ClockReading check_start = dos::read_clock();
-  LoadProgress progress(length, check_start);
+  LoadProgress progress(length, check_start, blocks_rate(block_size));
   const auto block = buffer.bytes();
   while (true) {
     if (dos::key_waiting() && dos::read_key() == dos::key_esc) return outcome;
@@ -93,7 +93,10 @@ std::optional<Outcome> read_blocks(int32_t length) {
       // Timed by a clock of its own: the load's clock checks stay as they are.
       const int64_t before = timed ? dos::operation_clock_ns() : 0;
       const ssize_t got = file.read(block);
-      if (timed) run.reads.record(dos::operation_clock_ns() - before);
+      if (timed) {
+        const int64_t after = dos::operation_clock_ns();
+        run.series.read_ended(after, after - before);
+      }
       if (got != static_cast<ssize_t>(block_size)) {
         // The count as a 16-bit DOS read returned it.
         abort_test(dos::format("\nNIC read failed: %u bytes read", static_cast<unsigned>(static_cast<uint16_t>(got))));
@@ -105,7 +108,7 @@ std::optional<Outcome> read_blocks(int32_t length) {
     }
     outcome.read_count += batch_reads;
     const dos::ClockReading now = dos::read_clock();
-    progress.checked(now);
+    progress.checked(now, outcome.read_count);
     if (elapsed_ms(check_start, now) >= length) {
       end_load_run();
       progress.ran_its_length();

@@ -7,7 +7,9 @@
 #include <functional>
 
 #include "report/chart_panel.h"
+#include "report/chart_scaling.h"
 #include "report/number_text.h"
+#include "report/timeline_panel.h"
 
 namespace report {
 namespace {
@@ -79,13 +81,13 @@ std::string test_description(int number, const std::string& type, const std::str
   return text;
 }
 
-BarPanel tests_panel(const SectionSummary& summary, TestKind kind, const ByteUnit& unit) {
+BarPanel tests_panel(const std::vector<TestSummary>& tests, TestKind kind, const ByteUnit& unit) {
   const PanelUnit panel_unit_ = panel_unit(kind, unit);
   BarPanel panel = panel_in(panel_unit_);
   panel.title = kind_title(kind) + ": total of all stations";
   panel.series = {kind_colour(kind)};
   panel.first_line_prefix = "Test ";
-  for (const TestSummary& test : summary.tests()) {
+  for (const TestSummary& test : tests) {
     if (test.kind != kind) continue;
     BarSlot slot;
     slot.lines = {SlotLine(std::to_string(test.number))};
@@ -104,8 +106,7 @@ BarPanel tests_panel(const SectionSummary& summary, TestKind kind, const ByteUni
   return panel;
 }
 
-BarPanel stations_panel(const SectionSummary& summary, const ByteUnit& unit) {
-  const std::optional<ChosenTest>& chosen = summary.chosen();
+BarPanel stations_panel(const std::optional<ChosenTest>& chosen, const ByteUnit& unit) {
   if (!chosen) {
     BarPanel panel = panel_in(panel_unit(TestKind::nic, unit));
     panel.title = "Stations";
@@ -133,12 +134,18 @@ BarPanel stations_panel(const SectionSummary& summary, const ByteUnit& unit) {
 }
 
 // A station's latencies: p50, p90 and p99 as bars, the far tail beneath
-// them in words, in microseconds or, where the tail is long, milliseconds.
-BarPanel latency_panel(const ChosenTest& chosen, const SectionRuns& runs, bool writes) {
+// them in words, in microseconds or, where the tail is long, milliseconds;
+// none when no station of the test timed such operations.
+std::optional<BarPanel> latency_panel(const ChosenTest& chosen, const SectionRuns& runs, bool writes) {
   double longest = 0.0;
-  for (const StationRun& run : runs.stations) {
-    if (const LatencyFigures* figures = latencies_of(&run, writes)) longest = std::max(longest, (*figures)[2]);
+  bool any = false;
+  for (const StationValue& station : chosen.stations) {
+    if (const LatencyFigures* figures = latencies_of(runs.station(station.station), writes)) {
+      any = true;
+      longest = std::max(longest, figures->percentiles[p99_index]);
+    }
   }
+  if (!any) return std::nullopt;
   const bool in_ms = longest >= 10000.0;
   const double scale = in_ms ? 1e-3 : 1.0;
   const std::string unit = in_ms ? "ms" : "\u00B5s";
@@ -148,30 +155,23 @@ BarPanel latency_panel(const ChosenTest& chosen, const SectionRuns& runs, bool w
                 ": p50, p90 and p99 per station";
   panel.series = {palette::p50, palette::p90, palette::p99};
   panel.series_names = {"p50", "p90", "p99"};
-  panel.empty_text = std::string("No station timed its ") + (writes ? "writes" : "reads");
-  const auto shown = [&](double us) {
-    std::string text;
-    append_plain_number(text, std::round(us * scale * 100.0) / 100.0);
-    return text + " " + unit;
-  };
-  bool any = false;
+  const auto shown = [&](double us) { return significant3(us * scale) + " " + unit; };
   for (const StationValue& station : chosen.stations) {
     const StationRun* run = runs.station(station.station);
     const LatencyFigures* figures = latencies_of(run, writes);
     BarSlot slot;
     slot.lines = {SlotLine(display_text(station.station))};
     if (figures) {
-      any = true;
-      slot.values = {(*figures)[0] * scale, (*figures)[1] * scale, (*figures)[2] * scale};
-      slot.lines.emplace_back(std::vector<std::string>{"p99.9 " + shown((*figures)[3]), shown((*figures)[3])});
-      slot.lines.emplace_back(std::vector<std::string>{"max " + shown((*figures)[4]), shown((*figures)[4])});
+      const auto& p = figures->percentiles;
+      slot.values = {p[p50_index] * scale, p[p90_index] * scale, p[p99_index] * scale};
+      slot.lines.emplace_back(std::vector<std::string>{"p99.9 " + shown(p[p99_9_index]), shown(p[p99_9_index])});
+      slot.lines.emplace_back(std::vector<std::string>{"max " + shown(p[max_index]), shown(p[max_index])});
     } else {
       slot.values = {std::nullopt, std::nullopt, std::nullopt};
       slot.missing = run == nullptr ? "no run" : "not timed";
     }
     panel.slots.push_back(std::move(slot));
   }
-  if (!any) panel.slots.clear();
   return panel;
 }
 
@@ -186,44 +186,102 @@ std::size_t most_lines(const BarPanel& panel) {
   return lines;
 }
 
+// A panel of a picture: the height it takes and how it is drawn in its place.
+struct StackedPanel {
+  double height = 0.0;
+  std::function<void(ChartCanvas&, const Box&)> draw;
+};
+
+std::vector<StackedPanel> of_bars(const std::vector<BarPanel>& panels) {
+  std::vector<StackedPanel> stacked;
+  for (const BarPanel& panel : panels) {
+    stacked.push_back({panel_height(most_lines(panel)),
+                       [panel](ChartCanvas& canvas, const Box& area) { draw_bar_panel(canvas, area, panel); }});
+  }
+  return stacked;
+}
+
 // Panels one below the other, under the title and what stands above them.
-ChartPicture stacked(const std::string& title, double above, const std::vector<BarPanel>& panels,
+ChartPicture stacked(const std::string& title, double above, const std::vector<StackedPanel>& panels,
                      const std::function<void(ChartCanvas&)>& heading = {}) {
   double height = title_room + above;
-  for (const BarPanel& panel : panels) height += panel_height(most_lines(panel)) + panel_gap;
+  for (const StackedPanel& panel : panels) height += panel.height + panel_gap;
   ChartCanvas canvas(chart_width, static_cast<int>(std::ceil(height)));
   canvas.rectangle({0.0, 0.0, static_cast<double>(chart_width), std::ceil(height)}, {1.0, 1.0, 1.0});
   draw_title(canvas, title);
   if (heading) heading(canvas);
   double top = title_room + above;
-  for (const BarPanel& panel : panels) {
-    const double h = panel_height(most_lines(panel));
-    draw_bar_panel(canvas, {margin, top, chart_width - 2 * margin, h}, panel);
-    top += h + panel_gap;
+  for (const StackedPanel& panel : panels) {
+    panel.draw(canvas, {margin, top, chart_width - 2 * margin, panel.height});
+    top += panel.height + panel_gap;
   }
   return canvas.take();
+}
+
+// A panel per test type with the totals of its tests.
+std::vector<StackedPanel> totals_panels(const std::vector<TestSummary>& tests, const ByteUnit& unit) {
+  std::vector<BarPanel> panels;
+  for (const TestKind kind : {TestKind::nic, TestKind::io, TestKind::cpu, TestKind::unknown}) {
+    if (std::any_of(tests.begin(), tests.end(), [kind](const TestSummary& t) { return t.kind == kind; })) {
+      panels.push_back(tests_panel(tests, kind, unit));
+    }
+  }
+  return of_bars(panels);
+}
+
+// The test's stations, with its runs their latencies, with its series its timeline.
+std::vector<StackedPanel> test_panels(const std::optional<ChosenTest>& test, const ByteUnit& unit,
+                                      const RunSections* runs, const SeriesSections* series) {
+  std::vector<BarPanel> panels = {stations_panel(test, unit)};
+  if (const SectionRuns* section = runs != nullptr && test ? runs->at_line(test->header.line) : nullptr) {
+    for (const bool writes : {false, true}) {
+      if (std::optional<BarPanel> panel = latency_panel(*test, *section, writes)) panels.push_back(std::move(*panel));
+    }
+  }
+  std::vector<StackedPanel> stacked_panels = of_bars(panels);
+  const SectionSeries* section = series != nullptr && test ? series->at_line(test->header.line) : nullptr;
+  if (std::optional<TimelinePanel> timeline =
+          section != nullptr ? timeline_panel(test->header.number, test->header.kind, *section, unit) : std::nullopt) {
+    stacked_panels.push_back({timeline_panel_height(), [panel = std::move(*timeline)](ChartCanvas& canvas, const Box& area) {
+                                draw_timeline_panel(canvas, area, panel);
+                              }});
+  }
+  return stacked_panels;
 }
 
 }  // namespace
 
 ChartPicture summary_chart(const SectionSummary& summary, std::string_view raw_name, const ByteUnit& unit,
-                           const RunSections* runs) {
-  std::vector<BarPanel> panels;
-  for (const TestKind kind : {TestKind::nic, TestKind::io, TestKind::cpu, TestKind::unknown}) {
-    const auto& tests = summary.tests();
-    if (std::any_of(tests.begin(), tests.end(), [kind](const TestSummary& t) { return t.kind == kind; })) {
-      panels.push_back(tests_panel(summary, kind, unit));
-    }
-  }
-  panels.push_back(stations_panel(summary, unit));
-  const std::optional<ChosenTest>& chosen = summary.chosen();
-  if (const SectionRuns* section = runs != nullptr && chosen ? runs->at_line(chosen->header.line) : nullptr) {
-    panels.push_back(latency_panel(*chosen, *section, false));
-    const bool writes = std::any_of(section->stations.begin(), section->stations.end(),
-                                    [](const StationRun& run) { return run.writes.has_value(); });
-    if (writes) panels.push_back(latency_panel(*chosen, *section, true));
-  }
+                           const RunSections* runs, const SeriesSections* series) {
+  std::vector<StackedPanel> panels = totals_panels(summary.tests(), unit);
+  const std::vector<StackedPanel> chosen = test_panels(summary.chosen(), unit, runs, series);
+  panels.insert(panels.end(), chosen.begin(), chosen.end());
   return stacked("Tessaron results: " + display_text(raw_name), 0.0, panels);
+}
+
+ChartPicture totals_chart(const std::vector<TestSummary>& tests, std::string_view raw_name, const ByteUnit& unit) {
+  return stacked("Tessaron results: " + display_text(raw_name), 0.0, totals_panels(tests, unit));
+}
+
+ChartPicture test_chart(const ChosenTest& test, std::string_view raw_name, const ByteUnit& unit,
+                        const RunSections* runs, const SeriesSections* series) {
+  return stacked("Test " + std::to_string(test.header.number) + " of " + display_text(raw_name), 0.0,
+                 test_panels(test, unit, runs, series));
+}
+
+ChartPicture scaling_chart(const std::vector<Sweep>& sweeps, std::string_view raw_name) {
+  std::vector<StackedPanel> panels;
+  for (const Sweep& sweep : sweeps) {
+    ScalingPanel panel;
+    panel.title = display_text(sweep_title(sweep)) + ": total against stations";
+    panel.unit = sweep.unit.name;
+    panel.colour = kind_colour(sweep.header.kind);
+    for (const ScalingPoint& point : sweep.points) panel.points.push_back({static_cast<double>(point.stations), point.total});
+    panel.saturation = sweep.saturation;
+    panels.push_back({scaling_panel_height(),
+                      [panel](ChartCanvas& canvas, const Box& area) { draw_scaling_panel(canvas, area, panel); }});
+  }
+  return stacked("How the total grows with the stations: " + display_text(raw_name), 0.0, panels);
 }
 
 ChartPicture comparison_chart(const Comparison& comparison, std::string_view raw_name, const ByteUnit& unit) {
@@ -263,7 +321,7 @@ ChartPicture comparison_chart(const Comparison& comparison, std::string_view raw
 
   const std::string title = "Test " + std::to_string(comparison.tests[0].number) + " against test " +
                             std::to_string(comparison.tests[1].number) + ": " + display_text(raw_name);
-  return stacked(title, 44.0, {stations, totals}, [&](ChartCanvas& canvas) {
+  return stacked(title, 44.0, of_bars({stations, totals}), [&](ChartCanvas& canvas) {
     for (std::size_t i = 0; i < 2; ++i) {
       const ComparedTest& test = comparison.tests[i];
       const SectionHeader& header = *test.header;

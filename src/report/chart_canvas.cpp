@@ -1,8 +1,30 @@
 #include "report/chart_canvas.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace report {
+
+bool crosses(const Shape& line, const Box& box) {
+  const double x = line.box.left, y = line.box.top, dx = line.box.width, dy = line.box.height;
+  const double half = line.line_width / 2.0;
+  double from = 0.0, to = 1.0;
+  const std::array<std::pair<double, double>, 4> edges = {{{-dx, x - (box.left - half)},
+                                                          {dx, box.right() + half - x},
+                                                          {-dy, y - (box.top - half)},
+                                                          {dy, box.bottom() + half - y}}};
+  for (const auto& [toward, room] : edges) {
+    if (toward == 0.0) {
+      if (room < 0.0) return false;
+    } else if (toward < 0.0) {
+      from = std::max(from, room / toward);
+    } else {
+      to = std::min(to, room / toward);
+    }
+  }
+  return from < to;
+}
 
 ChartCanvas::ChartCanvas(int width, int height) {
   picture_.width = width;

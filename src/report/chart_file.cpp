@@ -13,6 +13,11 @@ cairo_status_t write_to(void* closure, const unsigned char* data, unsigned int l
                                                                                    : CAIRO_STATUS_WRITE_ERROR;
 }
 
+cairo_status_t append_to(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
 void set_colour(cairo_t* context, const Colour& colour) {
   cairo_set_source_rgb(context, colour.red, colour.green, colour.blue);
 }
@@ -47,27 +52,38 @@ void draw(cairo_t* context, const ChartPicture& picture) {
   }
 }
 
-}  // namespace
-
-bool write_chart(const ChartPicture& picture, ChartFormat format, std::FILE* out) {
+// Draws the picture in the format, each piece of the file handed to write with the closure.
+bool write_chart_with(const ChartPicture& picture, ChartFormat format, cairo_write_func_t write, void* closure) {
   const double width = picture.width, height = picture.height;
   cairo_surface_t* surface = nullptr;
   switch (format) {
     case ChartFormat::png: surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height); break;
-    case ChartFormat::svg: surface = cairo_svg_surface_create_for_stream(write_to, out, width, height); break;
-    case ChartFormat::pdf: surface = cairo_pdf_surface_create_for_stream(write_to, out, width, height); break;
+    case ChartFormat::svg: surface = cairo_svg_surface_create_for_stream(write, closure, width, height); break;
+    case ChartFormat::pdf: surface = cairo_pdf_surface_create_for_stream(write, closure, width, height); break;
   }
   cairo_t* context = cairo_create(surface);
   draw(context, picture);
   bool written = cairo_status(context) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(context);
   if (format == ChartFormat::png && written) {
-    written = cairo_surface_write_to_png_stream(surface, write_to, out) == CAIRO_STATUS_SUCCESS;
+    written = cairo_surface_write_to_png_stream(surface, write, closure) == CAIRO_STATUS_SUCCESS;
   }
   cairo_surface_finish(surface);
   written = written && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
   return written;
+}
+
+}  // namespace
+
+bool write_chart(const ChartPicture& picture, ChartFormat format, std::FILE* out) {
+  return write_chart_with(picture, format, write_to, out);
+}
+
+std::string chart_bytes(const ChartPicture& picture, ChartFormat format) {
+  std::string bytes;
+  if (!write_chart_with(picture, format, append_to, &bytes)) bytes.clear();
+  return bytes;
 }
 
 }  // namespace report

@@ -12,18 +12,7 @@ constexpr double title_baseline = 17.0;
 constexpr double unit_baseline = 38.0;
 constexpr double plot_offset = 50.0;  // from the panel's top
 constexpr double line_step = 16.0;    // between lines under the axis
-constexpr double axis_room = 66.0;    // for tick labels beside an axis
 constexpr double widest_bar = 56.0;
-
-// A round step (1, 2 or 5 times a power of ten) giving about five ticks.
-double tick_step(double top) {
-  const double rough = top / 5.0;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  for (const double m : {1.0, 2.0, 5.0}) {
-    if (m * power >= rough) return m * power;
-  }
-  return 10.0 * power;
-}
 
 // Every 1st, 2nd, 5th, 10th, 20th, ... slot, so that labels of this width have room.
 std::size_t label_every(double slot, double widest) {
@@ -146,7 +135,18 @@ void draw_key(ChartCanvas& canvas, const Box& area, const BarPanel& panel) {
   }
 }
 
-void draw_bars(ChartCanvas& canvas, const Plot& plot, const BarPanel& panel, double slot) {
+// The baseline for a text on this one, moved up clear of a line across the
+// plot (the median's) where the line would run through the text.
+double clear_of(TextMeter& meter, const std::string& text, const Font& font, double baseline,
+                const std::optional<double>& line_y) {
+  constexpr double room = 3.0;
+  const Box box = meter.box(text, font, 0.0, baseline);
+  if (!line_y || *line_y < box.top - room || *line_y > box.bottom() + room) return baseline;
+  return *line_y - room - (box.bottom() - baseline);
+}
+
+void draw_bars(ChartCanvas& canvas, const Plot& plot, const BarPanel& panel, double slot,
+               const std::optional<double>& median_y) {
   const double series = static_cast<double>(panel.series.size());
   const double group = std::min(slot * 0.75, widest_bar * series);
   const double bar = group / series;
@@ -160,17 +160,29 @@ void draw_bars(ChartCanvas& canvas, const Plot& plot, const BarPanel& panel, dou
       const double left = centre - group / 2.0 + static_cast<double>(k) * bar;
       const double y = plot.y_of(*s.values[k]);
       canvas.rectangle({left, y, std::max(bar, 1.0), plot.box.bottom() - y}, panel.series[k]);
-      if (canvas.meter().width(si_value(*s.values[k]), fonts::small) <= std::max(bar, slot / series) - 2.0) {
-        canvas.text(si_value(*s.values[k]), fonts::small, palette::text, left + bar / 2.0, y - 5.0, Align::centre);
+      const std::string label = si_value(*s.values[k]);
+      if (canvas.meter().width(label, fonts::small) <= std::max(bar, slot / series) - 2.0) {
+        canvas.text(label, fonts::small, palette::text, left + bar / 2.0,
+                    clear_of(canvas.meter(), label, fonts::small, y - 5.0, median_y), Align::centre);
       }
     }
     if (!any && !s.missing.empty() && canvas.meter().width(s.missing, fonts::small) <= slot - 4.0) {
-      canvas.text(s.missing, fonts::small, palette::muted, centre, plot.box.bottom() - 6.0, Align::centre);
+      canvas.text(s.missing, fonts::small, palette::muted, centre,
+                  clear_of(canvas.meter(), s.missing, fonts::small, plot.box.bottom() - 6.0, median_y), Align::centre);
     }
   }
 }
 
 }  // namespace
+
+double tick_step(double top) {
+  const double rough = top / 5.0;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  for (const double m : {1.0, 2.0, 5.0}) {
+    if (m * power >= rough) return m * power;
+  }
+  return 10.0 * power;
+}
 
 double panel_height(std::size_t lines) {
   return plot_offset + 190.0 + 12.0 + static_cast<double>(std::max<std::size_t>(lines, 1)) * line_step;
@@ -213,7 +225,7 @@ void draw_bar_panel(ChartCanvas& canvas, const Box& area, const BarPanel& panel)
   if (slot < 1.0 && panel.series.size() == 1) {
     draw_envelope(canvas, plot, panel);
   } else {
-    draw_bars(canvas, plot, panel, slot);
+    draw_bars(canvas, plot, panel, slot, panel.median ? std::optional(plot.y_of(*panel.median)) : std::nullopt);
   }
   // Over the bars, so that it shows where they reach it.
   if (panel.median) draw_median(canvas, plot, area, *panel.median, median_label);

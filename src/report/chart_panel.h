@@ -40,6 +40,11 @@ struct BarPanel {
   std::string empty_text;
 };
 
+// A round step (1, 2 or 5 times a power of ten) giving about five ticks from 0 to top.
+double tick_step(double top);
+// The room a plot leaves left of it for its tick labels.
+inline constexpr double axis_room = 66.0;
+
 // The height a panel with at most this many lines under its axis needs.
 double panel_height(std::size_t lines);
 void draw_bar_panel(ChartCanvas& canvas, const Box& area, const BarPanel& panel);

@@ -40,6 +40,11 @@ struct Shape {
   double line_width = 1.0;
 };
 
+// Whether a line runs through a box, its width counted: the line's ends
+// clipped to the box's edges one after the other (Liang and Barsky), and
+// something of it left.
+bool crosses(const Shape& line, const Box& box);
+
 struct ChartPicture {
   int width = 0;
   int height = 0;

@@ -187,7 +187,8 @@ void write_comparison_csv(std::FILE* out, const Comparison& comparison, const By
 void write_comparison_json(std::FILE* out, const Comparison& comparison, std::string_view raw_name,
                            const ByteUnit& unit) {
   const bool bytes = has_bytes(comparison);
-  std::string text = "{\n  \"file\": " + json_string(raw_name) + ",\n  \"compare\": [";
+  std::string text = "{\n  \"file\": " + json_string(raw_name) + ",\n  \"version\": " + json_string(report_version()) +
+                     ",\n  \"compare\": [";
   for (std::size_t i = 0; i < 2; ++i) {
     const ComparedTest& test = comparison.tests[i];
     const SectionHeader& header = *test.header;

@@ -16,7 +16,10 @@ void append_optional(std::string& row, const std::optional<double>& value) {
 }
 
 void append_latencies(std::string& row, const LatencyFigures* figures) {
-  for (std::size_t i = 0; i < latency_keys.size(); ++i) append_optional(row, figures ? std::optional((*figures)[i]) : std::nullopt);
+  for (std::size_t i = 0; i < latency_keys.size(); ++i) {
+    row += ',';
+    if (figures) append_significant3(row, figures->percentiles[i]);
+  }
 }
 
 }  // namespace

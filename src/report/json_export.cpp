@@ -3,9 +3,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 
 #include "report/number_text.h"
+#include "report/timeline_export.h"
 #include "report/utf8.h"
+#include "station/version.h"
 
 namespace report {
 namespace {
@@ -43,7 +47,10 @@ void append_latencies(JsonFields& fields, std::string_view key, const LatencyFig
   std::string& out = fields.key(key);
   out += '{';
   JsonFields inner(out);
-  for (std::size_t i = 0; i < latency_keys.size(); ++i) inner.fixed3(latency_keys[i], (*figures)[i]);
+  for (std::size_t i = 0; i < latency_keys.size(); ++i) inner.significant3(latency_keys[i], figures->percentiles[i]);
+  inner.significant3("min", figures->min);
+  inner.significant3("mean", figures->mean);
+  inner.significant3("stddev", figures->stddev);
   out += '}';
 }
 
@@ -57,6 +64,7 @@ void append_run(std::string& out, const StationRun* run) {
   fields.fixed3("start_offset_ms", run->offset_ms);
   fields.fixed3("clock_bound_ms", run->clock_bound_ms);
   fields.fixed3("overlap_percent", run->overlap_percent());
+  fields.fixed3("runtime_ms", run->runtime_ms);
   append_latencies(fields, "read_latency_us", latencies_of(run, false));
   append_latencies(fields, "write_latency_us", latencies_of(run, true));
   out += '}';
@@ -117,10 +125,39 @@ void JsonFields::fixed3(std::string_view name, const std::optional<double>& valu
   else out += "null";
 }
 
-JsonExport::JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit& unit, const RunSections* runs)
-    : out_(out), write_out_(out), unit_(unit), runs_(runs) {
+void JsonFields::significant3(std::string_view name, const std::optional<double>& value) {
+  std::string& out = key(name);
+  if (value && std::isfinite(*value)) append_significant3(out, *value);
+  else out += "null";
+}
+
+std::string report_version() {
+  const std::string_view line = version_line;
+  return "tessaron-report " + std::string(line.substr(line.rfind(' ') + 1));
+}
+
+std::string iso_instant(int64_t ns) {
+  // Whole seconds toward the past, so that an instant before the epoch keeps its milliseconds right.
+  int64_t seconds = ns / 1'000'000'000, rest = ns % 1'000'000'000;
+  if (rest < 0) --seconds, rest += 1'000'000'000;
+  const auto time = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (::localtime_r(&time, &local) == nullptr) return {};
+  const long offset = local.tm_gmtoff / 60;
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02ld:%02ld", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                static_cast<int>(rest / 1'000'000), offset < 0 ? '-' : '+', std::labs(offset) / 60, std::labs(offset) % 60);
+  return text;
+}
+
+JsonExport::JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit& unit, const RunSections* runs,
+                       const SeriesSections* series)
+    : out_(out), write_out_(out), unit_(unit), runs_(runs), series_(series) {
   text_ = "{\n  \"file\": ";
   append_json_string(text_, raw_name);
+  text_ += ",\n  \"version\": ";
+  append_json_string(text_, report_version());
   text_ += ",\n  \"tests\": [";
   put();
 }
@@ -188,7 +225,7 @@ void JsonExport::section_end(const SectionHeader& header, const std::optional<Te
   text_ += first_record_ ? "],\n" : "\n      ],\n";
   if (!figures) {
     text_ += "      \"totals\": null,\n      \"spread\": null";
-    end_section();
+    end_section(header);
     return;
   }
   const bool bytes = has_byte_rate(header.kind);
@@ -220,10 +257,10 @@ void JsonExport::section_end(const SectionHeader& header, const std::optional<Te
   } else {
     text_ += "null";
   }
-  end_section();
+  end_section(header);
 }
 
-void JsonExport::end_section() {
+void JsonExport::end_section(const SectionHeader& header) {
   if (runs_ != nullptr) {
     text_ += ",\n      \"runs\": ";
     if (section_runs_ == nullptr) {
@@ -235,8 +272,16 @@ void JsonExport::end_section() {
       fields.fixed3("together_s", section_runs_->together_s);
       fields.fixed3("start_spread_ms", section_runs_->start_spread_ms);
       fields.fixed3("start_bound_ms", section_runs_->start_bound_ms);
+      std::string& start = fields.key("start");
+      const std::string instant = section_runs_->instant_ns ? iso_instant(*section_runs_->instant_ns) : "";
+      if (instant.empty()) start += "null";
+      else append_json_string(start, instant);
       text_ += '}';
     }
+  }
+  if (series_ != nullptr) {
+    text_ += ",\n      \"timeline\": ";
+    append_timeline_json(text_, series_->at_line(header.line), header.kind);
   }
   text_ += "\n    }";
   put();

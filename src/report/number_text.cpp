@@ -1,5 +1,6 @@
 #include "report/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -78,6 +79,28 @@ void append_fixed3(std::string& out, double value) {
 std::string fixed3(double value) {
   std::string out;
   append_fixed3(out, value);
+  return out;
+}
+
+void append_significant3(std::string& out, double value) {
+  if (value == 0.0 || !std::isfinite(value)) {
+    append_chars(out, value, std::chars_format::fixed, 0);
+    return;
+  }
+  // Rounded to three digits first, so that 9.996 counts its digits as 10.0 does.
+  NumberBuffer text;
+  const char* end = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific, 2).ptr;
+  double rounded = 0.0;
+  std::from_chars(text.data(), end, rounded, std::chars_format::scientific);
+  const char* e = std::find(static_cast<const char*>(text.data()), end, 'e');
+  int exponent = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+  append_chars(out, rounded, std::chars_format::fixed, std::max(0, 2 - exponent));
+}
+
+std::string significant3(double value) {
+  std::string out;
+  append_significant3(out, value);
   return out;
 }
 

@@ -20,6 +20,10 @@ void append_integer(std::string& out, long long value);
 // A derived number: fixed notation with three decimals.
 void append_fixed3(std::string& out, double value);
 std::string fixed3(double value);
+// A measure good to about 1 %: three significant digits in plain fixed
+// notation, 449.536 as 450, 1998.848 as 2000, 12.345 as 12.3, 0 as 0.
+void append_significant3(std::string& out, double value);
+std::string significant3(double value);
 // A total of the statistics report: "%.0f" as its statistics file writes it
 // when the sum is whole, else the shortest text of the float; "inf" or "nan"
 // as that file shows a sum that is no finite number.

@@ -11,16 +11,23 @@
 namespace report {
 namespace {
 
-enum Option : int { csv = 1000, json, png, chart, test, compare, binary, help = 'h', version = 'V' };
+enum Option : int {
+  csv = 1000, json, png, chart, html, timeline, test, compare, binary, wide, scaling, tests, help = 'h', version = 'V'
+};
 
-constexpr std::array<option, 10> long_options = {{
+constexpr std::array<option, 15> long_options = {{
     {"csv", required_argument, nullptr, Option::csv},
     {"json", required_argument, nullptr, Option::json},
     {"png", required_argument, nullptr, Option::png},
     {"chart", required_argument, nullptr, Option::chart},
+    {"html", required_argument, nullptr, Option::html},
+    {"timeline", required_argument, nullptr, Option::timeline},
     {"test", required_argument, nullptr, Option::test},
     {"compare", required_argument, nullptr, Option::compare},
     {"binary", no_argument, nullptr, Option::binary},
+    {"wide", no_argument, nullptr, Option::wide},
+    {"scaling", no_argument, nullptr, Option::scaling},
+    {"tests", required_argument, nullptr, Option::tests},
     {"help", no_argument, nullptr, Option::help},
     {"version", no_argument, nullptr, Option::version},
     {nullptr, 0, nullptr, 0},
@@ -43,6 +50,22 @@ bool take_test(std::string_view option, std::string_view text, int& number, std:
   return true;
 }
 
+// "3-9", "4" or a list of them, "1,3-5", each range from its lower number.
+std::optional<TestSelection> test_selection(std::string_view text) {
+  TestSelection tests;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string_view item = text.substr(start, comma - start);
+    const std::size_t dash = item.find('-');
+    const std::optional<int> first = test_number(item.substr(0, dash));
+    const std::optional<int> last = dash == std::string_view::npos ? first : test_number(item.substr(dash + 1));
+    if (!first || !last || *last < *first) return std::nullopt;
+    tests.push_back({*first, *last});
+    start = comma + 1;
+  }
+  return tests;
+}
+
 std::string name_of(int value) {
   for (const option& o : long_options) {
     if (o.name != nullptr && o.val == value) return std::string("--").append(o.name);
@@ -56,16 +79,45 @@ std::string lower(std::string_view text) {
   return out;
 }
 
+// "--csv - and --json -" where two outputs name standard output; empty where none do.
+std::string two_on_standard_output(const ReportOptions& options) {
+  std::vector<std::string> named;
+  for (const auto& [option, path] : {std::pair{"--csv", &options.csv}, {"--json", &options.json},
+                                     {"--html", &options.html}, {"--timeline", &options.timeline}}) {
+    if (*path == "-") named.push_back(std::string(option) + " -");
+  }
+  return named.size() < 2 ? std::string() : named[0] + " and " + named[1];
+}
+
+// "--html" or "--timeline" where one is asked for: outputs neither compared nor scaled.
+std::string unscaled_output(const ReportOptions& options) {
+  if (!options.html.empty()) return "--html";
+  return options.timeline.empty() ? std::string() : "--timeline";
+}
+
 // What no single option can tell: outputs that cannot go together.
 bool consistent(const ReportOptions& options, std::string& error) {
   if (options.raw.empty()) error = "no raw data file given";
-  else if (options.csv == "-" && options.json == "-") error = "--csv - and --json - would both write to standard output";
-  else if (options.compare && options.test != 0) error = "--test and --compare cannot be given together";
+  else if (const std::string taken = two_on_standard_output(options); !taken.empty()) {
+    error = taken + " would both write to standard output";
+  } else if (options.compare && options.test != 0) error = "--test and --compare cannot be given together";
+  else if (options.scaling && options.compare) error = "--scaling and --compare cannot be given together";
+  else if (options.scaling && options.test != 0) error = "--test and --scaling cannot be given together";
+  else if (!options.tests.empty() && !options.scaling) error = "--tests names the tests of --scaling, which is not given";
+  // Every output of --compare and --scaling compares or scales: a timeline and a page have no such form.
+  else if (const std::string option = unscaled_output(options); !option.empty() && (options.compare || options.scaling)) {
+    error = option + (options.compare ? " and --compare" : " and --scaling") + " cannot be given together";
+  } else if (options.raw == "-" && !options.timeline.empty()) error = "--timeline reads RAW.series: name RAW, not -";
   else return true;
   return false;
 }
 
 }  // namespace
+
+bool selected(const TestSelection& tests, int number) {
+  return std::any_of(tests.begin(), tests.end(),
+                     [number](const TestRange& range) { return range.first <= number && number <= range.last; });
+}
 
 std::optional<ChartFormat> chart_format_of(std::string_view name) {
   const std::size_t dot = name.rfind('.');
@@ -97,6 +149,8 @@ std::optional<ReportOptions> parse_report_options(std::span<const std::string_vi
       case Option::csv: options.csv = value; break;
       case Option::json: options.json = value; break;
       case Option::png: options.png = value; break;
+      case Option::html: options.html = value; break;
+      case Option::timeline: options.timeline = value; break;
       case Option::chart: {
         const std::optional<ChartFormat> format = chart_format_of(value);
         if (!format) {
@@ -122,6 +176,17 @@ std::optional<ReportOptions> parse_report_options(std::span<const std::string_vi
         break;
       }
       case Option::binary: options.binary = true; break;
+      case Option::wide: options.wide = true; break;
+      case Option::scaling: options.scaling = true; break;
+      case Option::tests: {
+        std::optional<TestSelection> tests = test_selection(value);
+        if (!tests) {
+          error = "--tests takes test numbers from 1 and ranges of them, as 3-9 or 1,4-6, not \"" + std::string(value) + "\"";
+          return std::nullopt;
+        }
+        options.tests.insert(options.tests.end(), tests->begin(), tests->end());
+        break;
+      }
       case Option::help: options.help = true; return options;
       case Option::version: options.version = true; return options;
       case ':': error = name_of(optopt) + " needs a value"; return std::nullopt;

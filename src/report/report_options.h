@@ -6,10 +6,19 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace report {
 
 enum class ChartFormat { png, svg, pdf };
+
+// Tests named by number: "3-9", "4", "1,3-5".
+struct TestRange {
+  int first = 0;
+  int last = 0;
+};
+using TestSelection = std::vector<TestRange>;
+bool selected(const TestSelection& tests, int number);
 
 struct ReportOptions {
   std::string raw;   // "-": standard input
@@ -18,9 +27,14 @@ struct ReportOptions {
   std::string png;
   std::string chart;
   ChartFormat chart_format = ChartFormat::png;
+  std::string html;      // one page of every output; "-": standard output
+  std::string timeline;  // CSV, or JSON by its extension; "-": CSV on standard output
   int test = 0;      // the test whose stations are shown; 0: the last with records
   std::optional<std::pair<int, int>> compare;
   bool binary = false;
+  bool wide = false;  // the table with every figure, wider than 120 columns
+  bool scaling = false;  // how the total grows with the stations, sweep by sweep
+  TestSelection tests;   // the tests a scaling takes; empty: every sweep of the file
   bool help = false;
   bool version = false;
 };

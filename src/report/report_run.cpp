@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -21,13 +22,19 @@
 #include "report/chart.h"
 #include "report/comparison.h"
 #include "report/csv_export.h"
+#include "report/html_page.h"
 #include "report/json_export.h"
 #include "report/output_threads.h"
 #include "report/plain_table.h"
 #include "report/run_sections.h"
+#include "report/scaling.h"
+#include "report/scaling_export.h"
 #include "report/section_reader.h"
 #include "report/section_summary.h"
+#include "report/series_sections.h"
+#include "report/timeline_export.h"
 #include "results/run_collection.h"
+#include "results/series_collection.h"
 
 namespace report {
 namespace {
@@ -75,7 +82,8 @@ std::string why_unreadable(const std::string& path) {
 // No output may replace the raw data file or another output.
 bool outputs_apart(const ReportOptions& options, std::FILE* err) {
   std::vector<std::string> taken = {options.raw == standard_stream ? std::string() : identity_of(options.raw)};
-  for (const std::string* path : {&options.csv, &options.json, &options.png, &options.chart}) {
+  for (const std::string* path :
+       {&options.csv, &options.json, &options.png, &options.chart, &options.html, &options.timeline}) {
     if (path->empty() || *path == standard_stream) continue;
     const std::string identity = identity_of(*path);
     if (identity == taken.front()) {
@@ -189,15 +197,17 @@ class Output {
   std::optional<dos::ReplacementFile> file_;
 };
 
-// The runs file beside a raw data file named on the command line, where there is one.
-std::optional<RunSections> read_runs(const ReportOptions& options, std::FILE* err) {
+// A file beside a raw data file named on the command line (its runs, its
+// series), where there is one.
+template <typename Sections>
+std::optional<Sections> read_beside(const ReportOptions& options, const std::string& name, const char* items,
+                                    std::FILE* err) {
   if (options.raw == standard_stream || options.compare) return std::nullopt;
-  const std::string name = runs_file_name(options.raw);
   StreamDiagnostics diagnostics(err, name);
   std::string unreadable;
-  std::optional<RunSections> runs = RunSections::read(options.raw, diagnostics, unreadable);
-  if (!unreadable.empty()) complain(err, "cannot read " + name + ": " + unreadable + "; the runs are left out");
-  return runs;
+  std::optional<Sections> sections = Sections::read(options.raw, diagnostics, unreadable);
+  if (!unreadable.empty()) complain(err, "cannot read " + name + ": " + unreadable + "; the " + items + " are left out");
+  return sections;
 }
 
 // Both outputs put in place side by side: replacing a large file makes its
@@ -228,30 +238,50 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
   if (!outputs_apart(options, err)) return 2;
   dos::FilePtr raw = open_input(options, err);
   if (!raw) return 1;
-  Output csv(options.csv, out), json(options.json, out), png(options.png, out), chart(options.chart, out);
-  if (!csv.open(err) || !json.open(err)) return 1;
+  Output csv(options.csv, out), json(options.json, out), png(options.png, out), chart(options.chart, out),
+      html(options.html, out), timeline(options.timeline, out);
+  if (!csv.open(err) || !json.open(err) || !html.open(err) || !timeline.open(err)) return 1;
   const ByteUnit& unit = options.binary ? binary_unit : decimal_unit;
   const std::string name = input_name(options);
   StreamDiagnostics diagnostics(err, name);
-  const std::optional<RunSections> runs = read_runs(options, err);
+  const std::optional<RunSections> runs = read_beside<RunSections>(options, runs_file_name(options.raw), "runs", err);
   const RunSections* known_runs = runs ? &*runs : nullptr;
+  // A scaling takes no series.
+  const std::optional<SeriesSections> series =
+      options.scaling ? std::nullopt : read_beside<SeriesSections>(options, series_file_of(options.raw), "series", err);
+  const SeriesSections* known_series = series ? &*series : nullptr;
 
   std::vector<ExportSink*> sinks;
   std::optional<ComparisonReader> comparing;
   std::optional<CsvExport> csv_export;
   std::optional<JsonExport> json_export;
+  std::optional<TimelineExport> timeline_export;
   std::optional<OutputThreads> threads;  // ended before the exports they feed
   std::optional<PlainTable> table;
   std::optional<SectionSummary> summary;
-  const bool table_only = !csv.wanted() && !json.wanted() && !png.wanted() && !chart.wanted();
+  std::optional<ScalingReader> scaling;
+  std::optional<HtmlPage> page;
+  std::optional<ScalingReader> page_sweeps;  // every sweep of the file, as --scaling finds them
+  const bool table_only =
+      !csv.wanted() && !json.wanted() && !png.wanted() && !chart.wanted() && !html.wanted() && !timeline.wanted();
   if (options.compare) {
     sinks.push_back(&comparing.emplace(options.compare->first, options.compare->second, diagnostics));
+  } else if (options.scaling) {
+    sinks.push_back(&scaling.emplace(options.tests));
   } else {
     std::vector<ExportSink*> exports;
     if (csv.wanted()) exports.push_back(&csv_export.emplace(csv.stream(), unit, known_runs));
-    if (json.wanted()) exports.push_back(&json_export.emplace(json.stream(), name, unit, known_runs));
+    if (json.wanted()) exports.push_back(&json_export.emplace(json.stream(), name, unit, known_runs, known_series));
+    if (timeline.wanted()) {
+      exports.push_back(&timeline_export.emplace(timeline.stream(), timeline_is_json(options.timeline), name, unit,
+                                                 known_series));
+    }
     if (!exports.empty()) sinks.push_back(&threads.emplace(exports));
-    if (table_only) sinks.push_back(&table.emplace(out, unit));
+    if (html.wanted()) {
+      sinks.push_back(&page.emplace(name, unit, known_runs, known_series));
+      sinks.push_back(&page_sweeps.emplace(options.tests));
+    }
+    if (table_only) sinks.push_back(&table.emplace(out, unit, options.wide, known_series));
     if (png.wanted() || chart.wanted() || (table_only && options.test != 0)) {
       sinks.push_back(&summary.emplace(options.test));
     }
@@ -273,8 +303,37 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     return 2;
   }
 
+  for (const TestRange& range : options.tests) {
+    if (range.last <= read.sections) continue;
+    complain(err, name + " holds " + std::to_string(read.sections) + " tests; there is no test " +
+                      std::to_string(std::max(range.first, read.sections + 1)));
+    return 2;
+  }
+
+  // Every chart asked for, its picture made only then.
+  const auto write_charts = [&](const std::function<ChartPicture()>& make) {
+    if (!png.wanted() && !chart.wanted()) return true;
+    const ChartPicture picture = make();
+    const bool as_png = write_picture(png, picture, ChartFormat::png, err);
+    return write_picture(chart, picture, options.chart_format, err) && as_png;
+  };
   bool written = true;
-  if (comparing) {
+  if (scaling) {
+    const std::vector<Sweep> sweeps = scaling->sweeps(known_runs, unit);
+    if (sweeps.empty()) {
+      complain(err, name + (options.tests.empty()
+                                ? ": no sweep in it: no tests one after another with the same settings and different "
+                                  "numbers of stations (--tests names the tests of one)"
+                                : ": none of the tests named has a total"));
+      return 1;
+    }
+    if (table_only) print_scaling(out, sweeps);
+    if (csv.wanted()) write_scaling_csv(csv.stream(), sweeps);
+    if (json.wanted()) write_scaling_json(json.stream(), sweeps, name);
+    written = csv.commit(err) && written;
+    written = json.commit(err) && written;
+    written = write_charts([&] { return scaling_chart(sweeps, name); }) && written;
+  } else if (comparing) {
     const Comparison comparison = comparing->finish();
     if (const std::string problem = comparison_problem(comparison, read.sections); !problem.empty()) {
       complain(err, name + ": " + problem);
@@ -285,22 +344,19 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     if (json.wanted()) write_comparison_json(json.stream(), comparison, name, unit);
     written = csv.commit(err) && written;
     written = json.commit(err) && written;
-    if (png.wanted() || chart.wanted()) {
-      const ChartPicture picture = comparison_chart(comparison, name, unit);
-      written = write_picture(png, picture, ChartFormat::png, err) && written;
-      written = write_picture(chart, picture, options.chart_format, err) && written;
-    }
+    written = write_charts([&] { return comparison_chart(comparison, name, unit); }) && written;
   } else {
     if (json_export) json_export->finish();
+    if (timeline_export) timeline_export->finish();
     written = commit_both(csv, json, err) && written;
-    if (png.wanted() || chart.wanted()) {
-      const ChartPicture picture = summary_chart(*summary, name, unit, known_runs);
-      written = write_picture(png, picture, ChartFormat::png, err) && written;
-      written = write_picture(chart, picture, options.chart_format, err) && written;
-    }
+    written = timeline.commit(err) && written;
+    if (page) written = html.commit(err, page->write(html.stream(), page_sweeps->sweeps(known_runs, unit))) && written;
+    written = write_charts([&] { return summary_chart(*summary, name, unit, known_runs, known_series); }) && written;
+    if (table) table->finish();
     if (table_only && summary && summary->chosen()) {
       const ChosenTest& chosen = *summary->chosen();
-      print_stations(out, chosen, unit, known_runs ? known_runs->at_line(chosen.header.line) : nullptr);
+      print_stations(out, chosen, unit, known_runs ? known_runs->at_line(chosen.header.line) : nullptr, options.wide,
+                     known_series ? known_series->at_line(chosen.header.line) : nullptr);
     }
   }
   if (table_only && (std::fflush(out) != 0 || std::ferror(out) != 0)) {

@@ -23,7 +23,11 @@ namespace report {
 inline constexpr std::array<double, 4> latency_fractions = {0.5, 0.9, 0.99, 0.999};
 inline constexpr std::array<std::string_view, 5> latency_keys = {"p50", "p90", "p99", "p99_9", "max"};
 inline constexpr std::array<std::string_view, 5> latency_names = {"p50", "p90", "p99", "p99.9", "max"};
-using LatencyFigures = std::array<double, 5>;
+inline constexpr std::size_t p50_index = 0, p90_index = 1, p99_index = 2, p99_9_index = 3, max_index = 4;
+struct LatencyFigures {
+  std::array<double, 5> percentiles{};  // as latency_keys names them
+  double min = 0.0, mean = 0.0, stddev = 0.0;
+};
 
 struct StationRun {
   RunRecord record;
@@ -31,6 +35,7 @@ struct StationRun {
   std::optional<double> overlap_percent() const { return overlap ? std::optional(*overlap * 100.0) : std::nullopt; }
   std::optional<double> offset_ms;
   std::optional<double> clock_bound_ms;  // how far its offset may be off either way
+  std::optional<double> runtime_ms;  // the length of its run window
   std::optional<LatencyFigures> reads;  // none: the load timed no read
   std::optional<LatencyFigures> writes;
 };
@@ -41,11 +46,13 @@ struct SectionRuns {
   std::optional<double> together_s;  // how long every window ran at once
   std::optional<double> start_spread_ms;
   std::optional<double> start_bound_ms;  // how far the spread may be off: the two largest clock bounds
+  std::optional<int64_t> instant_ns;  // the common start instant, as most stations had it
   // The station's run, by its ID in any case; none when it left none.
   const StationRun* station(std::string_view id) const;
   // The coordinator's line for this test: the stations of the raw data
-  // that left no run are named.
-  std::string summary(const std::vector<std::string>& raw_stations, const SectionHeader& header) const;
+  // that left no run are named. Within the width, unless it is 0.
+  std::string summary(const std::vector<std::string>& raw_stations, const SectionHeader& header,
+                      std::size_t width = 0) const;
 };
 
 class RunSections {

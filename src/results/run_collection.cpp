@@ -19,33 +19,15 @@ namespace {
 // Two histograms of a few hundred buckets each: a file far larger is no run file.
 constexpr std::size_t run_file_limit = 256 * 1024;
 
-// The first line of the file, if it is whole and not too large.
-std::optional<std::string> first_line(const dos::FoundFile& found, struct stat& status) {
-  dos::FilePtr file = dos::open_found(found, "r", &status);
-  if (!file || static_cast<std::size_t>(status.st_size) > run_file_limit) return std::nullopt;
-  std::string text;
-  std::array<char, 4096> chunk{};
-  while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get())) {
-    text.append(chunk.data(), got);
-    if (text.size() > run_file_limit) return std::nullopt;
-  }
-  if (std::ferror(file.get()) != 0) return std::nullopt;
-  const std::size_t end = text.find('\n');
-  if (end == std::string::npos) return std::nullopt;
-  return text.substr(0, end);
-}
-
 // The station's run of this test, from its run file.
 std::optional<RunRecord> run_of(const dos::FoundFile& found, std::string_view id, std::optional<int64_t> instant_ns) {
   struct stat status {};
-  const std::optional<std::string> line = first_line(found, status);
-  if (!line) return std::nullopt;
+  const std::optional<std::string> text = station_file_text(found, run_file_limit, status);
+  const std::size_t end = text ? text->find('\n') : std::string::npos;
+  if (end == std::string::npos) return std::nullopt;
   std::string why;
-  std::optional<RunRecord> record = parse_run_record(*line, why);
-  if (!record || !dos::same_name(record->station, id)) return std::nullopt;
-  // Another test's run file, left from a station that was late to it.
-  if (instant_ns ? record->instant_ns != instant_ns
-                 : fileserver::timespec_ns(status.st_mtim) < fileserver::timespec_ns(selection_posted_at)) {
+  std::optional<RunRecord> record = parse_run_record(std::string_view(*text).substr(0, end), why);
+  if (!record || !dos::same_name(record->station, id) || !of_this_test(record->instant_ns, status, instant_ns)) {
     return std::nullopt;
   }
   return record;
@@ -53,35 +35,65 @@ std::optional<RunRecord> run_of(const dos::FoundFile& found, std::string_view id
 
 }  // namespace
 
+std::optional<std::string> station_file_text(const dos::FoundFile& found, std::size_t limit, struct stat& status) {
+  dos::FilePtr file = dos::open_found(found, "r", &status);
+  if (!file || static_cast<std::size_t>(status.st_size) > limit) return std::nullopt;
+  std::string text;
+  std::array<char, 4096> chunk{};
+  while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get())) {
+    text.append(chunk.data(), got);
+    if (text.size() > limit) return std::nullopt;
+  }
+  if (std::ferror(file.get()) != 0) return std::nullopt;
+  return text;
+}
+
+bool of_this_test(std::optional<int64_t> file_instant_ns, const struct stat& status, std::optional<int64_t> instant_ns) {
+  // Another test's file, left from a station that was late to it.
+  if (instant_ns) return file_instant_ns == instant_ns;
+  return fileserver::timespec_ns(status.st_mtim) >= fileserver::timespec_ns(selection_posted_at);
+}
+
 std::string runs_file_name(std::string_view raw_data_file) { return std::string(raw_data_file) + ".runs"; }
 
 std::string runs_section_line(const RawHeaderKey& header) {
   return std::string(runs_section_mark) + std::to_string(header.offset) + "\t" + header.date;
 }
 
+std::vector<std::string> take_station_files(std::string_view pattern, std::span<const std::string> collected_ids,
+                                            const StationFileTaker& take) {
+  std::vector<std::string> without;
+  const std::vector<dos::FoundFile> found = dos::find_entries(common_path_join(pattern));
+  for (const std::string& id : collected_ids) {
+    bool taken = false;
+    for (const dos::FoundFile& file : found) {
+      if (!dos::same_name(file.name.substr(5, 3), id)) continue;
+      if (!taken) taken = take(file, id);
+      dos::remove_found(file);
+    }
+    if (!taken) without.push_back(id);
+  }
+  return without;
+}
+
+bool append_side_section(std::string_view name, const RawHeaderKey& header, const std::string& lines) {
+  dos::RecordAppendFile file(name);
+  return file && file.append(runs_section_line(header) + "\n" + lines);
+}
+
 RunCollection collect_run_files(const std::optional<RawHeaderKey>& header, std::span<const std::string> collected_ids,
                                 std::optional<int64_t> instant_ns) {
   RunCollection collection;
-  const std::vector<dos::FoundFile> found = dos::find_entries(common_path_join(run_file_pattern));
-  for (const std::string& id : collected_ids) {
-    std::optional<RunRecord> run;
-    for (const dos::FoundFile& file : found) {
-      if (!dos::same_name(file.name.substr(5, 3), id)) continue;
-      if (!run) run = run_of(file, id, instant_ns);
-      dos::remove_found(file);
-    }
-    if (run) {
-      run->station = id;
-      collection.runs.push_back(std::move(*run));
-    } else {
-      collection.without.push_back(id);
-    }
-  }
+  collection.without = take_station_files(run_file_pattern, collected_ids, [&](const dos::FoundFile& file, const std::string& id) {
+    std::optional<RunRecord> run = run_of(file, id, instant_ns);
+    if (!run) return false;
+    run->station = id;
+    collection.runs.push_back(std::move(*run));
+    return true;
+  });
   if (!header || collection.runs.empty()) return collection;
-  std::string text = runs_section_line(*header) + "\n";
+  std::string text;
   for (const RunRecord& run : collection.runs) text += run_record_line(run) + "\n";
-  const std::string name = runs_file_name(test_parameters.raw_data_file);
-  dos::RecordAppendFile runs(name);
-  collection.write_failed = !runs || !runs.append(text);
+  collection.write_failed = !append_side_section(runs_file_name(test_parameters.raw_data_file), *header, text);
   return collection;
 }

@@ -23,3 +23,5 @@ std::string io_test_file(std::string_view station_id) { return joined({"iot", st
 std::string capture_file_name(std::string_view station_id) { return joined({"yxzvq", station_id, ".x$x"}); }
 
 std::string run_file_name(std::string_view station_id) { return joined({"yxzvq", station_id, ".run"}); }
+
+std::string series_file_name(std::string_view station_id) { return joined({"yxzvq", station_id, ".ser"}); }

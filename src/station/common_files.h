@@ -37,6 +37,7 @@ inline constexpr const char* group_pattern = "B*.sem";
 inline constexpr const char* io_test_file_pattern = "iot*.x$x";
 inline constexpr const char* capture_file_pattern = "yxzvq???.x$x";
 inline constexpr const char* run_file_pattern = "yxzvq???.run";
+inline constexpr const char* series_file_pattern = "yxzvq???.ser";
 
 // Each station's presence file while it is in wait mode: this prefix and the
 // station ID. A dot-file, so no search above lists it, counts it or deletes it.
@@ -61,3 +62,5 @@ std::string capture_file_name(std::string_view station_id);
 // "yxzvq" + station ID + ".run": what the station saw of the run, beside its
 // capture record; the capture pattern does not match it.
 std::string run_file_name(std::string_view station_id);
+// "yxzvq" + station ID + ".ser": the run's throughput second by second.
+std::string series_file_name(std::string_view station_id);

@@ -42,6 +42,7 @@ bool is_rewritten_file(std::string_view name) {
   return dos::same_name(name, parameter_file_name) || dos::same_name(name, backup_file_name) ||
          dos::same_name(name, base_name(test_parameters.stats_file)) ||
          dos::wildcard_match(capture_file_pattern, name) || dos::wildcard_match(run_file_pattern, name) ||
+         dos::wildcard_match(series_file_pattern, name) ||
          is_station_note(name, presence_file_prefix) || is_station_note(name, start_file_prefix);
 }
 

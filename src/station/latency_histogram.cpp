@@ -35,6 +35,46 @@ void LatencyHistogram::merge(const LatencyHistogram& other) {
   max_ns_ = std::max(max_ns_, other.max_ns_);
 }
 
+void LatencyHistogram::clear() {
+  if (count_ == 0) return;
+  std::fill(counts_.begin(), counts_.end(), 0);
+  count_ = 0;
+  max_ns_ = 0;
+}
+
+int64_t LatencyHistogram::middle_ns(std::size_t i) const {
+  const int64_t bucket = first_bucket + static_cast<int64_t>(i);
+  return std::min(bucket_low(bucket) + bucket_width(bucket) / 2, max_ns_);
+}
+
+int64_t LatencyHistogram::min_ns() const {
+  for (std::size_t i = 0; i < counts_.size(); ++i) {
+    if (counts_[i] > 0) return middle_ns(i);
+  }
+  return 0;
+}
+
+double LatencyHistogram::mean_ns() const {
+  if (count_ == 0) return 0.0;
+  double sum = 0.0;
+  for (std::size_t i = 0; i < counts_.size(); ++i) {
+    if (counts_[i] > 0) sum += static_cast<double>(counts_[i]) * static_cast<double>(middle_ns(i));
+  }
+  return sum / static_cast<double>(count_);
+}
+
+double LatencyHistogram::stddev_ns() const {
+  if (count_ < 2) return 0.0;
+  const double mean = mean_ns();
+  double squares = 0.0;
+  for (std::size_t i = 0; i < counts_.size(); ++i) {
+    if (counts_[i] == 0) continue;
+    const double apart = static_cast<double>(middle_ns(i)) - mean;
+    squares += static_cast<double>(counts_[i]) * apart * apart;
+  }
+  return std::sqrt(squares / static_cast<double>(count_ - 1));
+}
+
 int64_t LatencyHistogram::percentile_ns(double fraction) const {
   if (count_ == 0) return 0;
   const double wanted = std::ceil(std::clamp(fraction, 0.0, 1.0) * static_cast<double>(count_));
@@ -42,9 +82,7 @@ int64_t LatencyHistogram::percentile_ns(double fraction) const {
   uint64_t seen = 0;
   for (std::size_t i = 0; i < counts_.size(); ++i) {
     seen += counts_[i];
-    if (seen < rank) continue;
-    const int64_t bucket = first_bucket + static_cast<int64_t>(i);
-    return std::min(bucket_low(bucket) + bucket_width(bucket) / 2, max_ns_);
+    if (seen >= rank) return middle_ns(i);
   }
   return max_ns_;
 }

@@ -45,6 +45,8 @@ class LatencyHistogram {
     if (clamped > max_ns_) max_ns_ = clamped;
   }
   void merge(const LatencyHistogram& other);
+  // Nothing recorded, the buckets kept.
+  void clear();
 
   uint64_t count() const { return count_; }
   int64_t max_ns() const { return max_ns_; }
@@ -52,6 +54,12 @@ class LatencyHistogram {
   // nearest rank: the middle of its bucket, never beyond the longest time
   // recorded. 0 when nothing was recorded.
   int64_t percentile_ns(double fraction) const;
+  // The shortest time, the mean and the standard deviation (over count - 1,
+  // as fio gives it), each operation taken at its bucket's middle, as the
+  // percentiles are: within the buckets' precision. 0 when nothing was recorded.
+  int64_t min_ns() const;
+  double mean_ns() const;
+  double stddev_ns() const;
 
   // As a side file holds it: the count, the longest time and each bucket
   // that holds a count as its lowest time and the count,
@@ -62,6 +70,8 @@ class LatencyHistogram {
  private:
   static constexpr int64_t first_bucket = latency_buckets::bucket_of(lowest_ns);
   static constexpr int64_t last_bucket = latency_buckets::bucket_of(highest_ns);
+  // The time the operations of bucket i are taken at.
+  int64_t middle_ns(std::size_t i) const;
 
   std::vector<uint64_t> counts_;
   uint64_t count_ = 0;

@@ -8,14 +8,14 @@ namespace {
 
 constexpr int64_t second_ns = 1'000'000'000;
 
-void add_field(std::string& line, std::string_view key, const std::string& value) {
+}  // namespace
+
+void add_line_field(std::string& line, std::string_view key, const std::string& value) {
   line += '\t';
   line += key;
   line += '=';
   line += value;
 }
-
-}  // namespace
 
 std::string seconds_text(int64_t ns) {
   const bool negative = ns < 0;
@@ -44,16 +44,32 @@ std::optional<int64_t> parse_seconds(std::string_view text) {
   return negative ? -ns : ns;
 }
 
+std::optional<LineFields> line_fields(std::string_view rest, std::string& why) {
+  LineFields fields;
+  while (!rest.empty()) {
+    const std::size_t tab = rest.find('\t');
+    const std::string_view field = rest.substr(0, tab);
+    rest = tab == std::string_view::npos ? std::string_view() : rest.substr(tab + 1);
+    const std::size_t equals = field.find('=');
+    if (equals == std::string_view::npos) {
+      why = "its field \"" + std::string(field) + "\" holds no \"=\"";
+      return std::nullopt;
+    }
+    fields.emplace_back(field.substr(0, equals), field.substr(equals + 1));
+  }
+  return fields;
+}
+
 std::string run_record_line(const RunRecord& record) {
   std::string line = record.station;
-  if (record.instant_ns) add_field(line, "instant", seconds_text(*record.instant_ns));
-  if (record.offset_ns) add_field(line, "offset", seconds_text(*record.offset_ns));
-  if (record.start_ns) add_field(line, "start", seconds_text(*record.start_ns));
-  if (record.end_ns) add_field(line, "end", seconds_text(*record.end_ns));
-  if (record.clock_ns) add_field(line, "clock", seconds_text(*record.clock_ns));
-  if (record.bound_ns) add_field(line, "bound", seconds_text(*record.bound_ns));
-  if (record.reads) add_field(line, "reads", record.reads->text());
-  if (record.writes) add_field(line, "writes", record.writes->text());
+  if (record.instant_ns) add_line_field(line, "instant", seconds_text(*record.instant_ns));
+  if (record.offset_ns) add_line_field(line, "offset", seconds_text(*record.offset_ns));
+  if (record.start_ns) add_line_field(line, "start", seconds_text(*record.start_ns));
+  if (record.end_ns) add_line_field(line, "end", seconds_text(*record.end_ns));
+  if (record.clock_ns) add_line_field(line, "clock", seconds_text(*record.clock_ns));
+  if (record.bound_ns) add_line_field(line, "bound", seconds_text(*record.bound_ns));
+  if (record.reads) add_line_field(line, "reads", record.reads->text());
+  if (record.writes) add_line_field(line, "writes", record.writes->text());
   return line;
 }
 
@@ -66,17 +82,10 @@ std::optional<RunRecord> parse_run_record(std::string_view line, std::string& wh
     why = "it names no station";
     return std::nullopt;
   }
-  std::string_view rest = first_tab == std::string_view::npos ? std::string_view() : line.substr(first_tab + 1);
-  while (!rest.empty()) {
-    const std::size_t tab = rest.find('\t');
-    const std::string_view field = rest.substr(0, tab);
-    rest = tab == std::string_view::npos ? std::string_view() : rest.substr(tab + 1);
-    const std::size_t equals = field.find('=');
-    if (equals == std::string_view::npos) {
-      why = "its field \"" + std::string(field) + "\" holds no \"=\"";
-      return std::nullopt;
-    }
-    const std::string_view key = field.substr(0, equals), value = field.substr(equals + 1);
+  const std::optional<LineFields> fields =
+      line_fields(first_tab == std::string_view::npos ? std::string_view() : line.substr(first_tab + 1), why);
+  if (!fields) return std::nullopt;
+  for (const auto& [key, value] : *fields) {
     std::optional<int64_t>* time = key == "instant" ? &record.instant_ns
                                    : key == "offset" ? &record.offset_ns
                                    : key == "start"  ? &record.start_ns

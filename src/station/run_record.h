@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "station/latency_histogram.h"
 
@@ -34,6 +36,13 @@ struct RunRecord {
 std::string run_record_line(const RunRecord& record);
 // Empty, with the reason, when the line is no run record.
 std::optional<RunRecord> parse_run_record(std::string_view line, std::string& why);
+
+// The "key=value" fields after a line's first cell, split at tabs; empty,
+// with the reason, when a field holds no "=".
+// A field "\tkey=value" added to the line.
+void add_line_field(std::string& line, std::string_view key, const std::string& value);
+using LineFields = std::vector<std::pair<std::string_view, std::string_view>>;
+std::optional<LineFields> line_fields(std::string_view rest, std::string& why);
 
 // Nanoseconds as seconds with nine decimals, "-0.000412000", and back.
 std::string seconds_text(int64_t ns);

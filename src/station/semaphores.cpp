@@ -84,11 +84,15 @@ void clear_test_files() {
 
 std::string common_path_problem() { return common_path_problem(dos::directory_state(common_path_join(""))); }
 
-std::string common_path_problem(dos::DirectoryState state) {
-  if (state == dos::DirectoryState::readable) return {};
+std::string common_path_named() {
   std::string named = test_parameters.common_path;
   if (named == "." && !dos::start_directory().empty()) named = dos::start_directory();
-  return dos::format("\nCommon path %s\n%s\n", named.c_str(),
+  return named;
+}
+
+std::string common_path_problem(dos::DirectoryState state) {
+  if (state == dos::DirectoryState::readable) return {};
+  return dos::format("\nCommon path %s\n%s\n", common_path_named().c_str(),
                      state == dos::DirectoryState::missing ? "is not there" : "cannot be read");
 }
 

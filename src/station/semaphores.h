@@ -30,6 +30,8 @@ int count_common_files(std::string_view pattern);
 // Deletes every file in the common path matching the pattern, ignoring failures.
 void delete_common_files(std::string_view pattern);
 
+// The common path as messages name it: the start directory for ".".
+std::string common_path_named();
 // Empty while the common path can be searched; otherwise the message that
 // names it and says what is wrong.
 std::string common_path_problem();

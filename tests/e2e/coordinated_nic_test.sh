@@ -39,6 +39,10 @@ check_nic_records "$raw"
 # What each station saw of its run goes beside raw.dat, which stays as it was.
 expect_runs "$raw" reads 010 a01 A02 B07
 expect_report_latencies "$raw" read 010 a01 A02 B07
+# And each station's throughput second by second, from the common instant:
+# a test of 0 minutes fits in its first second.
+expect_series "$raw" 4096 010 a01 A02 B07
+expect_report_timeline "$raw" 4096 010 a01 A02 B07
 # The coordinator's progress line says how the stations ran together.
 expect_run_summary '^(All )?4 stations (ran )?together (for )?[0-9]+\.[0-9]{2} of [0-9.]+ s, (started )?within [0-9]+\.[0-9] ms(, clocks)? \+-[0-9]+\.[0-9] ms'
 

@@ -1,8 +1,8 @@
 # Another user of a common path that every user can write puts a link to a
 # file of the stations' user, outside the common path, at the name of every
-# file the program creates or rewrites there: each capture, I/O test file,
-# presence and clock file, raw.dat, stat.dat, the parameter file and the
-# batch backup. A coordinated NIC test, an I/O test, File > Statistics and
+# file the program creates or rewrites there: each capture, run and series
+# file, I/O test file, presence and clock file, raw.dat, its runs and series
+# files, stat.dat, the parameter file and the batch backup. A coordinated NIC test, an I/O test, File > Statistics and
 # a dialog's Ok then run: every outside file keeps its content, mode and
 # time, and no file the program made carries a set-ID bit from a link.
 # (The parameter file's temporary gets a fresh random name, made with
@@ -22,8 +22,8 @@ mkdir -m 700 "$outside"
 write_parameters test_length_min=0 variance_sec=3
 mv "$common/qxlparms.cfg" "$outside/qxlparms.cfg"
 host=$(sed 's/[^A-Za-z0-9-]/_/g' /proc/sys/kernel/hostname)
-planted=(qxlparms.cfg qrzhxkm.bkp raw.dat stat.dat)
-for id in 001 002; do planted+=("yxzvq$id.x\$x" "iot$id.x\$x" ".tessaron-present.$id"); done
+planted=(qxlparms.cfg qrzhxkm.bkp raw.dat stat.dat raw.dat.runs raw.dat.series)
+for id in 001 002; do planted+=("yxzvq$id.x\$x" "yxzvq$id.run" "yxzvq$id.ser" "iot$id.x\$x" ".tessaron-present.$id"); done
 
 # plant name: the outside file for the name, and another user's link to it.
 plant() {
@@ -75,13 +75,16 @@ expect_at 61 19 "Aborted"
 [ -L "$common/raw.dat" ] && [ ! -e "$common/fileopt.sem" ] && [ ! -e "$common/evalopt.sem" ] ||
   fail "the refused test left its locks, or raw.dat is not the link: $(ls -A "$common")"
 
-# Without the link in raw.dat's place, the test runs; the stations' captures
-# replace the links at their names.
+# Without the link in raw.dat's place, the test runs; the stations' captures,
+# runs and series replace the links at their names. The links beside
+# raw.dat take nothing, and the coordinator says so.
 rm "$common/raw.dat"
 start_coordinated_test n planted
 wait_until "the records are collected" collected
 expect_at 61 19 "Done"
 expect_record_ids "$common/raw.dat" 001 002
+expect_at 9 9 "Run data file raw.dat.runs and raw.dat.series Write"
+for name in raw.dat.runs raw.dat.series; do [ -L "$common/$name" ] || fail "the link at $name is gone"; done
 
 # Every station meets a link at its I/O test file's name: each build fails
 # without ending the station, and the coordinator gives the no-go.

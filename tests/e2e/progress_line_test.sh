@@ -1,7 +1,7 @@
 # During a coordinated NIC test of one minute, two screens of the coordinator
 # and two of a waiting station, each pair ten seconds apart, differ only in
 # the progress line below the status line, whose time has moved on by those
-# ten seconds; once the test is over the coordinator's line says how the
+# ten seconds, with the last second's rate beside it; once the test is over the coordinator's line says how the
 # stations ran together, and the waiting station's line goes.
 source "$(dirname "$0")/lib.sh"
 write_parameters test_length_min=1 variance_sec=2
@@ -45,6 +45,9 @@ done
 for id in "$coordinator" "$waiting"; do
   before=$(seconds_on "${first[$id]}") || fail "station $id: no time on its line: ${first[$id]}"
   after=$(seconds_on "${second[$id]}") || fail "station $id: no time on its line 10 s later: ${second[$id]}"
+  # Beside the time, the last second's rate of the load's reads.
+  sed -n "$((line_row + 1))p" <<<"${second[$id]}" | grep -qE ' of 1:00  [0-9]+\.[0-9] MB/s  [0-9]+ IOPS *$' ||
+    fail "station $id: no rate beside the time: $(sed -n "$((line_row + 1))p" <<<"${second[$id]}")"
   moved=$((after - before))
   [ "$moved" -ge 9 ] && [ "$moved" -le 12 ] || fail "station $id: the line moved $moved s in 10 s"
   changed=$(diff <(sed "$((line_row + 1))d" <<<"${first[$id]}") <(sed "$((line_row + 1))d" <<<"${second[$id]}")) ||

@@ -22,7 +22,7 @@ for args in "--help" "--help missing.dat --csv" "-h" "raw.dat --csv x.csv --help
   [ ! -s err ] || fail "$args: $(cat err)"
   head -1 out | grep -qx 'usage: tessaron-report \[OPTION\]... RAW' || fail "$args: $(head -3 out)"
 done
-for option in --csv --json --chart --png --test --compare --binary --help --version; do
+for option in --csv --json --chart --png --html --timeline --test --compare --scaling --tests --binary --wide --help --version; do
   grep -q -- "^  $option" out || fail "--help does not list $option"
 done
 for word in MB/s MiB/s IOPS median CV left_out "Exit status"; do
@@ -52,8 +52,18 @@ refused "--compare takes a test number from 1, not \"two\"" raw.dat --compare 1 
 refused "--test takes a test number from 1, not \"0\"" raw.dat --test 0
 refused "--chart takes a name ending in .png, .svg or .pdf, not \"out.gif\"" raw.dat --chart out.gif
 refused "--csv - and --json - would both write to standard output" raw.dat --csv - --json -
+refused "--json - and --timeline - would both write to standard output" raw.dat --timeline - --json -
 refused "--test and --compare cannot be given together" raw.dat --test 1 --compare 1 2
+refused "--timeline and --compare cannot be given together" raw.dat --timeline t.csv --compare 1 2
+refused "--timeline reads RAW.series: name RAW, not -" - --timeline t.csv
 refused "one raw data file only" raw.dat other.dat
+refused "--tests names the tests of --scaling, which is not given" raw.dat --tests 3-9
+refused "--tests takes test numbers from 1 and ranges of them, as 3-9 or 1,4-6, not \"9-3\"" raw.dat --scaling --tests 9-3
+refused "--scaling and --compare cannot be given together" raw.dat --scaling --compare 1 2
+refused "--timeline and --scaling cannot be given together" raw.dat --scaling --timeline t.csv
+refused "--html and --compare cannot be given together" raw.dat --html page.html --compare 1 2
+refused "--html and --scaling cannot be given together" raw.dat --scaling --html page.html
+refused "--csv - and --html - would both write to standard output" raw.dat --html - --csv -
 
 # The same exports from a file and from standard input, to files and to standard output.
 "$report_tool" raw.dat --csv=file.csv --json file.json

@@ -30,10 +30,15 @@ keys Enter
 cd "$common"
 "$report_tool" raw.dat >"$work/table" 2>"$work/err" || fail "the table run failed: $(cat "$work/err")"
 [ ! -s "$work/err" ] || fail "messages about a good file: $(cat "$work/err")"
-grep -qP '^   1  \d{4}-\d\d-\d\d \d\d:\d\d:\d\d  NIC Throughput         2 +\d+ bits/s +\d+\.\d{3} +- .*  NIC of two stations$' "$work/table" ||
+grep -qP '^   1  \d{4}-\d\d-\d\d \d\d:\d\d  NIC           2 +\d+\.\d{3}  MB/s +- .*  NIC of two stations$' "$work/table" ||
   fail "table: $(cat "$work/table")"
-grep -qP '^   2  .*  I/O Throughput         2 +\d+ bits/s +\d+\.\d{3} +\d+\.\d{3} .*  I/O of two stations$' "$work/table" ||
+grep -qP '^   2  .*  I/O           2 +\d+\.\d{3}  MB/s +\d+\.\d{3} .*  I/O of two stations$' "$work/table" ||
   fail "table: $(cat "$work/table")"
+[ "$(awk '{ if (length($0) > most) most = length($0) } END { print most }' "$work/table")" -le 120 ] ||
+  fail "the table is wider than 120 columns: $(cat "$work/table")"
+"$report_tool" raw.dat --wide >"$work/wide" || fail "the wide table failed"
+grep -qP '^   1  \d{4}-\d\d-\d\d \d\d:\d\d:\d\d  NIC Throughput         2 +\d+ bits/s +\d+\.\d{3} +- .*  NIC of two stations$' "$work/wide" ||
+  fail "wide table: $(cat "$work/wide")"
 
 "$report_tool" raw.dat --csv results.csv --json results.json --png results.png 2>"$work/err" ||
   fail "the export failed: $(cat "$work/err")"

@@ -1,22 +1,30 @@
 # The test LAN's hosts on this machine, after the end-to-end stations piece:
-# a file server in a network namespace running sshd, and station hosts in
-# namespaces of their own, each mounting the server's shared directory (the
-# common path, $common, as the server holds it, so checks read the files
-# the server has) with sshfs and running the real binary from it in tmux.
+# file server hosts in network namespaces, and station hosts in namespaces
+# of their own, each mounting the shared volume (the common path) with the
+# client of the file system that TESSARON_LAN_FS names (file_systems/ beside
+# this file: sshfs, the default, glusterfs, moosefs or cephfs) and running
+# the real binary from it in tmux. The test reads and writes the volume at
+# $common ($shared): sshfs's server directory itself, or a mount of the
+# clustered volume on the first server host.
 # Everything is torn down on exit, whatever happened.
-# Without root, network namespaces, FUSE, sshd or sshfs a test prints SKIP
-# and exits 77, which CTest counts as skipped (and a benchmark passes on).
+# Without root, network namespaces or FUSE, without the file system's tools,
+# or where one of its daemons cannot start here, a test prints SKIP and
+# exits 77, which CTest counts as skipped (and a benchmark passes on).
 
 skip() {
   echo "SKIP: $*" >&2
   exit 77
 }
+lan_fs=${TESSARON_LAN_FS:-sshfs}
+lan_fs_file="$(dirname "${BASH_SOURCE[0]}")/file_systems/$lan_fs.sh"
+[ -f "$lan_fs_file" ] || fail "TESSARON_LAN_FS=$lan_fs: no such file system in $(dirname "$lan_fs_file")"
+source "$lan_fs_file"
 [ "$(id -u)" = 0 ] || skip "the test LAN needs root"
 [ -c /dev/fuse ] || skip "no /dev/fuse"
-for tool in ip sshd sshfs ssh ssh-keygen fusermount3 mountpoint findmnt tmux; do
-  command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] || skip "$tool is not installed"
-done
 PATH=$PATH:/usr/sbin
+for tool in ip nsenter fusermount3 mountpoint findmnt tmux "${fs_tools[@]}"; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
 { exec 3<>/dev/fuse; } 2>/dev/null || skip "/dev/fuse cannot be opened"
 exec 3<&-
 ip netns add "tl$$probe" 2>/dev/null || skip "network namespaces cannot be made here"
@@ -24,16 +32,22 @@ ip netns del "tl$$probe"
 
 lan_prefix="tl$$"
 lan_switch="${lan_prefix}w"
-lan_server="${lan_prefix}s"
-server_address=10.77.0.1
+mkdir -p "$work/hosts"
+
+# Server host n (from 1) at 10.77.0.n; the first one is the file server's
+# address for every client.
+server_namespace() { printf '%s' "${lan_prefix}s$1"; }
+server_address() { printf '10.77.0.%d' "$1"; }
+server_dir() { printf '%s' "$work/server$1"; }
+lan_server=$(server_namespace 1)
+server_address=$(server_address 1)
 shared="$common"
-mkdir -p "$work/server" "$work/hosts"
 
 host_namespace() { printf '%s' "${lan_prefix}h$1"; }
 host_dir() { printf '%s' "$work/hosts/$1"; }
 host_mount() { printf '%s' "$work/hosts/$1/lan"; }
 
-# Host n's address on the switch: 10.77.0.1 is the server, stations from 10.77.1.10.
+# Host n's address on the switch: servers are 10.77.0.n, stations from 10.77.1.10.
 host_address() { printf '10.77.%d.%d' $(($1 / 200 + 1)) $(($1 % 200 + 10)); }
 
 # Each LAN is registered under the process id of its test, so that the next
@@ -42,12 +56,23 @@ lan_registry=/run/tessaron-lan
 
 mounts_beneath() { findmnt -rn -o TARGET | grep -F "$1/" | sort -r || true; }
 
+# Whether every one of the processes has ended (a zombie has).
+all_ended() {
+  local process
+  for process in "$@"; do
+    [ -r "/proc/$process/stat" ] && [ "$(cut -d' ' -f3 "/proc/$process/stat" 2>/dev/null)" != Z ] && return 1
+  done
+  return 0
+}
+
 # take_down pid work: ends the LAN of that test: its stations (waiting for
 # their programs to end, since one still ending writes in its folders), its
-# mounts (innermost first), the processes in its namespaces and the
+# mounts (innermost first), the processes in its namespaces (the file
+# servers' daemons and the clients, which may outlive their mounts; waiting
+# for them, since a daemon writes in its folder to the end) and the
 # namespaces; removes its work directory only when no mount is left beneath it.
 take_down() {
-  local pid=$1 dir=$2 mount tries ns process
+  local pid=$1 dir=$2 mount tries ns process processes=() i
   # Only a work directory of this library: never a path that would match every mount.
   case $dir in /?*/tmp.*) ;; *) return 1 ;; esac
   end_stations "$dir/tmux.socket"
@@ -59,8 +84,15 @@ take_down() {
     sleep 0.2
   done
   for ns in $(ip netns list | awk '{print $1}' | grep -E "^tl${pid}[swh]" || true); do
-    for process in $(ip netns pids "$ns" 2>/dev/null); do kill "$process" 2>/dev/null || true; done
+    for process in $(ip netns pids "$ns" 2>/dev/null); do
+      kill -KILL "$process" 2>/dev/null || true
+      processes+=("$process")
+    done
     ip netns del "$ns" 2>/dev/null || true
+  done
+  for i in $(seq 50); do
+    all_ended "${processes[@]}" && break
+    sleep 0.1
   done
   if [ -n "$(mounts_beneath "$dir")" ]; then
     echo "WARNING: mounts left beneath $dir; not removing it:" >&2
@@ -126,56 +158,67 @@ plug() {
   ip -n "$ns" link set lo up
 }
 
-# The file server: sshd on its own address only, with a key made for this run.
-start_server() {
-  local dir="$work/server"
-  ssh-keygen -q -t ed25519 -N '' -f "$dir/host_key"
-  ssh-keygen -q -t ed25519 -N '' -f "$work/client_key"
-  cp "$work/client_key.pub" "$dir/authorized_keys"
-  mkdir -p /run/sshd
-  cat >"$dir/sshd_config" <<CONFIG
-ListenAddress $server_address
-HostKey $dir/host_key
-PidFile none
-AuthorizedKeysFile $dir/authorized_keys
-PubkeyAuthentication yes
-PasswordAuthentication no
-KbdInteractiveAuthentication no
-PermitRootLogin prohibit-password
-StrictModes no
-UsePAM no
-MaxStartups 300
-MaxSessions 300
-Subsystem sftp internal-sftp
-CONFIG
-  plug "$lan_server" server "$server_address"
-  ip netns exec "$lan_server" /usr/sbin/sshd -D -e -f "$dir/sshd_config" 2>"$dir/sshd.log" &
-  local i
-  for i in $(seq 100); do
-    ip netns exec "$lan_server" bash -c "exec 3<>/dev/tcp/$server_address/22" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "sshd did not start: $(cat "$dir/sshd.log")"
+# plug_server n: server host n on the switch, with its folder.
+plug_server() {
+  mkdir -p "$(server_dir "$1")"
+  plug "$(server_namespace "$1")" "srv$1" "$(server_address "$1")"
 }
 
-# The mount options that make creations and deletions visible at once and
-# keep create-if-absent atomic across stations.
-sshfs_options=dir_cache=no,attr_timeout=0,entry_timeout=0,negative_timeout=0,direct_io
+# on_server n command...: runs a command in server host n's namespace.
+on_server() {
+  local n=$1
+  shift
+  ip netns exec "$(server_namespace "$n")" "$@"
+}
 
-# mount_host n: the shared directory mounted at host_mount n. The sshfs
-# daemon runs here; its ssh runs in the host's namespace, so every request
-# crosses the host's own link.
+# port_open n port: whether server host n answers on the TCP port.
+port_open() { on_server "$1" bash -c "exec 3<>/dev/tcp/$(server_address "$1")/$2" 2>/dev/null; }
+
+# await seconds command...: polls the command (ten times a second) until it
+# succeeds; false once the seconds have passed.
+await() {
+  local tenths=$(($1 * 10)) i
+  shift
+  for i in $(seq "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# daemon_failed what log: a daemon of the file system did not start here;
+# the test skips, saying which and the end of its log.
+daemon_failed() { skip "$fs_label: $1 cannot start here: $(tail -n 3 "$2" 2>/dev/null | tr '\n' ' ')"; }
+
+# start_server: the file system's servers, and $shared reaching the volume;
+# says how long they took to come up.
+start_server() {
+  local started
+  started=$(date +%s%N)
+  start_file_servers
+  echo "$fs_label: file servers up in $(awk -v ns=$(($(date +%s%N) - started)) 'BEGIN { printf "%.1f", ns / 1e9 }') s"
+}
+
+# mount_common: the volume mounted at $common by a client on server host 1,
+# with what the test wrote there before (its parameter file) copied in.
+mount_common() {
+  mv "$common" "$work/common.before"
+  mkdir "$common"
+  mount_share "$common" "$lan_server" "$(server_dir 1)/common-client.log"
+  cp -a "$work/common.before/." "$common/"
+  rm -rf "$work/common.before"
+}
+
+# mount_host n: the volume mounted at host_mount n by the file system's
+# client, which reaches the servers through the host's own link.
 mount_host() {
   local n=$1 mount
   mount=$(host_mount "$n")
-  sshfs "root@$server_address:$shared" "$mount" \
-    -o "ssh_command=ip netns exec $(host_namespace "$n") ssh" \
-    -o "IdentityFile=$work/client_key,BatchMode=yes,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,LogLevel=ERROR" \
-    -o "$sshfs_options" || fail "sshfs could not mount the shared directory on host $n"
+  mount_share "$mount" "$(host_namespace "$n")" "$(host_dir "$n")/client.log"
   mountpoint -q "$mount" || fail "host $n has no mount at $mount"
 }
 
-# add_host n: station host n, plugged into the switch, with the shared directory mounted.
+# add_host n: station host n, plugged into the switch, with the volume mounted.
 add_host() {
   local n=$1
   mkdir -p "$(host_mount "$n")" "$(host_dir "$n")/drive-c"
@@ -183,25 +226,25 @@ add_host() {
   mount_host "$n"
 }
 
-# Whether host n has a mount of the shared directory (live or dead), read
-# from the mount table: a dead mount does not answer stat.
+# Whether host n has a mount of the volume (live or dead), read from the
+# mount table: a dead mount does not answer stat.
 has_mount() { findmnt -rn --mountpoint "$(host_mount "$1")" >/dev/null; }
 
-# kill_host_mount n: host n loses the file server: its sshfs connection (the
-# ssh in the host's namespace) is killed, and sshfs gives up the mount: what
-# the station had open fails, and the mount point is the host's own empty
-# directory or answers with errors.
+# kill_host_mount n: host n loses the file server: its client's connection
+# (the process fs_client names in the host's namespace) is killed, and the
+# mount fails: what the station had open fails, and the mount point is the
+# host's own empty directory or answers with errors.
 kill_host_mount() {
   local n=$1 process
   for process in $(ip netns pids "$(host_namespace "$n")"); do
-    [ "$(cat "/proc/$process/comm" 2>/dev/null)" = ssh ] && kill -KILL "$process"
+    [ "$(cat "/proc/$process/comm" 2>/dev/null)" = "$fs_client" ] && kill -KILL "$process"
   done
   mount_is_dead() { ! has_mount "$n" || ! stat "$(host_mount "$n")/." >/dev/null 2>&1; }
   wait_until "host $n's mount is gone" mount_is_dead
 }
 
-# remount_host n: host n mounts the shared directory again where the dead
-# mount was; its stations find the new one by the path they started in.
+# remount_host n: host n mounts the volume again where the dead mount was;
+# its stations find the new one by the path they started in.
 remount_host() {
   local n=$1
   if has_mount "$n"; then fusermount3 -u "$(host_mount "$n")" 2>/dev/null || umount -l "$(host_mount "$n")"; fi

@@ -3,7 +3,8 @@
 # exactly one winner; with a lock left stale by a station that died, exactly
 # one host takes it over. A host that judged the lock stale takes nothing
 # when the lock was stamped again, or taken over and made anew by another
-# host, between its judgement and its takeover.
+# host, between its judgement and its takeover. A lock held longer than a
+# lifetime by a live station stays its own.
 source "$(dirname "$0")/lib.sh"
 racer=$(realpath "$2")
 hosts=4
@@ -17,9 +18,9 @@ python3 - "$work/racers" "$shared/fileopt.sem" "$rounds" <<'PY' || fail "a lock 
 import os, subprocess, sys, time
 commands, lock, rounds = open(sys.argv[1]).read().splitlines(), sys.argv[2], int(sys.argv[3])
 
-def start(mode):
+def start(mode, on=None):
     return [subprocess.Popen(c.replace("MODE", mode), shell=True, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-            for c in commands]
+            for c in on or commands]
 
 def ask(racer, byte):
     racer.stdin.write(byte)
@@ -85,7 +86,25 @@ for r in range(20):
         wrong.append((r, what + ": not left in place"))
     os.unlink(lock)
 print(f"judged then changed: wrong rounds: {wrong}")
-failed |= bool(bad) or bool(wrong) or any(stop(takers)) or any(stop(judges))
+failed |= bool(bad) or bool(wrong) or any(stop(judges))
+
+# A live holder keeps its lock past a lifetime: every stamp moves its time
+# on the server, so no other host takes it over meanwhile.
+holder = start("hold", commands[:1])[0]
+taken, oldest, tries = [], 0.0, 0
+held = ask(holder, b"h")
+began = time.time()
+while held and time.time() - began < 66:
+    time.sleep(3)
+    oldest = max(oldest, time.time() - os.stat(lock).st_mtime)
+    for n, taker in enumerate(takers[1:], 2):
+        tries += 1
+        if ask(taker, b"g"):
+            taken.append((round(time.time() - began), n))
+released = held and ask(holder, b"r")
+print(f"held {time.time() - began:.0f} s: {tries} tries of other hosts, taken by: {taken}; "
+      f"its stamp at most {oldest:.1f} s old")
+failed |= not released or bool(taken) or oldest > 5 or any(stop([holder])) or any(stop(takers))
 leftovers = [n for n in os.listdir(os.path.dirname(lock)) if n.startswith(".tessaron-breaking.")]
 if leftovers:
     print(f"breaking locks left: {leftovers}")

@@ -1,6 +1,7 @@
 # A coordinator's NIC load on a slow link: one batch of 400 reads takes many
-# seconds, and its locks are still stamped every 2 seconds meanwhile, so that
-# no station takes them for the locks of a coordinator that died.
+# seconds, and its locks are still stamped every 2 seconds meanwhile (each
+# stamp waiting behind the reads on the link), so that no station takes them
+# for the locks of a coordinator that died.
 source "$(dirname "$0")/lib.sh"
 make_lan 1
 write_parameters test_length_min=0 variance_sec=0
@@ -23,6 +24,8 @@ done
 wait_until "the coordinator collects" collected
 seconds=$(sed -n 21p "$common/raw.dat" | cut -f5)
 [ "${seconds%%.*}" -ge 6 ] || fail "the load took $seconds s: the link was not slow"
-[ "$longest" -le 4 ] || fail "a lock went $longest s without a stamp during a load of $seconds s"
+# Two periods and the second of a server that dates in whole seconds: a
+# stamp held up behind the load's reads on the link, never one left out.
+[ "$longest" -le 5 ] || fail "a lock went $longest s without a stamp during a load of $seconds s"
 echo "a lock's longest gap between stamps during a load of $seconds s: $longest s"
 echo PASS

@@ -1,18 +1,16 @@
-#define FUSE_USE_VERSION 31
 #include "support/read_error_fs.h"
 
-#include <fuse.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <thread>
+
+#include "support/fuse_server.h"
 
 namespace testing_support {
 
@@ -63,12 +61,7 @@ int read_file(const char*, char* buffer, std::size_t size, off_t offset, fuse_fi
   char program[] = "read_error_fs";
   char* argv[] = {program, nullptr};
   fuse_args args = FUSE_ARGS_INIT(1, argv);
-  fuse* fs = fuse_new(&args, &operations, sizeof operations, nullptr);
-  if (fs == nullptr || fuse_mount(fs, mount_point.c_str()) != 0) ::_exit(1);
-  fuse_loop(fs);
-  fuse_unmount(fs);
-  fuse_destroy(fs);
-  ::_exit(0);
+  serve_fuse(args, operations, mount_point);
 }
 
 }  // namespace
@@ -94,14 +87,7 @@ ReadErrorFile::ReadErrorFile(std::string readable_bytes, std::string place) : pl
 
 ReadErrorFile::~ReadErrorFile() {
   if (bound_) ::umount2(place_.c_str(), MNT_DETACH);
-  if (server_ <= 0) return;
-  ::umount2(mount_point_.path().c_str(), MNT_DETACH);
-  for (int i = 0; i < 200; ++i) {
-    if (::waitpid(server_, nullptr, WNOHANG) == server_) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ::kill(server_, SIGKILL);
-  ::waitpid(server_, nullptr, 0);
+  if (server_ > 0) end_fuse_server(server_, mount_point_.path());
 }
 
 }  // namespace testing_support

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "report/report_options.h"
+#include "station/load_series.h"
 #include "report/report_run.h"
 
 namespace {
@@ -64,6 +65,12 @@ std::string ReportFixture::json_problem(const std::string& name) const {
   return status == 0 ? "" : said.empty() ? "python3 failed" : said;
 }
 
+void ReportFixture::expect_json_holds(const std::string& name, const std::vector<std::string>& parts) const {
+  EXPECT_EQ(json_problem(name), "");
+  const std::string json = bytes_of(name);
+  for (const std::string& part : parts) EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;
+}
+
 std::string ReportFixture::header(const std::string& test_type, const std::string& comment) {
   std::string text = "@@@\r\nMon Dec 21 01:46:02 1992\r\n";
   for (const char* line :
@@ -74,4 +81,29 @@ std::string ReportFixture::header(const std::string& test_type, const std::strin
     text += std::string(line) + "\r\n";
   }
   return text + "Comment    :\t " + comment + " \r\nTest Type  :\t " + test_type + "\r\n@@@\r\n";
+}
+
+std::string ReportFixture::series_lines(const std::string& station, const std::vector<uint64_t>& per_second,
+                                        bool tasks, int64_t end_ms) {
+  LoadSeries series;
+  series.station = station;
+  series.instant_ns = 1'798'212'243'000'000'000;
+  series.origin_ns = series.instant_ns;
+  series.from_instant = true;
+  series.start_ns = 200'000;
+  series.end_ns = end_ms > 0 ? end_ms * 1'000'000 : static_cast<int64_t>(per_second.size()) * 1'000'000'000;
+  for (std::size_t s = 0; s < per_second.size(); ++s) {
+    SeriesBin& bin = series.bins.emplace_back();
+    bin.place = series_bin_of(static_cast<int64_t>(s));
+    if (tasks) {
+      bin.operations = per_second[s];
+      continue;
+    }
+    bin.read_bytes = per_second[s];
+    bin.operations = per_second[s] / 4096;
+    if (bin.operations > 0) bin.p50_ns = 100'000, bin.p99_ns = 400'000;
+  }
+  std::string lines;
+  for (const char c : series_text(series)) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return lines;
 }

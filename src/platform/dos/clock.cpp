@@ -36,10 +36,7 @@ int32_t elapsed_ms(ClockReading start, ClockReading now) {
 }
 
 int64_t monotonic_ns() {
-  if (installed_source != nullptr) {
-    const ClockReading reading = installed_source->now();
-    return (int64_t{reading.seconds} * 1000 + reading.millis) * 1'000'000;
-  }
+  if (installed_source != nullptr) return reading_ns(installed_source->now());
   return monotonic_clock_ns();
 }
 

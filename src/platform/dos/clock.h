@@ -19,6 +19,9 @@ ClockReading read_clock();
 // Signed 32-bit milliseconds from start to now.
 int32_t elapsed_ms(ClockReading start, ClockReading now);
 
+// A reading in nanoseconds of its clock, as monotonic_ns counts them.
+inline int64_t reading_ns(ClockReading reading) { return (int64_t{reading.seconds} * 1000 + reading.millis) * 1'000'000; }
+
 // The same monotonic clock in nanoseconds (the test clock's milliseconds as
 // nanoseconds): for moments that must be met closer than a millisecond.
 int64_t monotonic_ns();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/renamed_files.h"
 #include "platform/dos/text_stream.h"
 
 namespace dos {
@@ -48,8 +49,9 @@ enum class Owner { anyone, this_user };
 
 // Files read here come from outside: a FIFO or device must not hold the
 // station inside open(), and only a regular file holds what a reader expects.
-int open_for_reading(const std::string& path, int extra_flags, Owner owner) {
-  const int fd = open_host(path, O_RDONLY | O_NONBLOCK | extra_flags);
+// Another station may have just renamed the file into place.
+int open_for_reading(const std::string& path, int extra_flags, Owner owner, bool listed) {
+  const int fd = open_renamed(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | extra_flags, {listed, true});
   if (fd < 0) return fd;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (owner == Owner::this_user && info.st_uid != ::geteuid()) ||
@@ -85,11 +87,11 @@ mode_t replacement_mode(const std::string& target) {
 }
 
 FilePtr open_host_file(const std::string& path, const char* mode, int extra_flags = 0, Owner owner = Owner::anyone,
-                       struct stat* status = nullptr) {
+                       struct stat* status = nullptr, bool listed = false) {
   const auto how = parse_mode(mode == nullptr ? std::string_view{} : std::string_view(mode));
   if (!how || (owner == Owner::this_user && !how->reading)) return nullptr;
   const int fd =
-      how->reading ? open_for_reading(path, extra_flags, owner) : open_host(path, how->flags | extra_flags);
+      how->reading ? open_for_reading(path, extra_flags, owner, listed) : open_host(path, how->flags | extra_flags);
   if (fd < 0) return nullptr;
   if (status != nullptr && ::fstat(fd, status) != 0) {
     ::close(fd);
@@ -110,7 +112,7 @@ FilePtr open_file(std::string_view dos_path, const char* mode) {
 
 // A search lists no links: one put in the entry's place since is not followed.
 FilePtr open_found(const FoundFile& file, const char* mode, struct stat* status) {
-  return open_host_file(file.host_path, mode, O_NOFOLLOW, Owner::anyone, status);
+  return open_host_file(file.host_path, mode, O_NOFOLLOW, Owner::anyone, status, true);
 }
 
 FilePtr open_own_file(std::string_view dos_path, const char* mode) {

@@ -34,15 +34,6 @@ void ClockEstimate::add(const ClockProbe& probe) {
   const int64_t high = probe.stamp_ns + resolution_ns_ - probe.sent_ns;
   // A stamp that did not lag puts the offset within its round trip: its middle.
   const int64_t point = low + round_trip_ns_ / 2;
-  // Whole seconds read back to back on either side of the server's tick put
-  // the turn within the two requests: every station that reads that tick so
-  // is off by as much as the server's stamps lag, the same for all of them,
-  // and by its share of the two round trips.
-  if (known_ && !seen_fraction_ && probe.stamp_ns == last_.stamp_ns + second_ns &&
-      probe.sent_ns - last_.answered_ns <= round_trip_ns_) {
-    turn_point_ns_ = low + (probe.stamp_ns + coarse_lag_ns - last_.sent_ns - low) / 2;
-  }
-  last_ = probe;
   if (!known_) {
     low_ns_ = low;
     high_ns_ = high;
@@ -98,6 +89,15 @@ int64_t ClockEstimate::best_probe_ns(int64_t not_before_ns) const {
   int64_t tick = (stamped_at / second_ns + 1) * second_ns;
   if (stamped_at < 0) tick = stamped_at / second_ns * second_ns;
   return tick - offset - round_trip_ns_ / 2;
+}
+
+void ClockEstimate::add_turn(const ClockProbe& before, const ClockProbe& after) {
+  if (!known_ || seen_fraction_ || after.stamp_ns != before.stamp_ns + second_ns) return;
+  // The middle of what the two say: the later stamp's second had begun by
+  // its answer, the earlier's not yet when it was sent (or a lag later).
+  const int64_t low = after.stamp_ns - after.answered_ns;
+  const int64_t high = after.stamp_ns + coarse_lag_ns - before.sent_ns;
+  turn_point_ns_ = low + (high - low) / 2;
 }
 
 ClockEstimate::Tick ClockEstimate::next_tick(int64_t not_before_ns) const {

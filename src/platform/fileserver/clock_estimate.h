@@ -26,6 +26,12 @@ struct ClockProbe {
 class ClockEstimate {
  public:
   void add(const ClockProbe& probe);
+  // Two stamps of a clock that keeps whole seconds, each added, the later
+  // sent right after the earlier and showing the next second: the turn
+  // lies between them, and every station that reads that turn so is off by
+  // as much as the server's stamps lag, the same for all of them, and by its
+  // share of the two requests. The offset is taken from the latest such pair.
+  void add_turn(const ClockProbe& before, const ClockProbe& after);
 
   // Server time minus this station's monotonic time; empty before the first stamp.
   std::optional<int64_t> offset_ns() const;
@@ -74,7 +80,6 @@ class ClockEstimate {
   // latest two stamps read back to back across a tick, else its middle.
   int64_t point_ns_ = 0;
   std::optional<int64_t> turn_point_ns_;
-  ClockProbe last_;
   bool known_ = false;
   // How long after the moment it names a stamp may have been taken: a file
   // system whose stamps hold whole seconds lags by up to one and a tick;

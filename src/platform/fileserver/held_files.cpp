@@ -116,9 +116,12 @@ bool remove_held_file(std::string_view dos_path) {
   return removed;
 }
 
+// By device and inode: the change time before, read through an open
+// descriptor, may differ from the one a look by name gave when the file was
+// held (a replicated server answers each from another copy).
 void held_file_changed(const struct stat& before, const struct stat& after) {
   for (HeldFile& slot : held_files) {
-    if (!slot.held.load() || !is_the_file_held(slot, before)) continue;
+    if (!slot.held.load() || slot.device != before.st_dev || slot.inode != before.st_ino) continue;
     slot.held.store(false);
     slot.changed = after.st_ctim;
     slot.held.store(true);

@@ -22,7 +22,8 @@ void let_go_file(std::string_view dos_path);
 // False when nothing was removed.
 bool remove_held_file(std::string_view dos_path);
 // This process changed a held file itself (a lock stamp moves its change
-// time): from the state before to the state after, it stays the file held.
+// time): from the state before to the state after (as a look by name finds
+// it, which is how the release looks), it stays the file held.
 void held_file_changed(const struct stat& before, const struct stat& after);
 // Removes every file still held, but only where it is still the file this
 // process created: one another process made since under the same name stays.

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dos/clock.h"
 #include "platform/dos/drives.h"
 #include "platform/fileserver/held_files.h"
+#include "platform/fileserver/server_stamp.h"
 
 namespace fileserver {
 
@@ -31,6 +34,9 @@ struct Held {
   bool known = false;
   dev_t device = 0;
   ino_t inode = 0;
+  // The file's time after the last stamp, and when it last moved.
+  std::timespec stamped_at{};
+  int64_t moved_ms = 0;
 };
 std::vector<Held> held;
 
@@ -51,30 +57,44 @@ bool rewrite(int fd, const std::string& content) {
 }
 
 // A file gone meanwhile is not made again, and only a plain file of ours is
-// written: never what a link or a FIFO put in its place leads to.
-bool stamp(Held& file) {
-  int fd;
-  do fd = ::open(file.host_path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+// written: never what a link or a FIFO put in its place leads to. A stamp
+// counts once the server dated it: a time that stays where it was, longer
+// than the coarsest server's tick, was not.
+bool stamp(Held& file, int64_t now_ms) {
+  const bool empty = file.content.empty();
   struct stat before {};
-  struct stat after {};
-  const bool ours = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) &&
-                    (!file.known || (before.st_dev == file.device && before.st_ino == file.inode));
-  const bool stamped = ours && (file.content.empty() ? ::ftruncate(fd, 0) == 0 : rewrite(fd, file.content)) &&
-                       ::fstat(fd, &after) == 0;
-  if (stamped) {
-    held_file_changed(before, after);
-    file.known = true;
-    file.device = before.st_dev;
-    file.inode = before.st_ino;
+  int fd = -1;
+  // A lock is looked at by name and emptied by an open of its own; a note is
+  // opened to be written again.
+  if (empty) {
+    if (::lstat(file.host_path.c_str(), &before) != 0) return false;
+  } else {
+    do fd = ::open(file.host_path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0 || ::fstat(fd, &before) != 0) before.st_mode = 0;
   }
-  ::close(fd);
-  return stamped;
+  const bool ours = S_ISREG(before.st_mode) &&
+                    (!file.known || (before.st_dev == file.device && before.st_ino == file.inode));
+  const bool written = ours && (empty ? stamp_empty_file(file.host_path, before).has_value() : rewrite(fd, file.content));
+  if (fd >= 0) ::close(fd);
+  // Looked at as the release will look at it: some servers settle a
+  // written file's change time only once it is closed.
+  const std::optional<struct stat> after = written ? settled_status(file.host_path, before) : std::nullopt;
+  if (!after) return false;
+  held_file_changed(before, *after);
+  file.known = true;
+  file.device = before.st_dev;
+  file.inode = before.st_ino;
+  if (time_moved(file.stamped_at, after->st_mtim)) {
+    file.stamped_at = after->st_mtim;
+    file.moved_ms = now_ms;
+    return true;
+  }
+  return now_ms - file.moved_ms <= coarsest_dating_ms;
 }
 
 void stamp_now(Held& file) {
-  file.failed = !stamp(file);
+  file.failed = !stamp(file, ms_of(dos::read_clock()));
   file.last_stamp = dos::read_clock();
 }
 
@@ -100,6 +120,8 @@ void hold_rewritten(std::string_view dos_path, std::string content, bool written
     file.known = true;
     file.device = info.st_dev;
     file.inode = info.st_ino;
+    file.stamped_at = info.st_mtim;
+    file.moved_ms = ms_of(file.last_stamp);
   }
   held.push_back(std::move(file));
   plan_next_stamp();

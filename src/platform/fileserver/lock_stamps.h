@@ -1,9 +1,10 @@
 #pragma once
 // Lock files this station holds in a shared directory, stamped with the file
 // server's clock every few seconds while held, so that a station starting
-// meanwhile can tell a live holder from one that died. A stamp truncates a
-// lock (it stays empty) or writes a note's content again; either way the
-// server sets its modification time.
+// meanwhile can tell a live holder from one that died. A stamp empties a
+// lock anew (it stays empty) or writes a note's content again; either way the
+// server sets its modification time, and a stamp that leaves the time where
+// it was counts as failed.
 
 #include <cstdint>
 #include <ctime>

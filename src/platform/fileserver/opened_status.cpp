@@ -2,14 +2,13 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include "platform/dos/renamed_files.h"
 
 namespace fileserver {
 
+// A stale handle is no answer; absence is.
 std::optional<struct stat> opened_status(int dir_fd, const char* name) {
-  int fd;
-  do fd = ::openat(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
+  const int fd = dos::open_renamed(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, {});
   if (fd < 0) return std::nullopt;
   struct stat info {};
   const bool known = ::fstat(fd, &info) == 0;

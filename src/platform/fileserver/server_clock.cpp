@@ -12,6 +12,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/host_label.h"
 #include "platform/fileserver/held_files.h"
+#include "platform/fileserver/server_stamp.h"
 
 namespace fileserver {
 
@@ -19,6 +20,8 @@ namespace {
 
 // The clock files this process made, removed when it ends normally; each is
 // held from its creation, so that a fatal error or a signal removes it too.
+// Its name is this process's alone, and every stamp moves its change time:
+// it is known by its device and inode.
 class ClockFiles {
  public:
   ~ClockFiles() {
@@ -27,10 +30,8 @@ class ClockFiles {
   // The file at path was stamped and is now as `now` says.
   void stamped(const std::string& path, std::string_view dos_path, const struct stat& now) {
     const auto known = files_.find(path);
-    if (known != files_.end() && known->second.st_dev == now.st_dev && known->second.st_ino == now.st_ino) {
-      held_file_changed(known->second, now);
-    } else {
-      hold_file(dos_path);
+    if (known == files_.end() || known->second.st_dev != now.st_dev || known->second.st_ino != now.st_ino) {
+      hold_written_file(dos_path);
     }
     files_[path] = now;
   }
@@ -56,29 +57,44 @@ std::optional<ClockFilePaths> clock_file_paths(std::string_view dos_directory) {
   return ClockFilePaths{path + clock_file_name(), dos_path + clock_file_name()};
 }
 
-// The clock file the estimate stamps, kept open between stamps: each stamp
-// is then one write and one look at the file's time.
+// The clock file the estimate stamps, kept open between stamps so that the
+// file each stamp empties anew is known to be the one made; and its time
+// after the last stamp, with when that time last moved.
 class OpenClockFile {
  public:
   ~OpenClockFile() { close(); }
-  int fd_for(const std::string& path) {
-    if (fd_ >= 0 && path == path_) return fd_;
+  // The file made (or found) at the path; false when there is none.
+  bool open_at(const std::string& path) {
+    if (fd_ >= 0 && path == path_) return true;
     close();
     do fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     while (fd_ < 0 && errno == EINTR);
-    struct stat info {};
-    if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) close();
+    if (fd_ >= 0 && (::fstat(fd_, &made_) != 0 || !S_ISREG(made_.st_mode))) close();
     path_ = path;
-    return fd_;
+    return fd_ >= 0;
   }
+  const struct stat& made() const { return made_; }
   void close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    stamped_at_ = {};
+  }
+  // Whether the stamp that left the file at this time was dated.
+  bool dated(const std::timespec& time, int64_t now_ns) {
+    if (time_moved(stamped_at_, time)) {
+      stamped_at_ = time;
+      moved_ns_ = now_ns;
+      return true;
+    }
+    return now_ns - moved_ns_ <= int64_t{coarsest_dating_ms} * 1'000'000;
   }
 
  private:
   int fd_ = -1;
   std::string path_;
+  struct stat made_ {};
+  std::timespec stamped_at_{};
+  int64_t moved_ns_ = 0;
 };
 OpenClockFile open_clock_file;
 
@@ -162,21 +178,24 @@ std::optional<std::timespec> server_now(std::string_view dos_directory) {
 
 std::optional<ClockProbe> stamp_clock_file(std::string_view dos_directory) {
   const std::optional<ClockFilePaths> paths = clock_file_paths(dos_directory);
-  if (!paths) return std::nullopt;
-  const int fd = open_clock_file.fd_for(paths->host);
-  if (fd < 0) return std::nullopt;
+  if (!paths || !open_clock_file.open_at(paths->host)) return std::nullopt;
   struct stat info {};
   ClockProbe probe;
   probe.sent_ns = dos::monotonic_ns();
-  // A truncate, which the server stamps with its own time, and which needs no room on a full disk.
-  const bool stamped = ::ftruncate(fd, 0) == 0 && ::fstat(fd, &info) == 0;
+  // An open that empties the file, which every server dates by its own
+  // clock, and which needs no room on a full disk.
+  const int fd = open_emptying(paths->host);
   probe.answered_ns = dos::monotonic_ns();
+  const bool stamped = fd >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == open_clock_file.made().st_dev &&
+                       info.st_ino == open_clock_file.made().st_ino;
+  if (fd >= 0) ::close(fd);
   if (!stamped) {
     // The mount may have gone: the next stamp opens the file anew.
     open_clock_file.close();
     return std::nullopt;
   }
   clock_files.stamped(paths->host, paths->dos, info);
+  if (!open_clock_file.dated(info.st_mtim, probe.answered_ns)) return std::nullopt;
   probe.stamp_ns = timespec_ns(info.st_mtim);
   return probe;
 }
@@ -235,19 +254,23 @@ void sharpen_server_clock(int64_t until_ns) {
   const int64_t span = tick.latest_ns - tick.earliest_ns + 2 * refresh.estimate.round_trip_ns();
   // Enough to cross the span in round trips of a loaded server, never without end.
   constexpr int most_stamps = 32;
-  int64_t first_second = 0, ends_ns = 0;
+  std::optional<ClockProbe> last;
+  int64_t ends_ns = 0;
   for (int stamps = 0; stamps < (coarse ? most_stamps : 2) && dos::monotonic_ns() < until_ns; ++stamps) {
     const std::optional<ClockProbe> probe = prober(refresh.watched);
     if (!probe) return;
     refresh.estimate.add(*probe);
     if (!coarse) continue;
-    if (stamps == 0) {
-      first_second = probe->stamp_ns / ClockEstimate::second_ns;
+    if (!last) {
       ends_ns = probe->sent_ns + span;
-    } else if (probe->stamp_ns / ClockEstimate::second_ns != first_second || probe->sent_ns > ends_ns) {
-      // The turn seen from both sides, or missed: stamps after it tell no more.
+    } else if (probe->stamp_ns != last->stamp_ns) {
+      // The turn seen from both sides: stamps after it tell no more.
+      refresh.estimate.add_turn(*last, *probe);
       return;
+    } else if (probe->sent_ns > ends_ns) {
+      return;  // missed
     }
+    last = probe;
   }
 }
 

@@ -35,8 +35,9 @@ void watch_server_clock(ClockDirectory directory);
 inline constexpr int32_t clock_refresh_period_ms = 10000;
 
 // One request that the server stamps: this process's clock file in the
-// directory, kept open, truncated, and the file's time read back.
-// Empty when the directory cannot be reached. Tests put their own server here.
+// directory emptied by an open, and the file's time read back. Empty when
+// the directory cannot be reached or the server did not date the stamp.
+// Tests put their own server here.
 using ClockProber = std::optional<ClockProbe> (*)(std::string_view dos_directory);
 std::optional<ClockProbe> stamp_clock_file(std::string_view dos_directory);
 void set_clock_prober(ClockProber prober);  // nullptr: stamp_clock_file

@@ -12,6 +12,7 @@
 
 #include "platform/dos/directory_handle.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/renamed_files.h"
 
 namespace fileserver {
 
@@ -21,11 +22,11 @@ namespace {
 constexpr std::size_t note_limit = 256;
 
 // Opened without following a link or waiting for a FIFO's writer; the open
-// asks the server, so the stamp is the one it holds now.
-std::optional<StampedNote> read_note(int dir_fd, const std::string& name, const std::string& prefix_path) {
-  int fd;
-  do fd = ::openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
+// asks the server, so the stamp is the one it holds now. Its writer renames
+// each note into place.
+std::optional<StampedNote> read_note(int dir_fd, const std::string& name, const std::string& prefix_path,
+                                     bool listed) {
+  const int fd = dos::open_renamed(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, {listed, true});
   if (fd < 0) return std::nullopt;
   struct stat info {};
   std::array<char, note_limit> buffer{};
@@ -62,7 +63,7 @@ std::vector<StampedNote> read_stamped_notes(std::string_view dos_directory, std:
   }
   std::sort(names.begin(), names.end(), dos::listed_before);
   for (const std::string& name : names) {
-    if (auto note = read_note(::dirfd(listing.get()), name, prefix_path)) notes.push_back(std::move(*note));
+    if (auto note = read_note(::dirfd(listing.get()), name, prefix_path, true)) notes.push_back(std::move(*note));
   }
   return notes;
 }
@@ -74,7 +75,7 @@ std::optional<StampedNote> read_stamped_note(std::string_view dos_directory, std
   do dir_fd = ::open(dos::directory_or_dot(*dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   while (dir_fd < 0 && errno == EINTR);
   if (dir_fd < 0) return std::nullopt;
-  auto note = read_note(dir_fd, std::string(name), dos::entry_prefix(*dir));
+  auto note = read_note(dir_fd, std::string(name), dos::entry_prefix(*dir), false);
   ::close(dir_fd);
   return note;
 }

@@ -147,15 +147,21 @@ expect_run_summary() {
   wait_until "the run summary matches '$1'" summary_shows "$1"
 }
 
+# report_export raw option file: tessaron-report, beside the binary, writes
+# the export that the option names into the file, without a warning.
+report_export() {
+  "$(dirname "$binary")/tessaron-report" "$1" "$2" "$3" 2>"$work/report.err" ||
+    fail "the report failed: $(cat "$work/report.err")"
+  [ ! -s "$work/report.err" ] || fail "the report warned: $(cat "$work/report.err")"
+}
+
 # expect_report_latencies raw kinds id...: tessaron-report, beside the
 # binary, exports a p50 and a p99 of each kind ("read", "write") of each
 # station named.
 expect_report_latencies() {
-  local raw=$1 kinds=$2 report_tool
+  local raw=$1 kinds=$2
   shift 2
-  report_tool="$(dirname "$binary")/tessaron-report"
-  "$report_tool" "$raw" --csv "$work/runs.csv" 2>"$work/report.err" || fail "the report failed: $(cat "$work/report.err")"
-  [ ! -s "$work/report.err" ] || fail "the report warned: $(cat "$work/report.err")"
+  report_export "$raw" --csv "$work/runs.csv"
   python3 - "$work/runs.csv" "$kinds" "$@" <<'PY' || fail "the report's percentiles: $(cat "$work/runs.csv")"
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1])))
@@ -166,5 +172,54 @@ for row in rows:
         p50, p99 = float(row[kind + "_p50_us"]), float(row[kind + "_p99_us"])
         assert 0 < p50 <= p99 <= float(row[kind + "_max_us"]), row
     assert 0 <= float(row["overlap_percent"]) <= 100, row
+PY
+}
+
+# expect_series raw block id...: the series file beside raw holds one
+# section under the runs file's key, then the series of each station named,
+# in this order, counted from the common instant: the bins of its seconds
+# from 0 on, which add up to the one batch of 400 reads of block bytes its
+# record holds, each second's p50 and p99 with them.
+expect_series() {
+  local raw=$1 block=$2
+  shift 2
+  python3 - "$raw" "$block" "$@" <<'PY' || fail "the series file is not as it should be: $(cat -A "$1.series" 2>&1 | cut -c1-300)"
+import sys
+raw, block, ids = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+date = open(raw, "rb").read().split(b"\r\n")[1].decode()
+lines = open(raw + ".series", "rb").read().decode().split("\r\n")
+assert lines[0] == "@@@\t0\t" + date, lines[0]
+assert lines[-1] == "", lines[-1]
+at = 1
+for id in ids:
+    station, *cells = lines[at].split("\t")
+    fields = dict(cell.split("=", 1) for cell in cells)
+    assert station == id and fields["from"] == "instant" and {"instant", "origin", "start", "end"} <= fields.keys(), lines[at]
+    bins = [line.split("\t") for line in lines[at + 1:at + 1 + int(fields["bins"])]]
+    assert bins and bins[0][0] == "0", bins
+    assert sum(int(b[2]) for b in bins) == 400 * block and sum(int(b[4]) for b in bins) == 400, bins
+    assert all(b[5] == "-" or 0 < int(b[5]) <= int(b[6]) for b in bins), bins
+    at += 1 + len(bins)
+assert at == len(lines) - 1, lines[at:]
+PY
+}
+
+# expect_report_timeline raw block id...: tessaron-report, beside the
+# binary, exports a row per second of each station named, in this order,
+# with its exact bytes: 400 reads of block bytes each.
+expect_report_timeline() {
+  local raw=$1 block=$2
+  shift 2
+  report_export "$raw" --timeline "$work/timeline.csv"
+  python3 - "$work/timeline.csv" "$block" "$@" <<'PY' || fail "the timeline export: $(cat "$work/timeline.csv")"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1])))
+block, ids = int(sys.argv[2]), sys.argv[3:]
+assert sorted(set(row["station"] for row in rows), key=ids.index) == ids, rows
+for id in ids:
+    mine = [row for row in rows if row["station"] == id]
+    assert all(row["test"] == "1" for row in mine) and mine[0]["second"] == "0", mine
+    assert sum(int(row["read_bytes"]) for row in mine) == 400 * block, mine
+    assert sum(int(row["operations"]) for row in mine) == 400 and float(mine[0]["mb_per_s"]) > 0, mine
 PY
 }

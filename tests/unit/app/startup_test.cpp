@@ -14,10 +14,12 @@
 #include "screen/exit_paths.h"
 #include "support/parameter_text.h"
 #include "support/temp_dir.h"
+#include "support/undated_fs.h"
 
 namespace {
 
 using testing_support::TempDir;
+using testing_support::UndatedDirectory;
 
 TEST(CommandLine, OnlyTheFirstArgumentIsExaminedOrAfterStationTheSecond) {
   const struct {
@@ -69,10 +71,11 @@ class StartUp : public ::testing::Test {
     std::string out, err;
   };
   // With the arguments as the shell reads them, standard output to a file unless it says otherwise.
-  Outcome run(const std::string& arguments = "", const std::string& out = "") const {
+  // Started elsewhere than in start when given.
+  Outcome run(const std::string& arguments = "", const std::string& out = "", const std::string& where = "") const {
     const char* binary = std::getenv("TESSARON_BINARY");
     if (binary == nullptr) return {-1, "", "TESSARON_BINARY is not set"};
-    const std::string command = "cd '" + start.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY TESSARON_DRIVE_C='" +
+    const std::string command = "cd '" + (where.empty() ? start.path() : where) + "' && env -u DISPLAY -u WAYLAND_DISPLAY TESSARON_DRIVE_C='" +
                                 drive_c.path() + "' '" + binary + "' " + arguments + " </dev/null >'" +
                                 (out.empty() ? logs.file("out") : out) + "' 2>'" + logs.file("err") + "'";
     const int status = std::system(command.c_str());
@@ -174,6 +177,21 @@ TEST_F(StartUp, WithoutATerminalItEndsBeforeTouchingTheCommonPath) {
   EXPECT_EQ(outcome.exit_code, 255);
   EXPECT_EQ(outcome.err, "Unable to open a display: run Tessaron in a terminal\n");
   for (const std::string& name : coordination) EXPECT_TRUE(start.has(name)) << name;
+}
+
+// A common path whose server leaves a stamped file's time where it was
+// cannot keep a lock alive: it is refused before anything there is cleared.
+TEST_F(StartUp, ACommonPathWhoseServerDoesNotDateStampsIsRefused) {
+  UndatedDirectory undated;
+  SKIP_UNLESS_UNDATED_MOUNTED(undated);
+  drive_c.write("ws.id", "001 MAINGRP\r\n");
+  undated.mount().write("qxlparms.cfg", parameter_text());
+  undated.mount().write("NTTEST.SEM", "");
+  const Outcome outcome = run("", "", undated.mount().path());
+  EXPECT_EQ(outcome.exit_code, 255);
+  EXPECT_EQ(outcome.err, "Common path " + undated.mount().path() +
+                             " cannot hold locks: its server leaves a file's time unchanged when the file is stamped\n");
+  EXPECT_EQ(undated.backing().entries(), (std::vector<std::string>{"NTTEST.SEM", "qxlparms.cfg"}));
 }
 
 }  // namespace

@@ -144,8 +144,8 @@ TEST_F(IoCoordination, GoRunsEveryLoadCollectsAndLeavesNothingBehind) {
   const std::string raw = bytes_of("raw.dat");
   EXPECT_NE(raw.find("Test Type  :\t I/O Throughput\r\n"), std::string::npos);
   EXPECT_NE(raw.find("\r\n001\t"), std::string::npos);
-  // The run of the coordinator's own load goes beside the raw data file; its run file is gone.
-  EXPECT_EQ(temp_dir().entries(), (std::vector<std::string>{"qxlparms.cfg", "raw.dat", "raw.dat.runs"}));
+  // The run and the series of the coordinator's own load go beside the raw data file; their own files are gone.
+  EXPECT_EQ(temp_dir().entries(), (std::vector<std::string>{"qxlparms.cfg", "raw.dat", "raw.dat.runs", "raw.dat.series"}));
   EXPECT_EQ(state_field(), "Done            ");
 }
 

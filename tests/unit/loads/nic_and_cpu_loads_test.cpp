@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "loads/capture.h"
+#include "loads/load_run.h"
 #include "loads/cpu_load.h"
 #include "loads/nic_load.h"
 #include "platform/ui/keys.h"
 #include "station/parameter_record.h"
+#include "station/load_series.h"
 #include "station/program_state.h"
 #include "support/small_disk.h"
 #include "support/station_fixture.h"
@@ -73,6 +76,40 @@ TEST_F(Loads, EscStopsTheCpuLoadWithoutCaptureYetDone) {
   run_cpu_test(60000);
   EXPECT_FALSE(exists("yxzvq001.x$x"));
   EXPECT_EQ(state_field(), "Done              ");
+}
+
+// Each load keeps its series beside its record, from its own start when no
+// instant was set: the NIC load's reads with their bytes and the CPU load's
+// tasks add up to what the record counts. A load that times no operation
+// keeps none, and an older one goes.
+TEST_F(Loads, ALoadsSeriesAddsUpToItsRecord) {
+  use_load_file(4 * 4096);
+  const auto totals = [&](uint64_t& bytes, uint64_t& operations) {
+    std::string why;
+    const std::optional<LoadSeries> series = parse_series(bytes_of("yxzvq001.ser"), why);
+    ASSERT_TRUE(series) << why;
+    EXPECT_FALSE(series->from_instant);
+    EXPECT_EQ(series->start_ns, 0);
+    ASSERT_FALSE(series->bins.empty());
+    EXPECT_EQ(series->bins.front().place.second, 0);
+    bytes = operations = 0;
+    for (const SeriesBin& bin : series->bins) bytes += bin.read_bytes + bin.written_bytes, operations += bin.operations;
+  };
+  uint64_t bytes = 0, operations = 0;
+  EXPECT_EQ(run_nic_test(0), 0);
+  totals(bytes, operations);
+  EXPECT_EQ(operations, 400u);
+  EXPECT_EQ(bytes, 400u * 4096);
+  run_cpu_test(0);
+  totals(bytes, operations);
+  EXPECT_EQ(operations, 1u);
+  EXPECT_EQ(bytes, 0u);
+
+  time_operations = false;
+  EXPECT_EQ(run_nic_test(0), 0);
+  time_operations = true;
+  EXPECT_FALSE(exists("yxzvq001.ser"));
+  EXPECT_TRUE(exists("yxzvq001.run"));
 }
 
 // A load that ran its full length but could not write its record says so and ends "Aborted".

@@ -13,7 +13,10 @@
 #include "report/chart_panel.h"
 #include "report/chart_text.h"
 #include "report/run_sections.h"
+#include "report/scaling.h"
 #include "report/section_reader.h"
+#include "report/series_sections.h"
+#include "report/timeline_panel.h"
 #include "station/run_record.h"
 #include "support/report_fixture.h"
 
@@ -73,6 +76,15 @@ class ReportChart : public ReportFixture {
     report::read_raw_data(dos::open_file("raw.dat", "r").get(), sinks, quiet);
     return summary;
   }
+  // The runs or series file beside raw.dat, as the report reads it.
+  template <typename Sections>
+  static Sections read_beside() {
+    NoDiagnostics quiet;
+    std::string unreadable;
+    std::optional<Sections> sections = Sections::read("raw.dat", quiet, unreadable);
+    EXPECT_TRUE(sections) << unreadable;
+    return sections.value_or(Sections{});
+  }
   report::Comparison comparison_of(const std::string& raw, int first, int second) const {
     put("raw.dat", raw);
     NoDiagnostics quiet;
@@ -84,7 +96,8 @@ class ReportChart : public ReportFixture {
 };
 
 // Every text measured by Cairo as it draws it: inside the picture, at least
-// 11 pixels high in its font, and clear of every other text.
+// 11 pixels high in its font, clear of every other text and of every line
+// but the light grid drawn beneath.
 void expect_legible(const report::ChartPicture& picture) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
   cairo_t* cr = cairo_create(surface);
@@ -102,6 +115,13 @@ void expect_legible(const report::ChartPicture& picture) {
         << "outside the picture: " << text.text;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
       EXPECT_FALSE(boxes[i].overlaps(box)) << "\"" << text.text << "\" overlaps \"" << picture.texts[i].text << "\"";
+    }
+    for (const report::Shape& shape : picture.shapes) {
+      const bool grid = shape.colour.red == report::palette::grid.red && shape.colour.green == report::palette::grid.green;
+      if (shape.kind == report::Shape::Kind::rectangle || grid) continue;
+      EXPECT_FALSE(report::crosses(shape, box)) << "a line from (" << shape.box.left << ", " << shape.box.top << ") to ("
+                                        << shape.box.right() << ", " << shape.box.bottom() << ") runs through \""
+                                        << text.text << "\"";
     }
     boxes.push_back(box);
   }
@@ -180,14 +200,121 @@ TEST_F(ReportChart, TheLatencyPanelNamesItsPercentiles) {
   }
   const report::SectionSummary summary = summary_of(stored("demo_lan.dat"), 1);
   put("raw.dat.runs", runs);
-  NoDiagnostics quiet;
-  std::string unreadable;
-  const std::optional<report::RunSections> sections = report::RunSections::read("raw.dat", quiet, unreadable);
-  ASSERT_TRUE(sections) << unreadable;
-  const report::ChartPicture picture = report::summary_chart(summary, "raw.dat", report::decimal_unit, &*sections);
+  const report::RunSections sections = read_beside<report::RunSections>();
+  const report::ChartPicture picture = report::summary_chart(summary, "raw.dat", report::decimal_unit, &sections);
   expect_legible(picture);
   for (const char* name : {"p50", "p90", "p99"}) EXPECT_TRUE(shows(picture, name)) << name;
   EXPECT_EQ(bars_in(picture, report::palette::p99), 4u + 1u) << "the stations and the key's swatch";
+}
+
+// The demo LAN's first test with its series: the timeline of all four
+// stations, a band from the slowest to the fastest, the stall shaded and named.
+TEST_F(ReportChart, TheTimelinePanelShowsTheStationsSecondBySecond) {
+  std::string series = "@@@\t0\tFri Dec 25 12:37:32 2026\r\n";
+  for (const char* id : {"001", "002", "003", "004"}) {
+    std::vector<uint64_t> moved(60, 5'000'000 + 1'000'000 * static_cast<uint64_t>(id[2] - '0'));
+    moved[42] = moved[43] = 0;
+    series += series_lines(id, moved);
+  }
+  const report::SectionSummary summary = summary_of(stored("demo_lan.dat"), 1);
+  put("raw.dat.series", series);
+  const report::SeriesSections sections = read_beside<report::SeriesSections>();
+  const report::ChartPicture picture =
+      report::summary_chart(summary, "raw.dat", report::decimal_unit, nullptr, &sections);
+  expect_legible(picture);
+  EXPECT_TRUE(shows(picture, "Timeline of test 1: MB/s of all 4 stations per second"));
+  EXPECT_TRUE(shows(picture, "all 4 stations stalled 2 s from 0:42"));
+  EXPECT_TRUE(shows(picture, "0:30") && shows(picture, "MB/s per station"));
+  EXPECT_EQ(bars_in(picture, report::palette::stall), 1u);
+  EXPECT_EQ(bars_in(picture, report::palette::band), 60u + 1u) << "a band each second and the key's swatch";
+
+  // A run window of 50 ms covers no whole second: nothing to draw, no panel.
+  put("raw.dat.series", "@@@\t0\tFri Dec 25 12:37:32 2026\r\n" + series_lines("001", {1000}, false, 50));
+  const report::SeriesSections brief = read_beside<report::SeriesSections>();
+  const report::ChartPicture without = report::summary_chart(summary, "raw.dat", report::decimal_unit, nullptr, &brief);
+  EXPECT_FALSE(std::any_of(without.texts.begin(), without.texts.end(),
+                           [](const report::PlacedText& t) { return t.text.starts_with("Timeline"); }));
+}
+
+// Only the latencies a test timed get a panel: a write-only I/O test its
+// writes', a CPU test (whose stations time nothing) none, nor a station
+// whose histogram holds no operation.
+TEST_F(ReportChart, ALatencyPanelOnlyForWhatWasTimed) {
+  const std::string io = header("I/O Throughput") + "001\t8000000\t1000\t0\t60\t0.00000\t0.00000\r\n";
+  const std::string raw = io + header("CPU Bandwidth   ") + "001\t2024\t123456\t61\r\n" + header("NIC Throughput") +
+                          "001\t80000000\t0\t1\t60\t0\t0\r\n";
+  const std::size_t cpu_at = io.size(), nic_at = raw.rfind("@@@\r\n", raw.rfind("@@@\r\n") - 1);
+  RunRecord written;
+  written.station = "001";
+  written.writes.emplace().record(250'000);
+  const std::string date = "\tMon Dec 21 01:46:02 1992\r\n";
+  put("raw.dat.runs", "@@@\t0" + date + run_record_line(written) + "\r\n@@@\t" + std::to_string(cpu_at) + date +
+                          "001\r\n@@@\t" + std::to_string(nic_at) + date + "001\treads=0/0/\r\n");
+  const auto titles = [&](int test) {
+    const report::SectionSummary summary = summary_of(raw, test);
+    NoDiagnostics quiet;
+    std::string unreadable;
+    const std::optional<report::RunSections> runs = report::RunSections::read("raw.dat", quiet, unreadable);
+    EXPECT_TRUE(runs && !runs->empty()) << unreadable;
+    const report::ChartPicture picture = report::summary_chart(summary, "raw.dat", report::decimal_unit, &*runs);
+    expect_legible(picture);
+    std::string found;
+    for (const report::PlacedText& text : picture.texts) {
+      if (text.text.find("latency") != std::string::npos || text.text.starts_with("No station")) found += text.text + ";";
+    }
+    return found;
+  };
+  EXPECT_EQ(titles(1), "Write latency of test 1: p50, p90 and p99 per station;");
+  EXPECT_EQ(titles(2), "");
+  EXPECT_EQ(titles(3), "");
+}
+
+// The median's dashed line crosses the plot; a bar just below it has its
+// value above the line, not struck through by it.
+TEST_F(ReportChart, TheMediansLineKeepsClearOfTheBarsValues) {
+  std::string raw = header("NIC Throughput");
+  for (const auto& [id, bits] : {std::pair{"001", "200000000"}, {"002", "100000000"}, {"003", "84000000"}, {"004", "50000000"}}) {
+    raw += std::string(id) + "\t" + bits + "\t0\t1\t60\t0\t0\r\n";
+  }
+  const report::ChartPicture picture = report::summary_chart(summary_of(raw), "raw.dat", report::decimal_unit);
+  expect_legible(picture);
+  EXPECT_TRUE(shows(picture, "median 11.5 MB/s"));
+  EXPECT_TRUE(shows(picture, "10.5")) << "the value moved, not left out";
+}
+
+// A sweep's panel: the total at each count of stations on a line, the
+// ideal line through the first point, and the saturation marked and named.
+TEST_F(ReportChart, TheScalingPanelShowsTheCurveTheIdealAndTheSaturation) {
+  std::string raw;
+  for (const auto& [stations, bits] : {std::pair{1, "800000000"}, {2, "800000000"}, {4, "760000000"}, {8, "400000000"}}) {
+    raw += header("NIC Throughput", "Batch Run");
+    for (int id = 1; id <= stations; ++id) raw += "00" + std::to_string(id) + "\t" + bits + "\t0\t1\t60\t0\t0\r\n";
+  }
+  put("raw.dat", raw);
+  const report::TestSelection every;
+  report::ScalingReader reader(every);
+  std::vector<report::ExportSink*> sinks = {&reader};
+  NoDiagnostics quiet;
+  report::read_raw_data(dos::open_file("raw.dat", "r").get(), sinks, quiet);
+  const report::ChartPicture picture = report::scaling_chart(reader.sweeps(nullptr, report::decimal_unit), "raw.dat");
+  expect_legible(picture);
+  EXPECT_EQ(bars_in(picture, report::palette::nic), 4u) << "a marker at each count";
+  for (const char* text : {"saturation: 4 stations", "100", "200", "380", "400", "1", "2", "4", "8", "stations", "ideal"}) {
+    EXPECT_TRUE(shows(picture, text)) << text;
+  }
+  const auto ideal = std::find_if(picture.shapes.begin(), picture.shapes.end(), [](const report::Shape& s) {
+    return s.kind == report::Shape::Kind::dashed_line && s.colour.red == report::palette::muted.red &&
+           s.box.width > 100.0;
+  });
+  ASSERT_NE(ideal, picture.shapes.end());
+  const auto first = std::find_if(picture.shapes.begin(), picture.shapes.end(), [](const report::Shape& s) {
+    return s.kind == report::Shape::Kind::rectangle && s.colour.blue == report::palette::nic.blue;
+  });
+  ASSERT_NE(first, picture.shapes.end());
+  // The first point's marker lies on the ideal line.
+  const double x = first->box.left + first->box.width / 2.0 - ideal->box.left;
+  const double y = first->box.top + first->box.height / 2.0 - ideal->box.top;
+  EXPECT_NEAR(x * ideal->box.height - y * ideal->box.width, 0.0, ideal->box.width * 0.5);
 }
 
 // A total that overflows to infinity takes no bar and leaves the others their scale.

@@ -32,21 +32,17 @@ TEST_F(ReportExport, StoredExamplesGiveTheStoredCsvAndJson) {
 TEST_F(ReportExport, WithoutOutputsATableOfTestsAndOnRequestTheStations) {
   put("raw.dat", stored("three_types.dat"));
   const std::string tests =
-      "Test  Date                 Type            Stations                   Total        MB/s        IOPS  "
-      "       Min      Median         Max      CV  Comment\n"
-      "   1  1992-12-21 01:46:02  NIC Throughput         2         43690668 bits/s       5.461           -  "
-      "     2.731       2.731       2.731   0.000  NIC\n"
-      "   2  1992-12-21 01:46:02  I/O Throughput         1          2184533 bits/s       0.273      66.667  "
-      "     0.273       0.273       0.273   0.000  I/O random, ratio 3\n"
-      "   3  1992-12-21 01:46:02  CPU Bandwidth          1            2024 tasks/s           -           -  "
-      "      2024    2024.000        2024   0.000  CPU\n";
+      "Test  Date              Type   Stations       Total  Unit           IOPS      Median     CV  Comment\n"
+      "   1  1992-12-21 01:46  NIC           2       5.461  MB/s              -       2.731  0.000  NIC\n"
+      "   2  1992-12-21 01:46  I/O           1       0.273  MB/s         66.667       0.273  0.000  I/O random, ratio 3\n"
+      "   3  1992-12-21 01:46  CPU           1    2024.000  tasks/s           -    2024.000  0.000  CPU\n";
   EXPECT_EQ(report({"raw.dat"}).out, tests);
   EXPECT_EQ(report({"raw.dat", "--test", "1"}).out,
             tests +
                 "\nStations of test 1: NIC Throughput, 1992-12-21 01:46:02, \"NIC\"\n"
-                "Station               Throughput          MB/s\n"
-                "001              21845334 bits/s         2.731\n"
-                "A02              21845334 bits/s         2.731\n"
+                "Station         MB/s\n"
+                "001            2.731\n"
+                "A02            2.731\n"
                 "Per station (2 with a number): min 2.731, median 2.731, max 2.731 MB/s; coefficient of variation "
                 "0.000\n");
 }

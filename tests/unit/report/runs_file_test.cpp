@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -59,6 +64,26 @@ std::string without_cells(const std::string& line, std::size_t cells) {
   return cut;
 }
 
+// The local time zone for the life of the object.
+class LocalZone {
+ public:
+  explicit LocalZone(const char* zone) {
+    if (const char* was = std::getenv("TZ")) before_ = was;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~LocalZone() {
+    if (before_) ::setenv("TZ", before_->c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
+  }
+  LocalZone(const LocalZone&) = delete;
+  LocalZone& operator=(const LocalZone&) = delete;
+
+ private:
+  std::optional<std::string> before_;
+};
+
 class RunsFile : public ReportFixture {
  protected:
   void SetUp() override {
@@ -79,6 +104,7 @@ constexpr std::size_t run_columns = 12;
 TEST_F(RunsFile, AddsEachStationsRunAfterTodaysColumnsAndKeys) {
   put("raw.dat.runs", section_line(headers[0]) + run_line("001", 1, 60001) + run_line("a02", -1, 59997) +
                           section_line(headers[1]) + run_line("001", 0, 60000, true));
+  const LocalZone india("IST-5:30");
   const ReportRun run = report({"raw.dat", "--csv", "out.csv", "--json", "out.json"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.err, "");
@@ -89,24 +115,32 @@ TEST_F(RunsFile, AddsEachStationsRunAfterTodaysColumnsAndKeys) {
   for (std::size_t i = 0; i < csv.size(); ++i) EXPECT_EQ(without_cells(csv[i], run_columns), today[i]) << i;
   EXPECT_TRUE(csv[0].ends_with(",iops,start_offset_ms,overlap_percent,read_p50_us,read_p90_us,read_p99_us,read_p99_9_us,"
                                "read_max_us,write_p50_us,write_p90_us,write_p99_us,write_p99_9_us,write_max_us"));
-  EXPECT_TRUE(csv[1].ends_with(",001,21845334,,40000,60,,0.00150,,2.731,,1.000,99.997,449.536,449.536,1998.848,1998.848,"
-                               "1998.848,,,,,"))
+  // Latencies to three significant digits: the histogram holds them to about 1 %.
+  EXPECT_TRUE(csv[1].ends_with(",001,21845334,,40000,60,,0.00150,,2.731,,1.000,99.997,450,450,2000,2000,2000,,,,,"))
       << csv[1];
-  EXPECT_TRUE(csv[2].ends_with(",A02,21845334,,40000,60,,0.00150,,2.731,,-1.000,99.998,449.536,449.536,1998.848,1998.848,"
-                               "1998.848,,,,,"))
+  EXPECT_TRUE(csv[2].ends_with(",A02,21845334,,40000,60,,0.00150,,2.731,,-1.000,99.998,450,450,2000,2000,2000,,,,,"))
       << csv[2];
-  EXPECT_TRUE(csv[3].ends_with(",66.667,0.000,100.000,449.536,449.536,1998.848,1998.848,1998.848,3997.696,3997.696,"
-                               "3997.696,3997.696,3997.696"))
-      << csv[3];
+  EXPECT_TRUE(csv[3].ends_with(",66.667,0.000,100.000,450,450,2000,2000,2000,4000,4000,4000,4000,4000")) << csv[3];
   EXPECT_TRUE(csv[4].ends_with(",123456,," + std::string(run_columns, ','))) << "the CPU test has no runs: " << csv[4];
 
   EXPECT_EQ(json_problem("out.json"), "");
   const std::string json = bytes_of("out.json");
-  EXPECT_NE(json.find(R"("run": {"start_offset_ms": 1.000, "clock_bound_ms": 0.400, "overlap_percent": 99.997, "read_latency_us": {"p50": 449.536, )"
-                      R"("p90": 449.536, "p99": 1998.848, "p99_9": 1998.848, "max": 1998.848}, "write_latency_us": null}})"),
+  // Beside the percentiles, what fio gives: the run's length, the latencies'
+  // minimum, mean and (n - 1) standard deviation, and the start on the server's clock.
+  EXPECT_NE(json.find(R"("run": {"start_offset_ms": 1.000, "clock_bound_ms": 0.400, "overlap_percent": 99.997, "runtime_ms": 60000.000, )"
+                      R"("read_latency_us": {"p50": 450, "p90": 450, "p99": 2000, "p99_9": 2000, "max": 2000, )"
+                      R"("min": 450, "mean": 604, "stddev": 490}, "write_latency_us": null}})"),
             std::string::npos)
       << json;
-  EXPECT_NE(json.find(R"("runs": {"stations": 2, "together_s": 59.996, "start_spread_ms": 2.000, "start_bound_ms": 0.800})"), std::string::npos);
+  EXPECT_NE(json.find(R"("runtime_ms": 59998.000, )"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("write_latency_us": {"p50": 4000, "p90": 4000, "p99": 4000, "p99_9": 4000, "max": 4000, )"
+                      R"("min": 4000, "mean": 4000, "stddev": 0}})"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find(R"("runs": {"stations": 2, "together_s": 59.996, "start_spread_ms": 2.000, "start_bound_ms": 0.800, )"
+                      R"("start": "2026-12-25T20:54:03.000+05:30"})"),
+            std::string::npos)
+      << json;
   // Take the added keys out again: what is left is today's document.
   const std::string today_json = std::regex_replace(
       std::regex_replace(json, std::regex(R"(, "run": (null|\{[^{}]*(\{[^{}]*\}[^{}]*)*\}))"), ""),
@@ -115,14 +149,45 @@ TEST_F(RunsFile, AddsEachStationsRunAfterTodaysColumnsAndKeys) {
 
   const ReportRun table = report({"raw.dat", "--test", "1"});
   EXPECT_EQ(table.code, 0);
-  EXPECT_NE(table.out.find("Station               Throughput          MB/s   Offset ms  Overlap%   Read p50 us   Read p90 us"
-                           "   Read p99 us  Read p99.9 us   Read max us\n"
-                           "001              21845334 bits/s         2.731       1.000    99.997       449.536       449.536"
-                           "      1998.848      1998.848      1998.848\n"),
+  EXPECT_NE(table.out.find("Station         MB/s  Offset ms  Overlap%  Rd p50 us  Rd p99 us  Rd max us\n"
+                           "001            2.731      1.000    99.997        450       2000       2000\n"),
             std::string::npos)
       << table.out;
   EXPECT_NE(table.out.find("Runs: All 2 stations ran together for 60.00 of 60 s, started within 2.0 ms, clocks +-0.8 ms\n"), std::string::npos)
       << table.out;
+}
+
+// The table and the stations of an I/O test with its runs fit a terminal
+// of 120 columns, a long comment shortened; --wide gives every column.
+TEST_F(RunsFile, TheTableFitsOneHundredTwentyColumnsAndTheWideOneHoldsEverything) {
+  const std::string comment = "I/O random, ratio 3";
+  std::string raw_long = raw;
+  raw_long.replace(raw_long.find(comment), comment.size(), comment + std::string(40, '+'));
+  put("raw.dat", raw_long);
+  put("raw.dat.runs", section_line(headers[1]) + run_line("001", 0, 60000, true));
+  const auto widest = [](const std::string& text) {
+    std::size_t most = 0;
+    for (const std::string& line : lines_of(text)) most = std::max(most, line.size());
+    return most;
+  };
+  const ReportRun narrow = report({"raw.dat", "--test", "2"});
+  EXPECT_EQ(narrow.err, "");
+  EXPECT_LE(widest(narrow.out), 120u) << narrow.out;
+  EXPECT_NE(narrow.out.find("  I/O random, ratio 3+++...\n"), std::string::npos) << narrow.out;
+  EXPECT_NE(narrow.out.find("Station         MB/s        IOPS  Offset ms  Overlap%  Rd p50 us  Rd p99 us  Rd max us"
+                            "  Wr p50 us  Wr p99 us  Wr max us\n"
+                            "001            0.273      66.667      0.000   100.000        450       2000       2000"
+                            "       4000       4000       4000\n"),
+            std::string::npos)
+      << narrow.out;
+  const ReportRun wide = report({"raw.dat", "--test", "2", "--wide"});
+  EXPECT_GT(widest(wide.out), 200u);
+  EXPECT_NE(wide.out.find(comment + std::string(40, '+') + "\n"), std::string::npos);
+  for (const char* part : {"Read p90 us", "Read p99.9 us", "Write p90 us", "Write p99.9 us", "Min", "Max",
+                           " 2184533 bits/s         0.273        66.667       0.000   100.000           450           450"
+                           "          2000          2000          2000          4000"}) {
+    EXPECT_NE(wide.out.find(part), std::string::npos) << part << "\nin\n" << wide.out;
+  }
 }
 
 // A section whose header is not where it says, a line that is no run, and
@@ -142,7 +207,7 @@ TEST_F(RunsFile, WhatDoesNotBelongIsToldAndTheRestStands) {
                 std::to_string(headers[1] + 1) + " dated \"" + date + "\": its runs are left out\n");
   const std::vector<std::string> csv = lines_of(bytes_of("out.csv"));
   ASSERT_EQ(csv.size(), 5u);
-  EXPECT_TRUE(csv[1].ends_with(",2.731,,0.000,100.000,449.536,449.536,1998.848,1998.848,1998.848,,,,,")) << csv[1];
+  EXPECT_TRUE(csv[1].ends_with(",2.731,,0.000,100.000,450,450,2000,2000,2000,,,,,")) << csv[1];
   EXPECT_TRUE(csv[2].ends_with(",2.731,,,,,,,,,,,,,")) << csv[2];
   EXPECT_TRUE(csv[3].ends_with(",66.667,,,,,,,,,,,,")) << csv[3];
 }

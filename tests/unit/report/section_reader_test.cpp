@@ -108,10 +108,10 @@ TEST_F(ReportInput, AFileThatCannotBeReadGivesNoOutput) {
   put("lone.dat", "@@@ not alone\r\n");
   for (const auto& [raw, message] : cases) {
     SCOPED_TRACE(raw);
-    const ReportRun run = report({raw, "--csv", "out.csv", "--json", "out.json", "--png", "out.png"});
+    const ReportRun run = report({raw, "--csv", "out.csv", "--json", "out.json", "--png", "out.png", "--html", "out.html"});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("tessaron-report: " + message), std::string::npos) << run.err;
-    EXPECT_FALSE(exists("out.csv") || exists("out.json") || exists("out.png"));
+    EXPECT_FALSE(exists("out.csv") || exists("out.json") || exists("out.png") || exists("out.html"));
   }
   EXPECT_EQ(lan->entries(), (std::vector<std::string>{"dir.dat", "fifo.dat", "lone.dat", "text.dat"}))
       << "no temporary file is left";
@@ -160,14 +160,17 @@ TEST_F(ReportInput, AFullDiskKeepsTheOldOutputsAndSaysSo) {
   put("raw.dat", raw);
   put("out.json", "old");
   put("out.png", "old");
+  put("out.html", "old");
   disk.fill();
-  const ReportRun run = report({"raw.dat", "--json", "out.json", "--png", "out.png"});
+  const ReportRun run = report({"raw.dat", "--json", "out.json", "--png", "out.png", "--html", "out.html"});
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("tessaron-report: writing out.json failed; it is left as it was\n"), std::string::npos);
-  EXPECT_NE(run.err.find("tessaron-report: writing out.png failed; it is left as it was\n"), std::string::npos);
-  EXPECT_EQ(bytes_of("out.json"), "old");
-  EXPECT_EQ(bytes_of("out.png"), "old");
-  EXPECT_EQ(lan->entries(), (std::vector<std::string>{".filler", "out.json", "out.png", "raw.dat"}));
+  for (const char* name : {"out.json", "out.png", "out.html"}) {
+    EXPECT_NE(run.err.find("tessaron-report: writing " + std::string(name) + " failed; it is left as it was\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(bytes_of(name), "old");
+  }
+  EXPECT_EQ(lan->entries(), (std::vector<std::string>{".filler", "out.html", "out.json", "out.png", "raw.dat"}));
 }
 
 }  // namespace

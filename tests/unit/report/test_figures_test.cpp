@@ -1,3 +1,6 @@
+// Before gtest, whose <signal.h> makes si_value a macro.
+#include "report/number_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,18 +54,19 @@ TEST_F(ReportFigures, UnitsAndSpreadOfAHandMadeFile) {
     const ReportRun run = report(args);
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.err, "");
-    const std::string json = bytes_of("out.json");
-    for (const std::string& part : expected) EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;
-    EXPECT_EQ(json_problem("out.json"), "");
+    expect_json_holds("out.json", expected);
     const std::string csv = bytes_of("out.csv");
     EXPECT_NE(csv.find(",tasks," + key + ",iops\n"), std::string::npos) << "new columns after the old ones";
     EXPECT_NE(csv.find(",001,8000000,1000,3000,60,0.00000,0.00000,,"), std::string::npos) << csv;
   }
 }
 
-TEST_F(ReportFigures, TheTableGivesTotalsInBothUnitsAndTheSpread) {
-  put("raw.dat", hand_made);
-  const ReportRun run = report({"raw.dat", "--test", "2"});
+// The wide table: the total as stat.dat holds it beside MB/s, the spread
+// of every test in one form (a CPU test's min and max as its median).
+TEST_F(ReportFigures, TheWideTableGivesTotalsInBothUnitsAndTheSpreadInOneForm) {
+  put("raw.dat", hand_made + header("CPU Bandwidth   ", "two") + "001\t694763\t42380543\t61\r\n" +
+                     "002\t716753\t43721933\t61\r\n");
+  const ReportRun run = report({"raw.dat", "--test", "2", "--wide"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.out,
             "Test  Date                 Type            Stations                   Total        MB/s        IOPS  "
@@ -74,7 +78,9 @@ TEST_F(ReportFigures, TheTableGivesTotalsInBothUnitsAndTheSpread) {
             "   3  1992-12-21 01:46:02  CPU Bandwidth          0               0 tasks/s           -           -  "
             "         -           -           -       -  none\n"
             "   4  1992-12-21 01:46:02  CPU Bandwidth          1            2024 tasks/s           -           -  "
-            "      2024    2024.000        2024   0.000  cpu\n"
+            "  2024.000    2024.000    2024.000   0.000  cpu\n"
+            "   5  1992-12-21 01:46:02  CPU Bandwidth          2         1411516 tasks/s           -           -  "
+            "694763.000  705758.000  716753.000   0.016  two\n"
             "\nStations of test 2: I/O Throughput, 1992-12-21 01:46:02, \"one\"\n"
             "Station               Throughput          MB/s          IOPS\n"
             "001               8000000 bits/s         1.000        66.667\n"
@@ -99,13 +105,23 @@ TEST_F(ReportFigures, NumbersAreWrittenAsTheRecordHoldsThem) {
   EXPECT_NE(json.find(R"("min": 700, "median": 300000350.000, "max": 600000000)"), std::string::npos) << json;
 }
 
+// Good to about 1 %: three digits, never a fourth from rounding up, never an exponent.
+TEST(NumberText, ThreeSignificantDigits) {
+  for (const auto& [value, text] : std::vector<std::pair<double, std::string>>{
+           {449.536, "450"}, {1998.848, "2000"}, {12.345, "12.3"}, {9.996, "10.0"}, {999.6, "1000"},
+           {0.001234, "0.00123"}, {123456789.0, "123000000"}, {1.0, "1.00"}, {0.0, "0"}}) {
+    EXPECT_EQ(report::significant3(value), text) << value;
+  }
+}
+
 struct NotFinite {
   const char* name;
   std::string records;
   std::vector<std::string> messages;
   std::vector<std::string> json;  // parts of the export
   std::string csv;
-  std::string table;  // the total as the table shows it
+  std::string table;  // the total as the wide table shows it
+  std::string note;   // what the table says below its lines
 };
 
 // Numbers that are not finite are told, kept out of the totals and the
@@ -121,7 +137,8 @@ TEST_F(ReportFigures, NumbersThatAreNotFiniteAreToldAndLeftOut) {
         R"("totals": {"throughput": 100, "stations": 2, "left_out": 1, "mb_per_s": 0.000})",
         R"("spread": {"stations": 1, "min": 100,)"},
        ",002,1e400,,40000,60,,0.00150,,,\n",
-       "100 bits/s (1 not finite, left out)"},
+       "100 bits/s (1 not finite, left out)",
+       "Test 1: 1 throughput is not finite and left out of the total\n"},
       {"nan and inf",
        nic_record("001", "nan") + nic_record("002", "100") + "003\t-inf\t0\t1\tinf\t0\t0\r\n",
        {"raw.dat:21: record of station \"001\": throughput \"nan\" is not a finite number",
@@ -130,14 +147,16 @@ TEST_F(ReportFigures, NumbersThatAreNotFiniteAreToldAndLeftOut) {
        {R"("throughput": "nan")", R"("throughput": "-inf", "reads": 1, "seconds": "inf")",
         R"("totals": {"throughput": 100, "stations": 3, "left_out": 2, )"},
        ",003,-inf,,1,inf,,0,,,\n",
-       "100 bits/s (2 not finite, left out)"},
+       "100 bits/s (2 not finite, left out)",
+       "Test 1: 2 throughputs are not finite and left out of the total\n"},
       {"a total that overflows",
        nic_record("001", huge) + nic_record("002", huge),
        {"raw.dat:1: the total of test 1 overflows 32-bit floating point, as the statistics file shows it: it is "
         "left out of the charts\n"},
        {R"("throughput": )" + huge + ",", R"("totals": {"throughput": "inf", "stations": 2, "left_out": 0, "mb_per_s": null})"},
        ",001," + huge + ",",
-       "inf bits/s"},
+       "inf bits/s",
+       ""},
   };
   for (const NotFinite& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,11 +166,12 @@ TEST_F(ReportFigures, NumbersThatAreNotFiniteAreToldAndLeftOut) {
     for (const std::string& message : c.messages) {
       EXPECT_NE(run.err.find("tessaron-report: " + message), std::string::npos) << message << "\nnot in\n" << run.err;
     }
-    const std::string json = bytes_of("out.json");
-    for (const std::string& part : c.json) EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;
-    EXPECT_EQ(json_problem("out.json"), "");
+    expect_json_holds("out.json", c.json);
     EXPECT_NE(bytes_of("out.csv").find(c.csv), std::string::npos) << bytes_of("out.csv");
-    EXPECT_NE(report({"raw.dat"}).out.find(" " + c.table + " "), std::string::npos) << report({"raw.dat"}).out;
+    const std::string wide = report({"raw.dat", "--wide"}).out;
+    EXPECT_NE(wide.find(" " + c.table + " "), std::string::npos) << wide;
+    const std::string narrow = report({"raw.dat"}).out;
+    EXPECT_TRUE(narrow.ends_with(" c\n" + c.note)) << narrow;
   }
 }
 
@@ -183,17 +203,14 @@ TEST_F(ReportFigures, CompareTwoTestsStationByStation) {
             "004,60000000,,,7.153,\n"
             "005,,10000000,,,1.192\n"
             "total,200000000,54000000,-73.000,23.842,6.437\n");
-  EXPECT_EQ(json_problem("out.json"), "");
-  const std::string json = bytes_of("out.json");
-  for (const std::string part :
-       {R"({"station": "002", "throughput": [40000000, 44000000], "mib_per_s": [4.768, 5.245], "change_percent": 10.000})",
-        R"({"station": "005", "throughput": [null, 10000000], "mib_per_s": [null, 1.192], "change_percent": null})",
-        R"("totals": {"throughput": [200000000, 54000000], "stations": [4, 2], "left_out": [0, 0], )"
-        R"("mib_per_s": [23.842, 6.437], "change_percent": -73.000})",
-        R"({"test": 5, "date": "Mon Dec 21 01:46:02 1992", "date_iso": "1992-12-21T01:46:02", )"
-        R"("test_type": "NIC Throughput", "comment": "later", "throughput_unit": "bits/s"})"}) {
-    EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;
-  }
+  expect_json_holds(
+      "out.json",
+      {R"({"station": "002", "throughput": [40000000, 44000000], "mib_per_s": [4.768, 5.245], "change_percent": 10.000})",
+       R"({"station": "005", "throughput": [null, 10000000], "mib_per_s": [null, 1.192], "change_percent": null})",
+       R"("totals": {"throughput": [200000000, 54000000], "stations": [4, 2], "left_out": [0, 0], )"
+       R"("mib_per_s": [23.842, 6.437], "change_percent": -73.000})",
+       R"({"test": 5, "date": "Mon Dec 21 01:46:02 1992", "date_iso": "1992-12-21T01:46:02", )"
+       R"("test_type": "NIC Throughput", "comment": "later", "throughput_unit": "bits/s"})"});
 }
 
 TEST_F(ReportFigures, CompareRefusesTestsItCannotCompare) {

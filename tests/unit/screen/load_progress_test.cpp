@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,13 +20,29 @@ using testing_support::ProgressRecord;
 
 class LoadProgressOnTheLine : public StationFixture {};
 
+// The count before a rate's unit in a progress text: "400" of "... 1.6 MB/s  400 IOPS".
+double rate_in(const std::string& text, const std::string& unit) {
+  const std::size_t end = text.rfind(" " + unit);
+  if (end == std::string::npos) return -1.0;
+  return std::stod(text.substr(text.rfind(' ', end - 1) + 1));
+}
+
+// A field of the capture record, counted from 0.
+double record_field(const std::string& record, int field) {
+  std::size_t from = 0;
+  for (int i = 0; i < field; ++i) from = record.find('\t', from) + 1;
+  return std::stod(record.substr(from));
+}
+
 // A one-minute load of each kind, on a clock that moves on by a set time at
 // each of the load's own readings: the line moves at the first clock check
 // after each whole second, never twice for one, and ends on the whole length.
-// Where the checks come further apart than a second (a batch of reads on a
-// slow link), it moves less often. (The NIC load's checks are 400 reads
-// apart: a second each keeps its test short.)
-TEST_F(LoadProgressOnTheLine, EachLoadShowsItsTimeAtItsOwnClockChecks) {
+// Beside the time, the last second's rate: one second apart, the counts
+// behind the rates add up to the capture record's counts. Where the checks
+// come further apart than a second (a batch of reads on a slow link), it
+// moves less often. (The NIC load's checks are 400 reads apart: a second
+// each keeps its test short.)
+TEST_F(LoadProgressOnTheLine, EachLoadShowsItsTimeAndRateAtItsOwnClockChecks) {
   std::vector<std::string> every_second;
   for (int s = 0; s <= 60; ++s) every_second.push_back("0:" + std::string(s < 10 ? "0" : "") + std::to_string(s) + " of 1:00");
   every_second.back() = "1:00 of 1:00";
@@ -33,11 +50,13 @@ TEST_F(LoadProgressOnTheLine, EachLoadShowsItsTimeAtItsOwnClockChecks) {
     const char* load;
     std::function<void()> run;
     int32_t ms_per_check;
+    const char* unit;
+    std::vector<int> counted_fields;  // of the capture record
   } cases[] = {
-      {"NIC", [] { EXPECT_EQ(run_nic_test(60000), 0); }, 1000},
-      {"CPU", [] { run_cpu_test(60000); }, 250},
-      {"I/O", [] { make_io_test_file(); EXPECT_EQ(run_io_test(60000), 0); }, 250},
-      {"NIC on a slow link", [] { EXPECT_EQ(run_nic_test(60000), 0); }, 2500},
+      {"NIC", [] { EXPECT_EQ(run_nic_test(60000), 0); }, 1000, "IOPS", {3}},
+      {"CPU", [] { run_cpu_test(60000); }, 250, "tasks/s", {2}},
+      {"I/O", [] { make_io_test_file(); EXPECT_EQ(run_io_test(60000), 0); }, 250, "IOPS", {2, 3}},
+      {"NIC on a slow link", [] { EXPECT_EQ(run_nic_test(60000), 0); }, 2500, "IOPS", {3}},
   };
   use_load_file(4 * 4096);
   test_parameters.io_file_size_kb = 16;
@@ -47,16 +66,25 @@ TEST_F(LoadProgressOnTheLine, EachLoadShowsItsTimeAtItsOwnClockChecks) {
     clock.ms_per_reading = c.ms_per_check;
     ProgressRecord record(clock);
     c.run();
-    const std::vector<std::string> texts = record.texts();
+    std::vector<std::string> times;
+    for (const std::string& text : record.texts()) times.push_back(text.substr(0, text.find("  ")));
     if (c.ms_per_check <= 1000) {
-      EXPECT_EQ(texts, every_second) << c.load;
+      EXPECT_EQ(times, every_second) << c.load;
+      double counted = 0;
+      for (const std::string& text : record.texts()) counted += std::max(rate_in(text, c.unit), 0.0);
+      const std::string captured = bytes_of("yxzvq001.x$x");
+      double in_record = 0;
+      for (const int field : c.counted_fields) in_record += record_field(captured, field);
+      EXPECT_EQ(counted, in_record) << c.load << ": " << captured;
     } else {
-      ASSERT_EQ(texts.size(), 25u) << c.load;  // 0 s, then every 2.5 s
-      EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 5),
+      ASSERT_EQ(times.size(), 25u) << c.load;  // 0 s, then every 2.5 s
+      EXPECT_EQ(std::vector<std::string>(times.begin(), times.begin() + 5),
                 (std::vector<std::string>{"0:00 of 1:00", "0:02 of 1:00", "0:05 of 1:00", "0:07 of 1:00",
                                           "0:10 of 1:00"}));
-      EXPECT_EQ(texts.back(), "1:00 of 1:00");
+      EXPECT_EQ(times.back(), "1:00 of 1:00");
+      EXPECT_EQ(record.texts()[1], "0:02 of 1:00  0.7 MB/s  160 IOPS") << "400 reads in 2.5 s";
     }
+    EXPECT_EQ(record.texts().front(), "0:00 of 1:00") << c.load << ": no rate before the first second";
     EXPECT_EQ(text_at(1, 21, 12), "1:00 of 1:00") << c.load << ": the whole length, below the result window";
   }
 }

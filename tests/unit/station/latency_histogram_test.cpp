@@ -21,9 +21,10 @@ int64_t nearest_rank(const std::vector<int64_t>& sorted, double fraction) {
 
 }  // namespace
 
-// Whatever the times spread over, each percentile lies within 1 % of the
-// sorted samples' own.
-TEST(LatencyHistogram, PercentilesAgreeWithSortedSamplesWithinOnePercent) {
+// Whatever the times spread over, each percentile, the minimum and the mean
+// lie within 1 % of the samples' own, and the standard deviation within 1 %
+// of their mean (times within one bucket have none in the histogram).
+TEST(LatencyHistogram, FiguresAgreeWithTheSamplesWithinOnePercent) {
   std::mt19937_64 random(7);
   const struct {
     const char* what;
@@ -46,12 +47,23 @@ TEST(LatencyHistogram, PercentilesAgreeWithSortedSamplesWithinOnePercent) {
       const double exact = static_cast<double>(nearest_rank(samples, fraction));
       EXPECT_NEAR(static_cast<double>(histogram.percentile_ns(fraction)), exact, exact * 0.01) << fraction;
     }
+    double sum = 0.0, squares = 0.0;
+    for (const int64_t sample : samples) sum += static_cast<double>(sample);
+    const double mean = sum / static_cast<double>(samples.size());
+    for (const int64_t sample : samples) squares += (static_cast<double>(sample) - mean) * (static_cast<double>(sample) - mean);
+    const double deviation = std::sqrt(squares / static_cast<double>(samples.size() - 1));
+    EXPECT_NEAR(static_cast<double>(histogram.min_ns()), static_cast<double>(samples.front()), static_cast<double>(samples.front()) * 0.01);
+    EXPECT_NEAR(histogram.mean_ns(), mean, mean * 0.01);
+    EXPECT_NEAR(histogram.stddev_ns(), deviation, mean * 0.01);
   }
 }
 
 TEST(LatencyHistogram, TimesOutsideItsRangeCountAtItsEnds) {
   LatencyHistogram histogram;
   EXPECT_EQ(histogram.percentile_ns(0.5), 0) << "nothing recorded";
+  EXPECT_EQ(histogram.min_ns(), 0);
+  EXPECT_EQ(histogram.mean_ns(), 0.0);
+  EXPECT_EQ(histogram.stddev_ns(), 0.0);
   for (const int64_t ns : {int64_t{0}, int64_t{-5}, int64_t{999}}) histogram.record(ns);
   EXPECT_EQ(histogram.percentile_ns(1.0), LatencyHistogram::lowest_ns);
   histogram.record(500'000'000'000);
