@@ -104,7 +104,11 @@ void put_settings(std::string& out, const SectionHeader& header) {
     const HeaderField& field = header_fields[f];
     const std::optional<std::string>& value = header.values[f];
     std::string shown = value && !value->empty() ? *value : "-";
-    if (value && !value->empty() && !field.unit.empty()) shown += " " + std::string(field.unit);
+    if (value && !value->empty() && !field.unit.empty()) {
+      // In two appends: GCC 12 takes " " + std::string for an overlapping copy at -O3 and stops the build.
+      shown += ' ';
+      shown += field.unit;
+    }
     out += "<div><dt>" + html_text(field.label) + "</dt><dd>" + html_text(shown) + "</dd></div>\n";
   }
   out += "</dl>\n";
