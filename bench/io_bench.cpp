@@ -85,8 +85,8 @@ bool takes_direct(const fs::path& dir) {
   const fs::path probe = dir / "probe.bin";
   std::ofstream(probe) << std::string(2 * block_size, 'x');
   bool direct = false;
-  const int fd = dos::open_for_load(probe.string(), O_RDWR, block_size, 1, true, direct);
-  if (fd >= 0) ::close(fd);
+  int fd = -1;
+  if (dos::open_for_load(probe.string(), O_RDWR, block_size, 1, true, direct, fd)) ::close(fd);
   fs::remove(probe);
   return direct;
 }

@@ -2,13 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <optional>
 
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
-#include "platform/dos/host_failure.h"
+#include "station/failure_line.h"
 #include "station/station_identity.h"
 
 int write_station_identity(const std::string& id, const std::string& group) {
@@ -19,18 +17,18 @@ int write_station_identity(const std::string& id, const std::string& group) {
     return 255;
   }
   const std::optional<std::string> root = dos::drive_root('C');
-  std::error_code error;
-  if (root) std::filesystem::create_directories(*root, error);
-  if (!root || error) {
-    std::fprintf(stderr, "%s\n", dos::host_failure(station_identity_file, error.message()).c_str());
+  const dos::Status made = root ? dos::make_directories(*root) : dos::Status::no_drive(station_identity_file);
+  if (!made) {
+    std::fprintf(stderr, "%s\n", failure_line(made.at(station_identity_file)).c_str());
     return 1;
   }
   const std::string line = group.empty() ? id : id + " " + group;
   dos::ReplacementFile file(station_identity_file, true);
-  const bool written = file && std::fprintf(file.stream(), "%s\n", line.c_str()) >= 0 && file.commit() == 0;
-  const int write_error = errno;
+  dos::Status written = file.status();
+  if (written && std::fprintf(file.stream(), "%s\n", line.c_str()) < 0) written = dos::Status::from_errno(errno);
+  if (written) written = file.commit();
   if (!written) {
-    std::fprintf(stderr, "%s\n", dos::host_failure(station_identity_file, std::strerror(write_error)).c_str());
+    std::fprintf(stderr, "%s\n", failure_line(written.at(station_identity_file)).c_str());
     return 1;
   }
   std::printf("tessaron: %s: %s\n", dos::host_path(station_identity_file).value_or(*root).c_str(), line.c_str());

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -13,10 +12,13 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "app/program_files.h"
+#include "platform/dos/directory_handle.h"
+#include "platform/dos/file_system.h"
 #include "platform/dos/files.h"
 #include "platform/fileserver/program_image.h"
 #include "platform/dos/search.h"
@@ -38,23 +40,10 @@ struct Copy {
 
 void tell(const std::string& line) { std::fprintf(stderr, "tessaron: %s\n", line.c_str()); }
 
-std::string failure(const std::string& path, int error) { return path + ": " + std::strerror(error); }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // What close reported: a network file system may tell of a failed write only then.
-  int close() { return ::close(std::exchange(fd_, -1)); }
-
- private:
-  int fd_;
-};
+// The path as the user gave it, and the system's reason.
+std::string failure(const std::string& path, const dos::Status& status) {
+  return path + ": " + std::strerror(status.error());
+}
 
 // A signal that would end the program waits until every file is placed or taken back.
 class EndingSignalsHeld {
@@ -80,15 +69,17 @@ mode_t masked(mode_t mode) {
 }
 
 std::optional<std::string> read_whole(const std::string& path, std::string& bytes) {
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return failure(path, errno);
+  dos::FileSystem& fs = dos::files();
+  dos::Descriptor file;
+  if (const dos::Status opened = fs.open(path, O_RDONLY | O_CLOEXEC, 0, file.reset()); !opened)
+    return failure(path, opened);
   std::array<char, 65536> block{};
   for (;;) {
-    const ssize_t got = ::read(file.get(), block.data(), block.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return failure(path, errno);
+    std::size_t got = 0;
+    if (const dos::Status read = fs.read(file.get(), std::as_writable_bytes(std::span(block)), got); !read)
+      return failure(path, read);
     if (got == 0) return std::nullopt;
-    bytes.append(block.data(), static_cast<std::size_t>(got));
+    bytes.append(block.data(), got);
   }
 }
 
@@ -99,27 +90,29 @@ struct FreeBuffer {
 // The folder's missing parts, made from the top down; nothing on failure, with the reason.
 std::optional<std::vector<std::filesystem::path>> make_folders(const std::filesystem::path& directory,
                                                                std::string& why) {
+  dos::FileSystem& fs = dos::files();
   std::vector<std::filesystem::path> missing;
   for (std::filesystem::path at = directory; !at.empty(); at = at.parent_path()) {
     struct stat info {};
-    if (::stat(at.c_str(), &info) == 0) {
+    const dos::Status looked = fs.stat(at, info);
+    if (looked) {
       if (S_ISDIR(info.st_mode)) break;
       why = at.string() + ": not a folder";
       return std::nullopt;
     }
-    if (errno != ENOENT) {
-      why = failure(at, errno);
+    if (!looked.is_not_found()) {
+      why = failure(at, looked);
       return std::nullopt;
     }
     missing.push_back(at);
   }
   std::vector<std::filesystem::path> made;
   for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
-    if (::mkdir(at->c_str(), 0777) == 0) {
+    if (const dos::Status made_here = fs.make_directory(*at, 0777); made_here) {
       made.push_back(*at);
-    } else if (errno != EEXIST) {
-      why = failure(*at, errno);
-      for (auto back = made.rbegin(); back != made.rend(); ++back) ::rmdir(back->c_str());
+    } else if (!made_here.is_exists()) {
+      why = failure(*at, made_here);
+      for (auto back = made.rbegin(); back != made.rend(); ++back) fs.remove_directory(*back);
       return std::nullopt;
     }
   }
@@ -130,16 +123,15 @@ std::optional<std::vector<std::filesystem::path>> make_folders(const std::filesy
 // case), in the order of the copies.
 std::vector<std::string> taken_names(const std::string& directory, const std::vector<Copy>& copies,
                                      std::string& why) {
-  std::vector<std::string> entries;
-  std::error_code error;
-  for (auto entry = std::filesystem::directory_iterator(directory, error);
-       !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
-    entries.push_back(entry->path().filename().string());
-  if (error) why = directory + ": " + error.message();
+  std::vector<dos::DirectoryEntry> entries;
+  dos::Descriptor folder;
+  dos::Status listed = dos::open_directory(directory, folder.reset());
+  if (listed) listed = dos::files().list(folder.get(), entries);
+  if (!listed) why = failure(directory, listed);
   std::vector<std::string> taken;
   for (const Copy& copy : copies)
-    for (const std::string& name : entries)
-      if (dos::same_name(name, copy.name)) taken.push_back(name);
+    for (const dos::DirectoryEntry& entry : entries)
+      if (entry.name != "." && entry.name != ".." && dos::same_name(entry.name, copy.name)) taken.push_back(entry.name);
   return taken;
 }
 
@@ -153,36 +145,37 @@ struct Placed {
 std::optional<std::string> place(const Copy& copy, const std::string& directory, Placed& placed) {
   placed.path = directory + "/" + copy.name;
   std::string temp = directory + "/." + copy.name + ".XXXXXX";
-  Descriptor file(::mkostemp(temp.data(), O_CLOEXEC));
-  if (file.get() < 0) return failure(placed.path, errno);
+  dos::FileSystem& fs = dos::files();
+  dos::Descriptor file;
+  if (const dos::Status made = fs.create_temporary(temp, O_CLOEXEC, file.reset()); !made)
+    return failure(placed.path, made);
   struct stat info {};
-  const bool written = ::fchmod(file.get(), copy.mode) == 0 && ::fstat(file.get(), &info) == 0 &&
-                       dos::write_all(file.get(), copy.bytes) && ::fsync(file.get()) == 0;
-  const int write_error = errno;
-  if (!written || file.close() != 0) {
-    const int error = written ? errno : write_error;
-    ::unlink(temp.c_str());
-    return failure(placed.path, error);
+  dos::Status written = fs.fchmod(file.get(), copy.mode);
+  if (written) written = fs.fstat(file.get(), info);
+  if (written) written = dos::write_all(file.get(), copy.bytes);
+  if (written) written = fs.sync(file.get(), false);
+  if (written) written = file.close();
+  if (!written) {
+    fs.remove(temp);
+    return failure(placed.path, written);
   }
   placed.identity = {info.st_dev, info.st_ino};
-  int result = ::link(temp.c_str(), placed.path.c_str());
-  int error = errno;
-  if (result != 0 && error != EEXIST) {
+  dos::Status linked = fs.link(temp, placed.path);
+  if (!linked && !linked.is_exists()) {
     // A file system without hard links may still rename without replacing.
-    result = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, placed.path.c_str(), RENAME_NOREPLACE);
-    error = errno;
+    linked = fs.rename(temp, placed.path, RENAME_NOREPLACE);
   }
   // After a link; a rename took the name away already.
-  ::unlink(temp.c_str());
-  if (result == 0) return std::nullopt;
-  return error == EEXIST ? placed.path + " is there already" : failure(placed.path, error);
+  fs.remove(temp);
+  if (linked) return std::nullopt;
+  return linked.is_exists() ? placed.path + " is there already" : failure(placed.path, linked);
 }
 
 // Only while the name still leads to the file this call made.
 void take_back(const Placed& placed) {
   struct stat info {};
-  if (::lstat(placed.path.c_str(), &info) == 0 && dos::FileIdentity{info.st_dev, info.st_ino} == placed.identity)
-    ::unlink(placed.path.c_str());
+  if (dos::files().lstat(placed.path, info) && dos::FileIdentity{info.st_dev, info.st_ino} == placed.identity)
+    dos::files().remove(placed.path);
 }
 
 std::filesystem::path folder_path(const std::string& directory) {
@@ -233,7 +226,7 @@ int make_common_path(const std::string& directory, const CommonPathSources& sour
     return 1;
   }
   const auto remove_made_folders = [&] {
-    for (auto back = made_folders->rbegin(); back != made_folders->rend(); ++back) ::rmdir(back->c_str());
+    for (auto back = made_folders->rbegin(); back != made_folders->rend(); ++back) dos::files().remove_directory(*back);
   };
   const std::vector<std::string> taken = taken_names(shown, copies, why);
   if (!why.empty() || !taken.empty()) {

@@ -4,13 +4,14 @@
 
 #include <filesystem>
 
+#include "platform/dos/file_system.h"
 #include "platform/fileserver/program_image.h"
 
 namespace {
 
 bool regular_file(const std::string& path) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return dos::files().stat(path, info) && S_ISREG(info.st_mode);
 }
 
 bool holds(const std::string& folder, const char* name) {

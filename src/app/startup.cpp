@@ -2,8 +2,6 @@
 
 #include <clocale>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -59,33 +57,26 @@ int run_program(const CommandLine& command) {
   SplashPicture splash(5, *pixel_kit);
   show_splash_picture(splash, "QX_TS210.PCX");
 
+  set_early_end(end_before_screen);
   read_station_identity(station_identity);
   build_group_sem_name(station_identity);
-  if (std::string why; read_parameter_file(why) == -1) {
-    std::fputs("Parameter file opening failed\n", stderr);
-    std::fprintf(stderr, "%s\n", why.c_str());
-    std::exit(255);
-  }
+  if (std::string why; read_parameter_file(why) == -1)
+    end_before_screen("Parameter file opening failed\n" + why + "\n");
   // A common path whose server cannot keep a lock alive is refused before
   // this station clears anything there.
-  if (const std::string fault = fileserver::lock_fault(common_path_join("")); !fault.empty()) {
-    std::fprintf(stderr, "Common path %s cannot hold locks: %s\n", common_path_named().c_str(), fault.c_str());
-    std::exit(255);
-  }
+  if (const std::string fault = fileserver::lock_fault(common_path_join("")); !fault.empty())
+    end_before_screen("Common path " + common_path_named() + " cannot hold locks: " + fault + "\n");
   // From now on the stations' clocks are set against the common path's server.
   fileserver::watch_server_clock(common_clock_directory);
   // Before the common path is cleared: a station that cannot show its
   // screen must not break a test that runs on the LAN.
   std::unique_ptr<ui::Display> screen_display =
       command.headless ? std::make_unique<ui::HeadlessDisplay>() : open_display();
-  if (!screen_display) {
-    std::fputs("Unable to open a display: run Tessaron in a terminal\n", stderr);
-    std::exit(255);
-  }
+  if (!screen_display) end_before_screen("Unable to open a display: run Tessaron in a terminal\n");
   // The files of a test that runs while this station starts are spared.
   clear_or_note_running_test();
   // The graphics driver's registration is SDL's video part, for a display that promised a window.
-  if (!screen_display->text_mode() && sdl::register_video_driver() < 0) std::exit(15);
+  if (!screen_display->text_mode() && sdl::register_video_driver() < 0) end_before_screen("", 15);
 
   build_screen(std::move(screen_display));
   write_station_log(std::string("Started without a screen: ") + version_line);

@@ -26,8 +26,8 @@ bool names_a_path(std::string_view word) {
 }
 
 std::optional<int> count_batch_statements(std::string_view dos_path) {
-  const dos::FilePtr batch = dos::open_file(dos_path, "r");
-  if (!batch) return std::nullopt;
+  dos::FilePtr batch;
+  if (!dos::open_file(dos_path, "r", batch)) return std::nullopt;
   std::string word;
   for (int statements = 0;; ++statements) {
     if (!scan_batch_field(batch.get(), test_type_width, word)) return std::nullopt;

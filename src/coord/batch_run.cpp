@@ -154,7 +154,9 @@ void run_statements(std::FILE* batch, std::optional<int> statements) {
 // the shared file a statement's: the backup taken now would lose them for
 // good. They are put back first, and the operator is told.
 bool restore_left_backup() {
-  if (!dos::open_file(common_path_join(backup_file_name), "r")) return true;
+  dos::FilePtr backup;
+  if (!dos::open_file(common_path_join(backup_file_name), "r", backup)) return true;
+  backup.reset();
   if (restore_parameters_backup() == -1) {
     batch_failure(
         "A backup left by an earlier batch run\n\rcannot be restored to QXLPARMS.CFG.\n\rCheck parameters: the "
@@ -169,8 +171,8 @@ bool restore_left_backup() {
 }
 
 void run_opened_batch_file() {
-  dos::FilePtr batch = dos::open_file(test_parameters.batch_file, "r");
-  if (!batch) {
+  dos::FilePtr batch;
+  if (!dos::open_file(test_parameters.batch_file, "r", batch)) {
     batch_failure("\nError opening Batch file");
     return;
   }

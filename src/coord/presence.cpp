@@ -32,7 +32,10 @@ dos::ClockReading other_seen{};
 std::string own_presence_path() { return common_path_join(presence_file_name(station_identity.station_id)); }
 
 std::optional<fileserver::StampedNote> own_id_note() {
-  return fileserver::read_stamped_note(common_path_join(""), presence_file_name(station_identity.station_id));
+  fileserver::StampedNote note{};
+  if (!fileserver::read_stamped_note(common_path_join(""), presence_file_name(station_identity.station_id), note))
+    return std::nullopt;
+  return note;
 }
 
 void saw_other(std::string writer) {
@@ -53,7 +56,7 @@ void write_presence(const std::string& path) {
   kept_path = path;
   dos::ReplacementFile file(path, false);
   const bool written = file && std::fwrite(content.data(), 1, content.size(), file.stream()) == content.size() &&
-                       file.commit() == 0;
+                       file.commit().ok();
   // Stamped even when this write failed: the failed stamp asks for the next write.
   fileserver::hold_rewritten(path, content, written);
   // Each rewrite moves its change time, which some servers settle only a

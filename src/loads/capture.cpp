@@ -113,7 +113,7 @@ int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_
     case test_io: capture_io(out, count, s, note); break;
     default: DOS_ASSERT(code == test_cpu); capture_cpu(out, count, s);
   }
-  if (capture.commit() == 0) return 0;
+  if (capture.commit().ok()) return 0;
   // An older record still there would be collected as this test's result.
   dos::remove_file(path);
   remove_run_file();

@@ -1,9 +1,10 @@
 #include "loads/cpu_load.h"
 
-#include <unistd.h>
+#include <string>
 
 #include "loads/capture.h"
 #include "loads/load_run.h"
+#include "platform/dos/file_system.h"
 #include "platform/dos/heartbeat.h"
 #include "platform/dos/keyboard.h"
 #include "screen/load_progress.h"
@@ -24,10 +25,12 @@ int16_t run_cpu_test(int32_t length) {
   LoadProgress progress(length, check_start, tasks_rate);
   uint32_t count = 0;
   bool done = false;
+  dos::FileSystem& fs = dos::files();
+  const std::string here(".");
   while (true) {
     if (dos::key_waiting() && dos::read_key() == dos::key_esc) break;
     // One unit of work; its outcome does not matter.
-    [[maybe_unused]] const int changed = ::chdir(".");
+    fs.change_directory(here);
     const uint32_t noted = count++;
     if (noted % 100 != 0) continue;
     dos::heartbeat();

@@ -145,15 +145,17 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
   // Each transfer timed by a clock of its own: the load's clock checks stay as they are.
   const bool timed = time_operations;
   count_operations(run, pattern.block_size, pattern.reads > 0, pattern.writes);
-  const auto timed_transfer = [timed, &series = run.series](auto write, auto transfer) {
+  // Whether the transfer moved the whole block.
+  const auto timed_transfer = [timed, &pattern, &series = run.series](auto write, auto transfer) {
     const int64_t before = timed ? dos::operation_clock_ns() : 0;
-    const ssize_t moved_bytes = transfer();
+    std::size_t moved_bytes = 0;
+    const bool done = transfer(moved_bytes).ok();
     if (timed) {
       const int64_t after = dos::operation_clock_ns();
       if constexpr (decltype(write)::value) series.write_ended(after, after - before);
       else series.read_ended(after, after - before);
     }
-    return moved_bytes;
+    return done && moved_bytes == pattern.block_size;
   };
   uint32_t offset = 0;
   const dos::ClockReading check_start = dos::read_clock();
@@ -163,8 +165,7 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
     if (dos::key_waiting() && dos::read_key() == dos::key_esc) return LoopEnd::stopped;
     if (pattern.writes) {
       if (!pattern.sequential) offset = random_offset();
-      if (timed_transfer(std::true_type{}, [&] { return file.write_at(block, offset); }) !=
-          static_cast<ssize_t>(pattern.block_size)) {
+      if (!timed_transfer(std::true_type{}, [&](std::size_t& put) { return file.write_at(block, offset, put); })) {
         abort_main_test(file, write_failed(pattern));
         return LoopEnd::failed;
       }
@@ -172,8 +173,7 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
     }
     for (uint32_t i = 0; i < pattern.reads; ++i) {
       if (!pattern.sequential) offset = random_offset();
-      if (timed_transfer(std::false_type{}, [&] { return file.read_at(block, offset); }) !=
-          static_cast<ssize_t>(pattern.block_size)) {
+      if (!timed_transfer(std::false_type{}, [&](std::size_t& got) { return file.read_at(block, offset, got); })) {
         abort_main_test(file,
                         dos::format("\n%lu byte block Read failed\n", static_cast<unsigned long>(pattern.block_size)));
         return LoopEnd::failed;
@@ -206,7 +206,7 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
 int16_t finish_main_test(dos::BlockFile& file, const Pattern& pattern, bool ran_its_length, uint32_t cycles,
                          dos::ClockReading start) {
   // Written blocks count only once they are on the server, inside the time measured.
-  if (ran_its_length && pattern.writes && !file.sync()) return abort_main_test(file, write_failed(pattern));
+  if (ran_its_length && pattern.writes && !file.sync().ok()) return abort_main_test(file, write_failed(pattern));
   file.close();
   remove_io_test_file();
   if (!ran_its_length) {
@@ -260,13 +260,14 @@ void make_io_test_file() {
   for (uint32_t left = test_parameters.io_file_size_kb; left > 0;) {
     const uint32_t run_kb = std::min(left, build_run_kb);
     const auto run = buffer.bytes().first(run_kb * 1024);
-    if (file.write_at(run, offset) != static_cast<ssize_t>(run.size())) return abandon_build(file);
+    std::size_t put = 0;
+    if (!file.write_at(run, offset, put).ok() || put != run.size()) return abandon_build(file);
     offset += run.size();
     left -= run_kb;
     dos::heartbeat();
   }
   // A server that is out of space may say so only now.
-  if (!file.sync() || !file.close()) return abandon_build(file);
+  if (!file.sync().ok() || !file.close().ok()) return abandon_build(file);
   make_station_sem(station_built);
   show_status_message("Test File Done\n\rWaiting for all stations to complete\n\rbefore starting main test", no_wait);
 }

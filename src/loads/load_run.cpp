@@ -58,7 +58,7 @@ std::string own_series_file() { return common_path_join(series_file_name(station
 // The text whole at the path, or no file there: an older one would be taken for this run's.
 bool write_whole(const std::string& path, const std::string& text) {
   dos::ReplacementFile file(path, true);
-  if (file && std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size() && file.commit() == 0) return true;
+  if (file && std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size() && file.commit()) return true;
   dos::remove_file(path);
   return false;
 }

@@ -54,12 +54,12 @@ std::optional<Outcome> read_blocks(int32_t length) {
     return std::nullopt;
   }
   uint32_t file_size = 0;
-  if (!file.size(file_size)) {
+  if (!file.size(file_size).ok()) {
     show_error_message(dos::format("\nTest file stat failed for work station %s", id), wait_for_ok, not_fatal);
     return std::nullopt;
   }
   uint32_t position = 0;
-  if (!file.rewind()) {
+  if (!file.rewind().ok()) {
     abort_test("\nNIC Seek failed\n");
     return std::nullopt;
   }
@@ -85,21 +85,23 @@ std::optional<Outcome> read_blocks(int32_t length) {
     for (uint32_t i = 0; i < batch_reads; ++i) {
       if (file_size - position < block_size) {
         position = 0;
-        if (!file.rewind()) {
+        if (!file.rewind().ok()) {
           abort_test("\nNIC Seek failed\n");
           return std::nullopt;
         }
       }
       // Timed by a clock of its own: the load's clock checks stay as they are.
       const int64_t before = timed ? dos::operation_clock_ns() : 0;
-      const ssize_t got = file.read(block);
+      std::size_t got = 0;
+      const bool read = file.read(block, got).ok();
       if (timed) {
         const int64_t after = dos::operation_clock_ns();
         run.series.read_ended(after, after - before);
       }
-      if (got != static_cast<ssize_t>(block_size)) {
-        // The count as a 16-bit DOS read returned it.
-        abort_test(dos::format("\nNIC read failed: %u bytes read", static_cast<unsigned>(static_cast<uint16_t>(got))));
+      if (!read || got != block_size) {
+        // The count as a 16-bit DOS read returned it: -1 for an error.
+        const uint16_t counted = read ? static_cast<uint16_t>(got) : uint16_t{0xffff};
+        abort_test(dos::format("\nNIC read failed: %u bytes read", unsigned{counted}));
         return std::nullopt;
       }
       position += block_size;

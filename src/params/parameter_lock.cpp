@@ -83,17 +83,17 @@ int begin_parameter_edit() {
     record_from_place_holder = files > 1;
     if (!take_lock()) return -1;
     const std::string read_in = test_parameters.common_path;
-    dos::FilePtr stream = dos::open_file(common_path_join(parameter_file_name), "r");
-    if (!stream) {
+    dos::FilePtr stream;
+    if (!dos::open_file(common_path_join(parameter_file_name), "r", stream)) {
       show_error_message(dos::format("Unable to open %s to read parameters", parameter_file_name.c_str()), wait_for_ok, not_fatal);
       release_lock_or_end();
       return -1;
     }
     const int parsed = parse_parameters(stream.get());
-    const int closed = dos::close_file(stream);
+    const bool closed = dos::close_file(stream).ok();
     const std::string named = test_parameters.common_path;
     const bool moved = parsed == 0 && !dos::same_name(named, read_in);
-    if (parsed != 0 || closed != 0 || (moved && files == max_files_followed)) {
+    if (parsed != 0 || !closed || (moved && files == max_files_followed)) {
       test_parameters.common_path = read_in;
       show_error_message(dos::format("Error reading parameters in %s", parameter_file_name.c_str()), wait_for_ok, not_fatal);
       release_lock_or_end();

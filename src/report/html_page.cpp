@@ -104,8 +104,8 @@ void put_settings(std::string& out, const SectionHeader& header) {
     const HeaderField& field = header_fields[f];
     const std::optional<std::string>& value = header.values[f];
     std::string shown = value && !value->empty() ? *value : "-";
+    // Appended in two steps: GCC 12 takes " " + a string for an overlapping copy at -O3 (-Wrestrict).
     if (value && !value->empty() && !field.unit.empty()) {
-      // In two appends: GCC 12 takes " " + std::string for an overlapping copy at -O3 and stops the build.
       shown += ' ';
       shown += field.unit;
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/file_system.h"
 #include "platform/dos/files.h"
 #include "platform/dos/text_stream.h"
 #include "report/chart.h"
@@ -67,16 +68,15 @@ std::string input_name(const ReportOptions& options) {
 // The file a path names, so that no output replaces the raw data or another output.
 std::string identity_of(const std::string& path) {
   const std::optional<std::string> host = dos::host_path(path);
-  std::error_code ignored;
-  return host ? std::filesystem::weakly_canonical(*host, ignored).string() : path;
+  return host ? dos::resolved_path(*host) : path;
 }
 
-std::string why_unreadable(const std::string& path) {
-  const int cause = errno;
+// By what stands at the name, a link followed: a directory the user may not read is no regular file either.
+std::string why_unreadable(const std::string& path, const dos::Status& opened) {
   const std::optional<std::string> host = dos::host_path(path);
   struct stat info {};
-  if (host && ::stat(host->c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return "it is not a regular file";
-  return cause == 0 ? "it cannot be opened" : std::strerror(cause);
+  if (host && dos::files().stat(*host, info) && !S_ISREG(info.st_mode)) return "it is not a regular file";
+  return opened.error() == 0 ? "it cannot be opened" : std::strerror(opened.error());
 }
 
 // No output may replace the raw data file or another output.
@@ -100,15 +100,19 @@ bool outputs_apart(const ReportOptions& options, std::FILE* err) {
 }
 
 dos::FilePtr open_input(const ReportOptions& options, std::FILE* err) {
-  errno = 0;
   if (options.raw == standard_stream) {
-    const int fd = ::dup(STDIN_FILENO);
-    dos::FilePtr in = fd < 0 ? nullptr : dos::text_stream(fd, true);
-    if (!in) complain(err, std::string("cannot read standard input: ") + std::strerror(errno));
+    int fd = -1;
+    const dos::Status duplicated = dos::files().duplicate(STDIN_FILENO, fd);
+    dos::FilePtr in = duplicated ? dos::text_stream(fd, true) : nullptr;
+    if (!in) {
+      complain(err,
+               std::string("cannot read standard input: ") + std::strerror(duplicated ? errno : duplicated.error()));
+    }
     return in;
   }
-  dos::FilePtr raw = dos::open_file(options.raw, "r");
-  if (!raw) complain(err, "cannot read " + options.raw + ": " + why_unreadable(options.raw));
+  dos::FilePtr raw;
+  if (const dos::Status opened = dos::open_file(options.raw, "r", raw); !opened)
+    complain(err, "cannot read " + options.raw + ": " + why_unreadable(options.raw, opened));
   return raw;
 }
 
@@ -130,19 +134,20 @@ class Output {
       std::setvbuf(out_, standard_buffer.data(), _IOFBF, standard_buffer.size());
       return true;
     }
+    dos::FileSystem& fs = dos::files();
     const std::optional<std::string> host = dos::host_path(path_);
     struct stat info {};
-    const bool there = host && ::stat(host->c_str(), &info) == 0;
+    const bool there = host && fs.stat(*host, info);
     if (there && !S_ISREG(info.st_mode)) {
       if (S_ISDIR(info.st_mode)) {
         complain(err, "cannot write " + path_ + ": it is a directory");
         return false;
       }
-      const int fd = ::open(host->c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-      if (fd >= 0) device_.reset(::fdopen(fd, "wb"));
-      if (fd >= 0 && !device_) ::close(fd);
+      int fd = -1;
+      const dos::Status opened = fs.open(*host, O_WRONLY | O_CLOEXEC | O_NOCTTY, 0, fd);
+      if (opened) device_ = dos::file_stream(fd, false, false);
       if (!device_) {
-        complain(err, "cannot write " + path_ + ": " + std::strerror(errno));
+        complain(err, "cannot write " + path_ + ": " + std::strerror(opened ? errno : opened.error()));
         return false;
       }
       use_buffer(device_.get());
@@ -150,20 +155,21 @@ class Output {
     }
     struct stat name {};
     std::string target = path_;
-    if (host && ::lstat(host->c_str(), &name) == 0 && S_ISLNK(name.st_mode)) {
+    if (host && fs.lstat(*host, name) && S_ISLNK(name.st_mode)) {
       // Where it leads, even when nothing is there yet.
       const std::filesystem::path link(*host);
-      std::error_code ignored;
-      std::filesystem::path to = std::filesystem::read_symlink(link, ignored);
-      if (to.is_relative()) to = link.parent_path() / to;
-      target = std::filesystem::weakly_canonical(to, ignored).string();
+      std::string to;
+      fs.read_link(link, to);
+      std::filesystem::path leads(to);
+      if (leads.is_relative()) leads = link.parent_path() / leads;
+      target = dos::resolved_path(leads);
     }
     file_.emplace(target, false);
     if (*file_) {
       use_buffer(file_->stream());
       return true;
     }
-    complain(err, "cannot write " + path_ + ": " + std::strerror(errno));
+    complain(err, "cannot write " + path_ + ": " + std::strerror(file_->status().error()));
     return false;
   }
   bool wanted() const { return !path_.empty(); }
@@ -172,13 +178,13 @@ class Output {
   bool commit(std::FILE* err, bool written = true) {
     if (!wanted()) return true;
     if (file_) {
-      if (written && file_->commit() == 0) return true;
+      if (written && file_->commit().ok()) return true;
       complain(err, "writing " + path_ + " failed; it is left as it was");
       return false;
     }
     const bool device = device_ != nullptr;
     const bool flagged = std::ferror(stream()) != 0;
-    const bool flushed = device ? dos::close_file(device_) == 0 : std::fflush(out_) == 0;
+    const bool flushed = device ? dos::close_file(device_).ok() : std::fflush(out_) == 0;
     if (written && flushed && !flagged) return true;
     complain(err, device ? "writing " + path_ + " failed" : "writing to standard output failed");
     return false;

@@ -1,7 +1,6 @@
 #include "report/side_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <span>
@@ -68,8 +67,8 @@ SideLine read_side_line(std::FILE* file, std::string& line, std::size_t longest)
 
 std::vector<std::size_t> marker_lines(const std::string& raw_name, std::span<const SectionKey> keys) {
   std::vector<std::size_t> lines(keys.size(), 0);
-  dos::FilePtr raw = dos::open_file(raw_name, "rb");
-  if (!raw) return lines;
+  dos::FilePtr raw;
+  if (!dos::open_file(raw_name, "rb", raw)) return lines;
   std::vector<std::size_t> found;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (header_at(raw.get(), keys[i])) found.push_back(i);
@@ -134,10 +133,12 @@ std::optional<std::vector<std::size_t>> read_side_file(const std::string& raw_na
                                                        std::size_t longest, std::string_view items,
                                                        SideFileLines& lines, Diagnostics& diagnostics,
                                                        std::string& unreadable) {
-  errno = 0;
-  dos::FilePtr file = dos::open_file(name, "rb");
-  if (!file) {
-    if (errno != ENOENT && errno != ENOTDIR) unreadable = errno == EINVAL ? "it is not a regular file" : std::strerror(errno);
+  dos::FilePtr file;
+  if (const dos::Status opened = dos::open_file(name, "rb", file); !opened) {
+    if (!opened.is_absent()) {
+      unreadable = opened.kind() == dos::Status::Kind::not_regular ? "it is not a regular file"
+                                                                   : std::strerror(opened.error());
+    }
     return std::nullopt;
   }
   std::vector<SectionKey> keys;

@@ -39,8 +39,8 @@ struct CaptureRead {
 // the selection's, so the stations' clocks do not matter.
 CaptureRead read_capture(const dos::FoundFile& found) {
   struct stat status {};
-  dos::FilePtr capture = dos::open_found(found, "r", &status);
-  if (!capture) return {};
+  dos::FilePtr capture;
+  if (!dos::open_found(found, "r", capture, &status)) return {};
   if (earlier(status.st_mtim, selection_posted_at)) return {CaptureOutcome::older_than_test, {}};
   if (static_cast<std::size_t>(status.st_size) > capture_size_limit) return {CaptureOutcome::too_large, {}};
   CaptureRead read{CaptureOutcome::read, {}};

@@ -36,8 +36,8 @@ std::optional<RunRecord> run_of(const dos::FoundFile& found, std::string_view id
 }  // namespace
 
 std::optional<std::string> station_file_text(const dos::FoundFile& found, std::size_t limit, struct stat& status) {
-  dos::FilePtr file = dos::open_found(found, "r", &status);
-  if (!file || static_cast<std::size_t>(status.st_size) > limit) return std::nullopt;
+  dos::FilePtr file;
+  if (!dos::open_found(found, "r", file, &status) || static_cast<std::size_t>(status.st_size) > limit) return std::nullopt;
   std::string text;
   std::array<char, 4096> chunk{};
   while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get())) {
@@ -78,7 +78,7 @@ std::vector<std::string> take_station_files(std::string_view pattern, std::span<
 
 bool append_side_section(std::string_view name, const RawHeaderKey& header, const std::string& lines) {
   dos::RecordAppendFile file(name);
-  return file && file.append(runs_section_line(header) + "\n" + lines);
+  return file && file.append(runs_section_line(header) + "\n" + lines).ok();
 }
 
 RunCollection collect_run_files(const std::optional<RawHeaderKey>& header, std::span<const std::string> collected_ids,

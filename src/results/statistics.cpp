@@ -89,8 +89,8 @@ int16_t produce_statistics() {
     return -1;
   }
   // A directory or a FIFO holds no raw data; opening it must not wait either.
-  dos::FilePtr raw = dos::open_own_file(test_parameters.raw_data_file, "r");
-  if (!raw) {
+  dos::FilePtr raw;
+  if (!dos::open_own_file(test_parameters.raw_data_file, "r", raw)) {
     abort_statistics("\nNo raw data found for statistics\n", true);
     return -1;
   }
@@ -113,7 +113,7 @@ int16_t produce_statistics() {
     return -1;
   }
   dos::close_file(raw);
-  if (stats.commit() != 0) {
+  if (!stats.commit().ok()) {
     abort_statistics(dos::format("\nWrite of statistics file %s failed\n", test_parameters.stats_file.c_str()), true);
     return -1;
   }

@@ -21,6 +21,11 @@ void emergency_exit() {
   std::exit(255);
 }
 
+void end_before_screen(std::string_view text, int code) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::exit(code);
+}
+
 void handle_out_of_memory() {
   if (out_of_memory_guard == 1) {
     std::fputs("\rERROR! Unable to allocate sufficient memory!\n", stderr);

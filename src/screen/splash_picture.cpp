@@ -1,14 +1,8 @@
 #include "screen/splash_picture.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <span>
 
 #include "platform/dos/clock.h"
-#include "platform/dos/drives.h"
 #include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
 #include "platform/gfx/byte_source.h"
@@ -33,25 +27,6 @@ void wait_for_display_time(uint16_t display_time_ms) {
   }
 }
 
-// Only a plain file: opening a FIFO or a device left in its place would
-// block start-up before anything is on the screen.
-dos::FilePtr open_picture(std::string_view file_name) {
-  const auto path = dos::host_path(file_name);
-  if (!path) return nullptr;
-  int fd;
-  do fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return nullptr;
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  dos::FilePtr file(::fdopen(fd, "rb"));
-  if (!file) ::close(fd);
-  return file;
-}
-
 void return_to_text(gfx::PixelKit& kit, const gfx::Palette& saved) {
   kit.set_mode(gfx::DisplayMode::text);
   kit.set_palette(saved);
@@ -63,8 +38,10 @@ SplashPicture::SplashPicture(int seconds, gfx::PixelKit& pixel_kit)
     : kit(pixel_kit), display_time_ms(display_time_of(seconds)) {}
 
 int show_splash_picture(SplashPicture& picture, std::string_view file_name) {
-  dos::FilePtr file = open_picture(file_name);
-  if (!file) return splash_cannot_open;
+  // Only a plain file, as every reading open takes: a FIFO or a device left
+  // in its place would block start-up before anything is on the screen.
+  dos::FilePtr file;
+  if (!dos::open_file(file_name, "rb", file)) return splash_cannot_open;
   gfx::StreamByteSource source(file.get());
   std::array<uint8_t, gfx::pcx_header_size> raw{};
   if (gfx::read_bytes(source, raw) != raw.size()) return splash_short_header;

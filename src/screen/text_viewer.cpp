@@ -26,9 +26,9 @@ ViewerWindow::~ViewerWindow() { std::string().swap(viewer_buffer); }
 
 std::unique_ptr<ui::Window> open_text_viewer(std::string_view title, std::string_view file_name, int16_t column,
                                              int16_t row, int16_t width, int16_t height) {
-  dos::FilePtr file = dos::open_file(file_name, "rb");
+  dos::FilePtr file;
   struct stat status{};
-  if (!file || ::fstat(fileno(file.get()), &status) != 0) {
+  if (!dos::open_file(file_name, "rb", file, &status)) {
     show_error_message("Unable to open file", wait_for_ok, not_fatal);
     return nullptr;
   }

@@ -9,17 +9,17 @@
 #include "station/semaphores.h"
 
 int read_parameters_from(std::string_view name) {
-  dos::FilePtr stream = dos::open_file(common_path_join(name), "r");
-  if (!stream) return -1;
+  dos::FilePtr stream;
+  if (!dos::open_file(common_path_join(name), "r", stream)) return -1;
   const int parsed = parse_parameters(stream.get());
-  const int closed = dos::close_file(stream);
-  return parsed == 0 && closed == 0 ? 0 : -1;
+  const bool closed = dos::close_file(stream).ok();
+  return parsed == 0 && closed ? 0 : -1;
 }
 
 ParameterWrite write_parameter_file_at(std::string_view dos_path, int new_path, int form) {
   dos::ReplacementFile file(dos_path, true);
   if (!file) return ParameterWrite::not_opened;
-  if (write_parameters(file.stream(), new_path, form) != 0 || file.commit() != 0) return ParameterWrite::not_written;
+  if (write_parameters(file.stream(), new_path, form) != 0 || !file.commit().ok()) return ParameterWrite::not_written;
   return ParameterWrite::written;
 }
 
@@ -39,5 +39,5 @@ int restore_parameters_backup() {
   test_parameters.common_path = common_path;
   if (read != 0) return -1;
   if (write_parameters_to(parameter_file_name) != 0) return -1;
-  return dos::remove_file(common_path_join(backup_file_name)) ? 0 : -1;
+  return dos::remove_file(common_path_join(backup_file_name)).ok() ? 0 : -1;
 }

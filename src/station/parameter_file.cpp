@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/dos/files.h"
-#include "platform/dos/host_failure.h"
 #include "platform/dos/search.h"
+#include "station/failure_line.h"
 #include "station/parameter_record.h"
 #include "station/program_state.h"
 #include "station/semaphores.h"
@@ -18,6 +18,11 @@ namespace {
 
 // Place-holders may name each other; reading gives up after this many files.
 constexpr int max_files_followed = 16;
+
+// A file that was read whole but is no parameter file of this program.
+dos::Status not_as_it_must_be(std::string_view dos_path, std::string reason) {
+  return dos::Status::failure(dos::Status::Kind::invalid, {}, std::move(reason)).at(dos_path);
+}
 
 bool read_name_line(std::FILE* stream, std::string& field) {
   std::array<char, 256> line{};
@@ -111,21 +116,23 @@ int read_parameter_file(std::string& why) {
   for (int files = 0; files < max_files_followed; ++files) {
     const std::string previous = test_parameters.common_path;
     const std::string path = common_path_join(parameter_file_name);
-    dos::FilePtr stream = dos::open_file(path, "r");
-    if (!stream) {
-      why = dos::open_failure(path, errno);
+    dos::FilePtr stream;
+    if (const dos::Status opened = dos::open_file(path, "r", stream); !opened) {
+      why = failure_line(opened);
       return -1;
     }
     if (parse_parameters(stream.get()) != 0) {
-      why = dos::host_failure(path, std::ferror(stream.get()) ? std::strerror(errno) : "not a whole parameter file");
+      why = failure_line(std::ferror(stream.get()) ? dos::Status::from_errno(errno).at(path)
+                                                   : not_as_it_must_be(path, "not a whole parameter file"));
       return -1;
     }
-    if (dos::close_file(stream) != 0) {
-      why = dos::host_failure(path, std::strerror(errno));
+    if (const dos::Status closed = dos::close_file(stream); !closed) {
+      why = failure_line(closed.at(path));
       return -1;
     }
     if (dos::same_name(test_parameters.common_path, previous)) return 0;
   }
-  why = dos::host_failure(common_path_join(parameter_file_name), "one of place-holders that name each other");
+  const std::string named = common_path_join(parameter_file_name);
+  why = failure_line(not_as_it_must_be(named, "one of place-holders that name each other"));
   return -1;
 }

@@ -58,7 +58,7 @@ int sem_exists(std::string_view name) { return dos::file_exists(common_path_join
 
 int sem_create(std::string_view name, std::timespec* stamp) {
   const std::string path = common_path_join(name);
-  if (!dos::create_new(path, stamp)) return 0;
+  if (!dos::create_new(path, stamp).ok()) return 0;
   if (held_until_end(name)) fileserver::hold_file(path);
   return 1;
 }
@@ -66,7 +66,7 @@ int sem_create(std::string_view name, std::timespec* stamp) {
 int sem_delete(std::string_view name) { return sem_delete_at(common_path_join(name)); }
 
 int sem_delete_at(const std::string& path) {
-  const bool deleted = dos::remove_file(path);
+  const bool deleted = dos::remove_file(path).ok();
   fileserver::let_go_file(path);
   return deleted ? 1 : 0;
 }

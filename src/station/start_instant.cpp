@@ -51,7 +51,7 @@ std::optional<int64_t> post_start_instant(std::string_view selection) {
       std::string(selection) + "\r\n" + seconds_text(instant) + "\r\n" + dos::process_label() + "\r\n";
   const std::string path = common_path_join(start_file_name(station_identity.station_id));
   dos::ReplacementFile file(path, false);
-  if (!file || std::fwrite(content.data(), 1, content.size(), file.stream()) != content.size() || file.commit() != 0)
+  if (!file || std::fwrite(content.data(), 1, content.size(), file.stream()) != content.size() || !file.commit().ok())
     return std::nullopt;
   // A coordinator that ends however takes it along.
   fileserver::hold_file(path);

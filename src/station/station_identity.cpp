@@ -3,18 +3,20 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 
+#include "platform/dos/assertion.h"
 #include "platform/dos/files.h"
-#include "platform/dos/host_failure.h"
 #include "platform/dos/keyboard.h"
 #include "station/common_files.h"
+#include "station/failure_line.h"
 
 StationIdentity station_identity;
 
 namespace {
+
+EarlyEnd early_end = nullptr;
 
 // The identity becomes part of file names in the common path.
 bool usable_in_file_name(std::string_view id) {
@@ -79,10 +81,10 @@ bool cut_at_end_of_file(std::string& field) {
 }  // namespace
 
 std::optional<std::string> load_station_identity(StationIdentity& identity) {
-  dos::FilePtr file = dos::open_file(station_identity_file, "r");
-  if (!file)
-    return "Station ID Initialization failed\nYou need to create a machine id in c:\\ws.id\n" +
-           dos::open_failure(station_identity_file, errno) + "\n";
+  dos::FilePtr file;
+  if (const dos::Status opened = dos::open_file(station_identity_file, "r", file); !opened)
+    return "Station ID Initialization failed\nYou need to create a machine id in c:\\ws.id\n" + failure_line(opened) +
+           "\n";
   identity.station_id = read_id_line(file.get());
   const bool id_ended = cut_at_end_of_file(identity.station_id);
 
@@ -120,11 +122,14 @@ std::optional<std::string> identity_refusal(const StationIdentity& identity) {
   return std::nullopt;
 }
 
+void set_early_end(EarlyEnd end) { early_end = end; }
+
 void read_station_identity(StationIdentity& identity) {
   if (const std::optional<std::string> refused = load_station_identity(identity)) {
     dos::bell();
-    std::fputs(refused->c_str(), stderr);
-    std::exit(255);
+    DOS_ASSERT(early_end != nullptr);
+    early_end(*refused, 255);
+    DOS_ASSERT(false && "an early end never returns");
   }
 }
 

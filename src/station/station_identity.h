@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct StationIdentity {
   std::string station_id;      // 3 characters
@@ -32,6 +33,12 @@ std::optional<std::string> identity_refusal(const StationIdentity& identity);
 // file cannot be opened, or its station ID is not 3 characters, is the raw
 // data header mark "@@@", or holds a character that cannot be part of a file name.
 void read_station_identity(StationIdentity& identity);
+
+// How read_station_identity ends the program: the text on standard error
+// and the exit code, by the screen's early end (end_before_screen), which
+// start-up hands down here.
+using EarlyEnd = void (*)(std::string_view text, int code);
+void set_early_end(EarlyEnd end);
 
 // group_sem_name from group_id.
 void build_group_sem_name(StationIdentity& identity);

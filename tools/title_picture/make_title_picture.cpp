@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   const auto bytes = gfx::encode_pcx(draw_title_picture(), title_palette());
   dos::ReplacementFile file(argv[1], false);
   const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) == bytes.size() &&
-                       file.commit() == 0;
+                       file.commit().ok();
   if (!written) {
     std::fprintf(stderr, "make_title_picture: cannot write %s\n", argv[1]);
     return 1;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 
@@ -25,31 +26,35 @@ class BlockFile {
   // Building: a fresh file for reading and writing, made here, through the
   // cache. An old regular file of this user at the name is this station's
   // own leftover and goes first; anything else there (a link, a directory,
-  // another user's file) stays, and the open fails. Check with is_open().
+  // another user's file) stays, and the open fails. Check with is_open()
+  // or status().
   explicit BlockFile(std::string_view dos_path);
   // The main test: the file the build made, never through a link, never
   // truncated, direct where the file system takes the pattern's transfers.
-  // Fails when the name leads to any other file.
+  // Fails (not_ours) when the name leads to any other file.
   BlockFile(std::string_view dos_path, const BlockPattern& pattern, const FileIdentity& built);
   ~BlockFile();
   BlockFile(const BlockFile&) = delete;
   BlockFile& operator=(const BlockFile&) = delete;
 
   bool is_open() const { return fd_ >= 0; }
+  const Status& status() const { return opened_; }
   // False when blocks go through the page cache.
   bool direct() const { return direct_; }
-  // One pread or pwrite; what it returned.
-  ssize_t read_at(std::span<std::byte> block, uint64_t offset);
-  ssize_t write_at(std::span<const std::byte> block, uint64_t offset);
-  // Written blocks are on the server once this returns true.
-  bool sync();
+  // One pread or pwrite, with the bytes it moved.
+  Status read_at(std::span<std::byte> block, uint64_t offset, std::size_t& got);
+  Status write_at(std::span<const std::byte> block, uint64_t offset, std::size_t& put);
+  // Written blocks are on the server once this returns ok.
+  Status sync();
   // Cached blocks are read from the server again; nothing to do when direct.
   void drop_cached_pages();
-  // Closes the file; false when the close reported an error.
-  bool close();
+  // Closes the file, with what the close reported.
+  Status close();
 
  private:
   friend class BuiltFile;
+  Status opened_;
+  std::string path_;
   int fd_ = -1;
   bool direct_ = false;
 };

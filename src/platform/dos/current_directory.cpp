@@ -2,23 +2,23 @@
 
 #include <sys/stat.h>
 #include <sys/vfs.h>
-#include <unistd.h>
 
-#include <climits>
 #include <string>
+
+#include "platform/dos/file_system.h"
 
 namespace dos {
 
 namespace {
 
 std::string current_path() {
-  char buffer[PATH_MAX];
-  return ::getcwd(buffer, sizeof buffer) == nullptr ? std::string() : std::string(buffer);
+  std::string path;
+  return files().current_directory(path) ? path : std::string();
 }
 
-long file_system_type(const char* path) {
+long file_system_type(const std::string& path) {
   struct statfs fs {};
-  return ::statfs(path, &fs) == 0 ? static_cast<long>(fs.f_type) : -1;
+  return files().statfs(path, fs) ? static_cast<long>(fs.f_type) : -1;
 }
 
 // Taken before main, while the current directory is still the one started in.
@@ -30,8 +30,7 @@ const long started_on = file_system_type(".");
 // network mount has gone is an empty local directory, not the common path.
 bool start_path_usable() {
   struct stat named {};
-  return ::stat(started_in.c_str(), &named) == 0 && S_ISDIR(named.st_mode) &&
-         file_system_type(started_in.c_str()) == started_on;
+  return files().stat(started_in, named) && S_ISDIR(named.st_mode) && file_system_type(started_in) == started_on;
 }
 
 }  // namespace
@@ -40,8 +39,8 @@ const std::string& start_directory() { return started_in; }
 
 bool rejoin_start_directory() {
   struct stat here {};
-  if (::stat(".", &here) == 0 && here.st_nlink > 0) return true;
-  return !started_in.empty() && start_path_usable() && ::chdir(started_in.c_str()) == 0;
+  if (files().stat(".", here) && here.st_nlink > 0) return true;
+  return !started_in.empty() && start_path_usable() && files().change_directory(started_in);
 }
 
 }  // namespace dos

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/file_system.h"
 
 namespace dos {
 
@@ -18,7 +19,7 @@ std::optional<struct stat> directory_info(std::string_view dos_directory) {
   if (as_directory.back() != '\\' && as_directory.back() != '/') as_directory += '\\';
   const auto path = host_path(as_directory);
   struct stat info {};
-  if (!path || ::stat(path->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  if (!path || !files().stat(*path, info) || !S_ISDIR(info.st_mode)) return std::nullopt;
   return info;
 }
 

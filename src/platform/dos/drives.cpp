@@ -1,13 +1,14 @@
 #include "platform/dos/drives.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
+#include <vector>
 
 #include "platform/dos/current_directory.h"
 #include "platform/dos/directory_handle.h"
+#include "platform/dos/file_system.h"
 #include "platform/dos/search.h"
 
 namespace dos {
@@ -37,8 +38,8 @@ enum class Wanted { directory, file };
 // them), and neither is a directory.
 bool fits(const std::string& path, Wanted wanted) {
   struct stat info {};
-  if (wanted == Wanted::file) return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (wanted == Wanted::file) return files().lstat(path, info) && S_ISREG(info.st_mode);
+  return files().stat(path, info) && S_ISDIR(info.st_mode);
 }
 
 std::string with_separator(const std::string& dir) {
@@ -49,11 +50,16 @@ std::string with_separator(const std::string& dir) {
 // The entry of dir that equals name ignoring case and fits, the first in
 // search order when several do; empty when none does.
 std::string case_insensitive_entry(const std::string& dir, std::string_view name, Wanted wanted) {
-  DirectoryHandle handle(opendir(directory_or_dot(dir).c_str()));
-  if (!handle) return {};
+  std::vector<DirectoryEntry> entries;
+  {
+    Descriptor directory;
+    if (!open_directory(dir, directory.reset())) return {};
+    // A listing cut short by an error still names what it read.
+    files().list(directory.get(), entries);
+  }
   std::string found;
-  while (const dirent* entry = readdir(handle.get())) {
-    const std::string_view candidate(entry->d_name);
+  for (const DirectoryEntry& entry : entries) {
+    const std::string_view candidate(entry.name);
     if (!same_name(candidate, name) || (!found.empty() && !listed_before(candidate, found))) continue;
     if (fits(with_separator(dir) + std::string(candidate), wanted)) found = candidate;
   }
@@ -64,7 +70,7 @@ void append_component(std::string& path, std::string_view component, Wanted want
   std::string exact = with_separator(path);
   exact += component;
   struct stat info {};
-  if (component != "." && component != ".." && lstat(exact.c_str(), &info) != 0) {
+  if (component != "." && component != ".." && !files().lstat(exact, info)) {
     const std::string match = case_insensitive_entry(path, component, wanted);
     if (!match.empty()) {
       exact.resize(exact.size() - component.size());
@@ -111,6 +117,17 @@ std::optional<std::string> host_path_without_rejoin(std::string_view dos_path) {
     dos_path.remove_prefix(end == dos_path.size() ? end : end + 1);
   }
   return path;
+}
+
+std::string resolved_path(const std::string& host) {
+  const std::filesystem::path whole(host);
+  std::filesystem::path there;
+  auto rest = whole.begin();
+  for (struct stat info {}; rest != whole.end() && files().stat(there / *rest, info); ++rest) there /= *rest;
+  std::string real;
+  if (!there.empty() && files().real_path(there, real)) there = real;
+  for (; rest != whole.end(); ++rest) there /= *rest;
+  return there.lexically_normal().string();
 }
 
 std::string join_dos_path(std::string_view directory, std::string_view name) {

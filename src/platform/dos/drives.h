@@ -23,6 +23,10 @@ std::optional<std::string> host_path(std::string_view dos_path);
 // the path itself and rejoins the start directory when that fails.
 std::optional<std::string> host_path_without_rejoin(std::string_view dos_path);
 
+// A host path with every link and ".." resolved as far as it names what is
+// there, the rest as written: two spellings of one file come out the same.
+std::string resolved_path(const std::string& host);
+
 // The DOS directory, a backslash unless it ends in one, and the name.
 std::string join_dos_path(std::string_view directory, std::string_view name);
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/dos/search.h"
+#include "platform/dos/status.h"
 
 namespace dos {
 
@@ -20,20 +21,26 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// Every call here that can fail returns a Status (platform/dos/status.h);
+// the file it opens comes back through the last reference.
+//
+//   dos::FilePtr in;
+//   if (const dos::Status opened = dos::open_file("c:\\ws.id", "r", in); !opened) return opened;
+
 // fopen modes "r", "w", "a" (text: "\n" is written as CR LF, a CR before LF
-// is dropped on reading) and the same with "b" (binary, unchanged). Empty on
-// failure or an unmapped drive. Reading opens never block and refuse
-// anything that is not a regular file.
-FilePtr open_file(std::string_view dos_path, const char* mode);
+// is dropped on reading) and the same with "b" (binary, unchanged). Reading
+// opens never block and refuse anything that is not a regular file
+// (not_regular); an unmapped drive is not_found. Given info, it receives
+// the status of the file opened.
+Status open_file(std::string_view dos_path, const char* mode, FilePtr& file, struct stat* info = nullptr);
 
 // The same for an entry a search listed, by the name it was listed under.
-// Given status, it receives the status of the file opened.
-FilePtr open_found(const FoundFile& file, const char* mode, struct stat* status = nullptr);
+Status open_found(const FoundFile& found, const char* mode, FilePtr& file, struct stat* info = nullptr);
 
 // Reading ("r" or "rb") as open_file does, but only a regular file of this
-// process's user, never through a link: in a directory every user can
-// write, a name another user chose may lead anywhere.
-FilePtr open_own_file(std::string_view dos_path, const char* mode);
+// process's user, never through a link (not_ours): in a directory every
+// user can write, a name another user chose may lead anywhere.
+Status open_own_file(std::string_view dos_path, const char* mode, FilePtr& file);
 
 // What stands at a name, the name itself (a link is not followed): nothing,
 // a regular file of this process's user, or anything else (a link, a
@@ -48,17 +55,19 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// Deletes the file at the name only while it is still that file; false otherwise.
-bool remove_if_same(std::string_view dos_path, const FileIdentity& identity);
+// Deletes the file at the name only while it is still that file (not_ours
+// when the name leads to another).
+Status remove_if_same(std::string_view dos_path, const FileIdentity& identity);
 
-// Closes the stream and reports what fclose reported: 0, or EOF on failure.
-int close_file(FilePtr& file);
+// Closes the stream; a failure of fclose (a write the file system took
+// only at the end) with its errno and no path.
+Status close_file(FilePtr& file);
 
-// One indivisible create-if-absent (O_CREAT | O_EXCL). False on any failure,
-// which callers treat as "the file exists". Given stamp, it receives the
-// new file's modification time, which a file server sets by its own clock
-// (zero when it cannot be read).
-bool create_new(std::string_view dos_path, std::timespec* stamp = nullptr);
+// One indivisible create-if-absent (O_CREAT | O_EXCL): exists when another
+// process was first, any other failure as it came. Given stamp, it receives
+// the new file's modification time, which a file server sets by its own
+// clock (zero when it cannot be read).
+Status create_new(std::string_view dos_path, std::timespec* stamp = nullptr);
 
 // Whether the file is there, found by opening it: opening asks the file
 // server, a stat could be answered from a stale attribute cache. Only "no
@@ -66,9 +75,13 @@ bool create_new(std::string_view dos_path, std::timespec* stamp = nullptr);
 // say) is there.
 bool file_exists(std::string_view dos_path);
 
-// Deletes a file; false when it did not exist or could not be deleted.
-bool remove_file(std::string_view dos_path);
-bool remove_found(const FoundFile& file);
+// Deletes a file.
+Status remove_file(std::string_view dos_path);
+Status remove_found(const FoundFile& file);
+
+// Makes the host folder and the folders above it that are missing, as
+// mkdir -p does; ENOTDIR where a file stands on the way.
+Status make_directories(const std::string& host_dir);
 
 // A whole-file rewrite that readers on other stations see as the old file or
 // the new one, never half of one: written under a hidden temporary name in
@@ -79,6 +92,7 @@ bool remove_found(const FoundFile& file);
 // set-group-ID or sticky bit.
 class ReplacementFile {
  public:
+  // Check with status() or the bool.
   ReplacementFile(std::string_view dos_path, bool text);
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
@@ -86,11 +100,16 @@ class ReplacementFile {
 
   std::FILE* stream() const { return stream_.get(); }
   explicit operator bool() const { return stream_ != nullptr; }
-  // Flushes, closes and renames; 0 on success, -1 otherwise, with the
-  // temporary file removed.
-  int commit();
+  // Why the temporary file could not be made.
+  const Status& status() const { return opened_; }
+  // Flushes, closes and renames; the first failure of a write, the close or
+  // the rename otherwise, with the temporary file removed.
+  Status commit();
 
  private:
+  Status opened_;
+  // The stream's first failed write, which stdio keeps as a flag only.
+  Status write_fault_;
   FilePtr stream_;
   std::string temp_path_;
   std::string target_path_;

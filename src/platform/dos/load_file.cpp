@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/file_system.h"
 
 namespace dos {
 
@@ -15,13 +16,19 @@ namespace {
 
 constexpr std::size_t direct_alignment = 4096;
 
-int open_expected(const std::string& host, int flags, const FileIdentity* expected) {
-  const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0 || expected == nullptr) return fd;
+Status open_expected(const std::string& host, int flags, const FileIdentity* expected, int& fd) {
+  FileSystem& fs = files();
+  if (const Status opened = fs.open(host, flags | O_CLOEXEC, 0666, fd); !opened) {
+    if (opened.error() == ELOOP && (flags & O_NOFOLLOW) != 0)
+      return Status::failure(Status::Kind::not_ours, host, "a link, not a file", ELOOP);
+    return opened;
+  }
+  if (expected == nullptr) return {};
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && FileIdentity{info.st_dev, info.st_ino} == *expected) return fd;
-  ::close(fd);
-  return -1;
+  if (fs.fstat(fd, info) && FileIdentity{info.st_dev, info.st_ino} == *expected) return {};
+  fs.close(fd);
+  fd = -1;
+  return Status::failure(Status::Kind::not_ours, host, "another file has the name now");
 }
 
 }  // namespace
@@ -33,54 +40,58 @@ AlignedBuffer::AlignedBuffer(std::size_t size) : size_(size) {
 
 void AlignedBuffer::Free::operator()(std::byte* p) const noexcept { std::free(p); }
 
-int open_for_load(const std::string& host, int flags, std::size_t block_size, off_t probe_offset, bool probe_write,
-                  bool& direct, const FileIdentity* expected) {
+Status open_for_load(const std::string& host, int flags, std::size_t block_size, off_t probe_offset, bool probe_write,
+                     bool& direct, int& fd, const FileIdentity* expected) {
   direct = false;
-  int fd = open_expected(host, flags | O_DIRECT, expected);
-  if (fd >= 0) {
+  FileSystem& fs = files();
+  if (open_expected(host, flags | O_DIRECT, expected, fd)) {
     // The file system may accept O_DIRECT yet refuse this size or offset: try one transfer.
     AlignedBuffer probe(block_size);
-    const ssize_t got = probe ? ::pread(fd, probe.bytes().data(), block_size, probe_offset) : -1;
-    if (got >= 0 &&
-        (!probe_write || ::pwrite(fd, probe.bytes().data(), static_cast<std::size_t>(got), probe_offset) == got)) {
+    std::size_t got = 0;
+    std::size_t put = 0;
+    if (probe && fs.pread(fd, probe.bytes().first(block_size), probe_offset, got) &&
+        (!probe_write || (fs.pwrite(fd, probe.bytes().first(got), probe_offset, put) && put == got))) {
       direct = true;
-      return fd;
+      return {};
     }
-    ::close(fd);
+    fs.close(fd);
   }
-  fd = open_expected(host, flags, expected);
-  if (fd >= 0) ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  return fd;
+  const Status opened = open_expected(host, flags, expected, fd);
+  if (opened) fs.drop_cache(fd);
+  return opened;
 }
 
 LoadFile::LoadFile(std::string_view dos_path, std::size_t block_size) {
   const auto path = host_path(dos_path);
-  if (path) fd_ = open_for_load(*path, O_RDONLY, block_size, 0, false, direct_);
+  if (!path) {
+    opened_ = Status::no_drive(dos_path);
+    return;
+  }
+  path_ = *path;
+  opened_ = open_for_load(path_, O_RDONLY, block_size, 0, false, direct_, fd_);
 }
 
 LoadFile::~LoadFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) files().close(fd_);
 }
 
-bool LoadFile::size(uint32_t& bytes) const {
+Status LoadFile::size(uint32_t& bytes) const {
   struct stat status {};
-  if (::fstat(fd_, &status) != 0) return false;
+  if (const Status looked = files().fstat(fd_, status); !looked) return looked.with_path(path_);
   bytes = static_cast<uint32_t>(status.st_size);
-  return true;
+  return {};
 }
 
-bool LoadFile::rewind() {
-  if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
-  if (!direct_) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
-  return true;
+Status LoadFile::rewind() {
+  off_t at = 0;
+  if (const Status sought = files().seek(fd_, 0, SEEK_SET, at); !sought) return sought.with_path(path_);
+  if (!direct_) files().drop_cache(fd_);
+  return {};
 }
 
-ssize_t LoadFile::read(std::span<std::byte> block) {
-  ssize_t got;
-  do {
-    got = ::read(fd_, block.data(), block.size());
-  } while (got < 0 && errno == EINTR);
-  return got;
+Status LoadFile::read(std::span<std::byte> block, std::size_t& got) {
+  if (const Status read = files().read(fd_, block, got); !read) return read.with_path(path_);
+  return {};
 }
 
 }  // namespace dos

@@ -1,7 +1,12 @@
 #include "platform/dos/operation_clock.h"
 
-#include <fstream>
-#include <string>
+#include <fcntl.h>
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "platform/dos/file_system.h"
 
 namespace dos {
 
@@ -14,9 +19,14 @@ constexpr int64_t calibration_ns = 2'000'000;
 // The counter is only as good as the kernel judged it: a clock source of
 // tsc means it runs at one rate on every processor, through sleep states too.
 bool kernel_keeps_time_by_counter() {
-  std::ifstream source("/sys/devices/system/clocksource/clocksource0/current_clocksource");
-  std::string name;
-  return source >> name && name == "tsc";
+  Descriptor source;
+  if (!files().open("/sys/devices/system/clocksource/clocksource0/current_clocksource", O_RDONLY | O_CLOEXEC, 0,
+                    source.reset()))
+    return false;
+  std::array<std::byte, 16> name{};
+  std::size_t got = 0;
+  if (!files().read(source.get(), name, got)) return false;
+  return std::string_view(reinterpret_cast<const char*>(name.data()), got) == "tsc\n";
 }
 
 OperationClockScale calibrated_scale() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/file_system.h"
 #include "platform/dos/text_stream.h"
 
 namespace dos {
@@ -15,38 +16,54 @@ namespace dos {
 namespace {
 
 // A descriptor of a regular file of this user, or -1 (and nothing left open).
-int open_own_regular(std::string_view dos_path, int flags) {
-  const auto path = host_path(dos_path);
-  if (!path) return -1;
-  int fd;
-  do fd = ::open(path->c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -1;
+Status open_own_regular(const std::string& path, int flags, int& fd) {
+  FileSystem& fs = files();
+  Status opened = fs.open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666, fd);
+  if (opened.error() == ELOOP) return Status::failure(Status::Kind::not_ours, path, "a link, not a file", ELOOP);
+  if (!opened) return opened;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-    ::close(fd);
-    return -1;
+  if (const Status looked = fs.fstat(fd, info); !looked) {
+    opened = looked.with_path(path);
+  } else if (!S_ISREG(info.st_mode)) {
+    opened = Status::failure(Status::Kind::not_regular, path, "not a regular file");
+  } else if (info.st_uid != ::geteuid()) {
+    opened = Status::failure(Status::Kind::not_ours, path, "another user's file");
   }
-  return fd;
+  if (!opened) {
+    fs.close(fd);
+    fd = -1;
+  }
+  return opened;
 }
 
 }  // namespace
 
-RecordAppendFile::RecordAppendFile(std::string_view dos_path)
-    : fd_(open_own_regular(dos_path, O_WRONLY | O_CREAT | O_APPEND)) {}
-
-RecordAppendFile::~RecordAppendFile() {
-  if (fd_ >= 0) ::close(fd_);
+RecordAppendFile::RecordAppendFile(std::string_view dos_path) {
+  const auto path = host_path(dos_path);
+  if (!path) {
+    opened_ = Status::no_drive(dos_path);
+    return;
+  }
+  path_ = *path;
+  opened_ = open_own_regular(path_, O_WRONLY | O_CREAT | O_APPEND, fd_);
 }
 
-bool RecordAppendFile::append(std::string_view record, long long* at) {
+RecordAppendFile::~RecordAppendFile() {
+  if (fd_ >= 0) files().close(fd_);
+}
+
+Status RecordAppendFile::append(std::string_view record, long long* at) {
+  if (fd_ < 0) return opened_;
+  FileSystem& fs = files();
   struct stat before {};
-  if (fd_ < 0 || ::fstat(fd_, &before) != 0) return false;
+  if (const Status looked = fs.fstat(fd_, before); !looked) return looked.with_path(path_);
   if (at != nullptr) *at = static_cast<long long>(before.st_size);
-  if (write_all(fd_, with_dos_line_ends(record)) && ::fdatasync(fd_) == 0) return true;
+  Status written = write_all(fd_, with_dos_line_ends(record));
+  if (written) written = fs.sync(fd_, true);
+  if (written) return written;
   // The length it had is where the next reader must find a line's start.
-  [[maybe_unused]] const int cut = ::ftruncate(fd_, before.st_size);
-  return false;
+  fs.truncate(fd_, before.st_size);
+  return written.with_path(path_);
 }
 
 }  // namespace dos

@@ -1,12 +1,15 @@
 #include "platform/dos/renamed_files.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <span>
 #include <thread>
+
+#include "platform/dos/file_system.h"
 
 namespace dos {
 
@@ -15,34 +18,34 @@ namespace {
 // A replaced file's handle goes stale for a moment only: 10, 20 and 40 ms.
 constexpr std::array<int, 3> pauses_ms{10, 20, 40};
 
-bool replaced_meanwhile(int error) { return error == ESTALE || error == ENOENT; }
+bool replaced_meanwhile(const Status& status) { return status.error() == ESTALE || status.is_not_found(); }
 
-// False only when the first read finds the file replaced; any other
+// A failure only where the first read finds the file replaced; any other
 // failure is the reader's to meet.
-bool first_read_reaches(int fd) {
-  char byte = 0;
-  ssize_t got;
-  do got = ::pread(fd, &byte, 1, 0);
-  while (got < 0 && errno == EINTR);
-  return got >= 0 || !replaced_meanwhile(errno);
+Status first_read(int fd) {
+  std::byte byte{};
+  std::size_t got = 0;
+  Status read = files().pread(fd, std::span(&byte, 1), 0, got);
+  if (!read && replaced_meanwhile(read)) return read;
+  return {};
 }
 
 }  // namespace
 
-int open_renamed(int dir_fd, const char* name, int flags, RenamedOpen how) {
+Status open_renamed(int dir_fd, const std::string& name, int flags, RenamedOpen how, int& fd) {
+  FileSystem& fs = files();
   for (std::size_t tried = 0;; ++tried) {
-    int fd;
-    do fd = ::openat(dir_fd, name, flags | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
-    bool replaced = fd < 0 && (errno == ESTALE || (how.listed && errno == ENOENT));
-    if (fd >= 0 && how.read_first && !first_read_reaches(fd)) {
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-      fd = -1;
-      replaced = true;
+    Status opened = fs.open_at(dir_fd, name, flags | O_CLOEXEC, 0666, fd);
+    bool replaced = !opened && (opened.error() == ESTALE || (how.listed && opened.is_not_found()));
+    if (opened && how.read_first) {
+      if (Status reached = first_read(fd); !reached) {
+        fs.close(fd);
+        fd = -1;
+        opened = reached.with_path(name);
+        replaced = true;
+      }
     }
-    if (fd >= 0 || !replaced || tried == pauses_ms.size()) return fd;
+    if (opened || !replaced || tried == pauses_ms.size()) return opened;
     std::this_thread::sleep_for(std::chrono::milliseconds(pauses_ms[tried]));
   }
 }

@@ -5,6 +5,10 @@
 // file, gone) for a moment: GlusterFS does with its metadata cache or its
 // open-behind on. Those are tried again, a bounded few times.
 
+#include <string>
+
+#include "platform/dos/status.h"
+
 namespace dos {
 
 struct RenamedOpen {
@@ -15,8 +19,8 @@ struct RenamedOpen {
   bool read_first = false;
 };
 
-// openat() with these flags (O_CLOEXEC added, EINTR gone through); -1 with
-// errno on failure.
-int open_renamed(int dir_fd, const char* name, int flags, RenamedOpen how);
+// openat() of the name in that directory (AT_FDCWD: a path) with these
+// flags, O_CLOEXEC added, through the file seam.
+Status open_renamed(int dir_fd, const std::string& name, int flags, RenamedOpen how, int& fd);
 
 }  // namespace dos

@@ -3,17 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <optional>
 
 #include "platform/dos/current_directory.h"
 #include "platform/dos/directory_handle.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/file_system.h"
 #include "platform/dos/listing_memory.h"
 
 namespace dos {
@@ -27,64 +25,47 @@ unsigned char lower(char c) {
 
 // Symbolic links are never listed: a link in the common path could point
 // anywhere, and whatever a search lists is read, copied or deleted.
-bool wanted_kind(int dir_fd, const dirent& entry, SearchKind kind) {
-  unsigned char type = entry.d_type;
+bool wanted_kind(int dir_fd, const DirectoryEntry& entry, SearchKind kind) {
+  unsigned char type = entry.type;
   if (type == DT_UNKNOWN) {
     struct stat info {};
-    if (fstatat(dir_fd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (!files().stat_at(dir_fd, entry.name, info, AT_SYMLINK_NOFOLLOW)) return false;
     type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) ? DT_DIR : DT_UNKNOWN;
   }
   return type == DT_REG || (type == DT_DIR && kind == SearchKind::files_and_directories);
 }
 
-
-int open_directory(const std::string& host_dir) {
-  int fd;
-  do fd = ::open(directory_or_dot(host_dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 // The matching names, or empty when the directory could not be read to its end.
 std::optional<std::vector<std::string>> read_names(int dir_fd, std::string_view name_pattern, SearchKind kind) {
-  const int own_fd = ::dup(dir_fd);
-  if (own_fd < 0) return std::nullopt;
-  DirectoryHandle handle(fdopendir(own_fd));
-  if (!handle) {
-    ::close(own_fd);
-    return std::nullopt;
-  }
+  std::vector<DirectoryEntry> entries;
+  if (!files().list(dir_fd, entries)) return std::nullopt;
   std::vector<std::string> names;
-  errno = 0;
-  while (const dirent* entry = readdir(handle.get())) {
-    const std::string_view name(entry->d_name);
+  for (DirectoryEntry& entry : entries) {
+    const std::string_view name(entry.name);
     if (name.empty() || name.front() == '.') continue;
-    if (wildcard_match(name_pattern, name) && wanted_kind(dir_fd, *entry, kind)) names.emplace_back(name);
-    errno = 0;
+    if (wildcard_match(name_pattern, name) && wanted_kind(dir_fd, entry, kind)) names.push_back(std::move(entry.name));
   }
-  if (errno != 0) return std::nullopt;
   std::sort(names.begin(), names.end(), listed_before);
   return names;
 }
 
 // 0 when the path names a directory that is there, else why not (ENOTDIR
 // for another kind of file, ENOENT for a directory removed).
-int look_at_directory(const std::string& host_dir, struct statx& info) {
-  if (::statx(AT_FDCWD, directory_or_dot(host_dir).c_str(), AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &info) != 0)
-    return errno;
-  if (!S_ISDIR(info.stx_mode)) return ENOTDIR;
-  return info.stx_nlink == 0 ? ENOENT : 0;
+int look_at_directory(const std::string& host_dir, struct stat& info) {
+  if (const Status looked = files().stat_fresh(directory_or_dot(host_dir), info); !looked) return looked.error();
+  if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+  return info.st_nlink == 0 ? ENOENT : 0;
 }
 
 // The names read from the directory, when it can be opened and is still there.
 std::optional<std::vector<std::string>> read_directory(const std::string& host_dir, std::string_view name_pattern,
                                                        SearchKind kind) {
-  const int dir_fd = open_directory(host_dir);
-  if (dir_fd < 0) return std::nullopt;
+  Descriptor directory;
+  if (!open_directory(host_dir, directory.reset())) return std::nullopt;
   struct stat info {};
   std::optional<std::vector<std::string>> names;
-  if (::fstat(dir_fd, &info) == 0 && info.st_nlink != 0) names = read_names(dir_fd, name_pattern, kind);
-  ::close(dir_fd);
+  if (files().fstat(directory.get(), info) && info.st_nlink != 0)
+    names = read_names(directory.get(), name_pattern, kind);
   return names;
 }
 
@@ -144,7 +125,7 @@ Listing list_entries(std::string_view dos_pattern, SearchKind kind) {
   // is the start directory rejoined, and the look made again.
   auto dir = host_path_without_rejoin(dir_part);
   if (!dir) return listing;
-  struct statx info {};
+  struct stat info {};
   int failure = look_at_directory(*dir, info);
   if (failure != 0 && (dir->empty() || dir->front() != '/') && rejoin_start_directory()) {
     dir = host_path(dir_part);
@@ -156,8 +137,7 @@ Listing list_entries(std::string_view dos_pattern, SearchKind kind) {
     if (failure != ENOENT && failure != ENOTDIR) listing.state = DirectoryState::unreadable;
     return listing;
   }
-  const DirectoryStamp stamp{::makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino,
-                             {info.stx_mtime.tv_sec, info.stx_mtime.tv_nsec}};
+  const DirectoryStamp stamp{info.st_dev, info.st_ino, info.st_mtim};
   std::string key = directory_or_dot(*dir);
   key += '\0';
   key += name_pattern;
@@ -196,11 +176,11 @@ DirectoryState directory_state(std::string_view dos_directory) {
   if (!as_directory.empty() && as_directory.back() != '\\' && as_directory.back() != '/') as_directory += '\\';
   const auto dir = host_path(as_directory);
   if (!dir) return DirectoryState::missing;
-  const int fd = open_directory(*dir);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? DirectoryState::missing : DirectoryState::unreadable;
+  Descriptor directory;
+  if (const Status opened = open_directory(*dir, directory.reset()); !opened)
+    return opened.is_absent() ? DirectoryState::missing : DirectoryState::unreadable;
   struct stat info {};
-  const bool removed = ::fstat(fd, &info) == 0 && info.st_nlink == 0;
-  ::close(fd);
+  const bool removed = files().fstat(directory.get(), info) && info.st_nlink == 0;
   return removed ? DirectoryState::missing : DirectoryState::readable;
 }
 

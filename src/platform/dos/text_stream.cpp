@@ -1,49 +1,60 @@
 #include "platform/dos/text_stream.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <sys/types.h>
+#include <vector>
+
+#include "platform/dos/file_system.h"
 
 namespace dos {
 
 namespace {
 
-struct TextCookie {
+struct Cookie {
   int fd = -1;
-  std::array<char, 65536> raw{};
+  bool text = false;
+  Status* fault = nullptr;
+  // Text reading only: the bytes read and not yet handed on.
+  std::vector<char> raw;
   std::size_t pos = 0;
   std::size_t len = 0;
+
+  // stdio sees errno; the status keeps it.
+  void failed(const Status& status) {
+    if (fault != nullptr && fault->ok()) *fault = status;
+    errno = status.error();
+  }
 };
 
-ssize_t read_raw(int fd, char* buf, std::size_t size) {
-  ssize_t n;
-  do n = ::read(fd, buf, size);
-  while (n < 0 && errno == EINTR);
-  return n;
+ssize_t read_raw(Cookie& c, char* buf, std::size_t size) {
+  std::size_t got = 0;
+  if (const Status read = files().read(c.fd, std::as_writable_bytes(std::span(buf, size)), got); !read) {
+    c.failed(read);
+    return -1;
+  }
+  return static_cast<ssize_t>(got);
 }
 
 // Refills the raw buffer, keeping its unread tail (at most one held-back CR).
 // False at end of file or on a read error, which also sets error.
-bool refill(TextCookie& c, bool& error) {
+bool refill(Cookie& c, bool& error) {
   const std::size_t keep = c.len - c.pos;
   for (std::size_t i = 0; i < keep; ++i) c.raw[i] = c.raw[c.pos + i];
   c.pos = 0;
   c.len = keep;
-  const ssize_t n = read_raw(c.fd, c.raw.data() + keep, c.raw.size() - keep);
+  const ssize_t n = read_raw(c, c.raw.data() + keep, c.raw.size() - keep);
   if (n < 0) error = true;
   if (n <= 0) return false;
   c.len += static_cast<std::size_t>(n);
   return true;
 }
 
-ssize_t text_read(void* cookie, char* buf, std::size_t size) {
-  auto& c = *static_cast<TextCookie*>(cookie);
+ssize_t text_read(Cookie& c, char* buf, std::size_t size) {
   std::size_t out = 0;
   bool at_end = false;
   bool error = false;
@@ -72,15 +83,39 @@ ssize_t text_read(void* cookie, char* buf, std::size_t size) {
   return static_cast<ssize_t>(out);
 }
 
-ssize_t text_write(void* cookie, const char* buf, std::size_t size) {
-  const auto& c = *static_cast<TextCookie*>(cookie);
-  if (!write_all(c.fd, with_dos_line_ends({buf, size}))) return 0;
+ssize_t stream_read(void* cookie, char* buf, std::size_t size) {
+  auto& c = *static_cast<Cookie*>(cookie);
+  return c.text ? text_read(c, buf, size) : read_raw(c, buf, size);
+}
+
+ssize_t stream_write(void* cookie, const char* buf, std::size_t size) {
+  auto& c = *static_cast<Cookie*>(cookie);
+  const Status written = write_all(c.fd, c.text ? with_dos_line_ends({buf, size}) : std::string_view(buf, size));
+  if (!written) {
+    c.failed(written);
+    return 0;
+  }
   return static_cast<ssize_t>(size);
 }
 
-int text_close(void* cookie) {
-  const std::unique_ptr<TextCookie> c(static_cast<TextCookie*>(cookie));
-  return ::close(c->fd) == 0 ? 0 : EOF;
+// Binary streams only: a text stream's offsets are not the file's.
+int stream_seek(void* cookie, off64_t* offset, int whence) {
+  auto& c = *static_cast<Cookie*>(cookie);
+  off_t at = 0;
+  if (const Status sought = files().seek(c.fd, static_cast<off_t>(*offset), whence, at); !sought) {
+    errno = sought.error();
+    return -1;
+  }
+  *offset = at;
+  return 0;
+}
+
+int stream_close(void* cookie) {
+  const std::unique_ptr<Cookie> c(static_cast<Cookie*>(cookie));
+  const Status closed = files().close(c->fd);
+  if (closed) return 0;
+  c->failed(closed);
+  return EOF;
 }
 
 }  // namespace
@@ -95,29 +130,36 @@ std::string with_dos_line_ends(std::string_view text) {
   return out;
 }
 
-bool write_all(int fd, std::string_view bytes) {
+Status write_all(int fd, std::string_view bytes) {
+  FileSystem& fs = files();
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    std::size_t put = 0;
+    if (const Status written = fs.write(fd, std::as_bytes(std::span(bytes.data(), bytes.size())), put); !written)
+      return written;
+    // A write that takes nothing and tells no error: the disk has no room.
+    if (put == 0) return Status::from_errno(ENOSPC);
+    bytes.remove_prefix(put);
   }
-  return true;
+  return {};
 }
 
-FilePtr text_stream(int fd, bool reading) {
-  auto cookie = std::make_unique<TextCookie>();
+FilePtr file_stream(int fd, bool reading, bool text, Status* fault) {
+  auto cookie = std::make_unique<Cookie>();
   cookie->fd = fd;
+  cookie->text = text;
+  cookie->fault = fault;
+  if (reading && text) cookie->raw.resize(65536);
   cookie_io_functions_t functions{};
   if (reading) {
-    functions.read = text_read;
+    functions.read = stream_read;
   } else {
-    functions.write = text_write;
+    functions.write = stream_write;
   }
-  functions.close = text_close;
+  if (!text) functions.seek = stream_seek;
+  functions.close = stream_close;
   std::FILE* stream = fopencookie(cookie.get(), reading ? "r" : "w", functions);
   if (stream == nullptr) {
-    ::close(fd);
+    files().close(fd);
     return nullptr;
   }
   cookie.release();

@@ -2,14 +2,15 @@
 
 #include <limits.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <atomic>
 #include <optional>
 #include <string>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/file_system.h"
 #include "platform/dos/search.h"
 
 namespace fileserver {
@@ -44,9 +45,9 @@ static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler reads th
 std::optional<std::string> absolute_host_path(std::string_view dos_path) {
   auto path = dos::host_path(dos_path);
   if (!path || path->empty() || path->front() == '/') return path;
-  std::array<char, PATH_MAX> directory{};
-  if (::getcwd(directory.data(), directory.size()) == nullptr) return std::nullopt;
-  return std::string(directory.data()) + "/" + *path;
+  std::string directory;
+  if (!dos::files().current_directory(directory)) return std::nullopt;
+  return directory + "/" + *path;
 }
 
 void copy_into(char (&buffer)[PATH_MAX], std::string_view text) {
@@ -66,7 +67,7 @@ HeldFile* find_free_slot() {
 void let_go_files_gone() {
   for (HeldFile& slot : held_files) {
     struct stat info {};
-    if (slot.held.load() && (::lstat(slot.host_path, &info) != 0 || !is_the_file_held(slot, info))) {
+    if (slot.held.load() && (!dos::files().lstat(slot.host_path, info) || !is_the_file_held(slot, info))) {
       slot.held.store(false);
     }
   }
@@ -75,7 +76,7 @@ void let_go_files_gone() {
 void hold(std::string_view dos_path, bool written) {
   const auto path = absolute_host_path(dos_path);
   struct stat info {};
-  if (!path || path->size() >= PATH_MAX || dos_path.size() >= PATH_MAX || ::lstat(path->c_str(), &info) != 0) return;
+  if (!path || path->size() >= PATH_MAX || dos_path.size() >= PATH_MAX || !dos::files().lstat(*path, info)) return;
   let_go_file(dos_path);
   HeldFile* free_slot = find_free_slot();
   if (free_slot == nullptr) {
@@ -105,12 +106,19 @@ void let_go_file(std::string_view dos_path) {
   }
 }
 
-bool remove_held_file(std::string_view dos_path) {
-  bool removed = false;
+dos::Status remove_held_file(std::string_view dos_path) {
+  dos::Status removed = dos::Status::failure(dos::Status::Kind::not_found, {}, "not held by this process", ENOENT);
   for (HeldFile& slot : held_files) {
     if (!slot.held.load() || !dos::same_name(dos_path, slot.dos_path)) continue;
     struct stat info {};
-    if (::lstat(slot.host_path, &info) == 0 && is_the_file_held(slot, info)) removed = ::unlink(slot.host_path) == 0;
+    dos::FileSystem& fs = dos::files();
+    if (const dos::Status looked = fs.lstat(slot.host_path, info); !looked) {
+      removed = looked;
+    } else if (!is_the_file_held(slot, info)) {
+      removed = dos::Status::failure(dos::Status::Kind::not_ours, slot.host_path, "another file has the name now");
+    } else {
+      removed = fs.remove(slot.host_path);
+    }
     slot.held.store(false);
   }
   return removed;
@@ -132,7 +140,8 @@ void release_held_files() noexcept {
   for (HeldFile& slot : held_files) {
     if (!slot.held.exchange(false)) continue;
     struct stat info {};
-    if (::lstat(slot.host_path, &info) == 0 && is_the_file_held(slot, info)) ::unlink(slot.host_path);
+    if (dos::lstat_in_handler(slot.host_path, info) && is_the_file_held(slot, info))
+      dos::remove_in_handler(slot.host_path);
   }
 }
 

@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+#include "platform/dos/status.h"
+
 namespace fileserver {
 
 // Holds a file this process has just created.
@@ -18,9 +20,9 @@ void hold_written_file(std::string_view dos_path);
 // This process no longer holds the file (it deleted it, or means to).
 void let_go_file(std::string_view dos_path);
 // Removes a held file and lets it go, but only where it is still the file
-// this process holds: one another process put under the name since stays.
-// False when nothing was removed.
-bool remove_held_file(std::string_view dos_path);
+// this process holds: one another process put under the name since stays
+// (not_ours); not_found when none was held by the name, or it is gone.
+dos::Status remove_held_file(std::string_view dos_path);
 // This process changed a held file itself (a lock stamp moves its change
 // time): from the state before to the state after (as a look by name finds
 // it, which is how the release looks), it stays the file held.

@@ -2,13 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <optional>
 
 #include "platform/dos/directory_handle.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/file_system.h"
 #include "platform/fileserver/server_clock.h"
 #include "platform/fileserver/server_stamp.h"
 
@@ -29,18 +28,17 @@ std::string lock_fault(std::string_view dos_directory) {
   const auto dir = dos::host_path(dos_directory);
   if (!dir) return {};
   const std::string path = dos::entry_prefix(*dir) + check_file_name();
+  dos::FileSystem& fs = dos::files();
   int fd;
-  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return {};
+  if (!fs.open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600, fd)) return {};
   const std::timespec times[2] = {long_ago, long_ago};
   struct stat made {};
   std::optional<struct stat> stamped;
   // A server that cannot set a time at all leaves nothing to compare.
-  const bool dated_long_ago = ::futimens(fd, times) == 0 && ::fstat(fd, &made) == 0 && made.st_mtim.tv_sec == long_ago.tv_sec;
+  const bool dated_long_ago = fs.set_times(fd, times) && fs.fstat(fd, made) && made.st_mtim.tv_sec == long_ago.tv_sec;
   if (dated_long_ago) stamped = stamp_empty_file(path, made);
-  ::close(fd);
-  ::unlink(path.c_str());
+  fs.close(fd);
+  fs.remove(path);
   if (dated_long_ago && !stamped) return "a file made there cannot be stamped";
   if (dated_long_ago && !time_moved(made.st_mtim, stamped->st_mtim))
     return "its server leaves a file's time unchanged when the file is stamped";

@@ -2,18 +2,19 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/dos/clock.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/file_system.h"
 #include "platform/fileserver/held_files.h"
 #include "platform/fileserver/server_stamp.h"
 
@@ -53,7 +54,8 @@ void plan_next_stamp() {
 
 // The same bytes over the same bytes: a reader meets the whole content at any time.
 bool rewrite(int fd, const std::string& content) {
-  return ::pwrite(fd, content.data(), content.size(), 0) == static_cast<ssize_t>(content.size());
+  std::size_t put = 0;
+  return dos::files().pwrite(fd, std::as_bytes(std::span(content)), 0, put) && put == content.size();
 }
 
 // A file gone meanwhile is not made again, and only a plain file of ours is
@@ -61,22 +63,21 @@ bool rewrite(int fd, const std::string& content) {
 // counts once the server dated it: a time that stays where it was, longer
 // than the coarsest server's tick, was not.
 bool stamp(Held& file, int64_t now_ms) {
+  dos::FileSystem& fs = dos::files();
   const bool empty = file.content.empty();
   struct stat before {};
   int fd = -1;
   // A lock is looked at by name and emptied by an open of its own; a note is
   // opened to be written again.
   if (empty) {
-    if (::lstat(file.host_path.c_str(), &before) != 0) return false;
-  } else {
-    do fd = ::open(file.host_path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0 || ::fstat(fd, &before) != 0) before.st_mode = 0;
+    if (!fs.lstat(file.host_path, before)) return false;
+  } else if (!fs.open(file.host_path, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0, fd) || !fs.fstat(fd, before)) {
+    before.st_mode = 0;
   }
   const bool ours = S_ISREG(before.st_mode) &&
                     (!file.known || (before.st_dev == file.device && before.st_ino == file.inode));
   const bool written = ours && (empty ? stamp_empty_file(file.host_path, before).has_value() : rewrite(fd, file.content));
-  if (fd >= 0) ::close(fd);
+  if (fd >= 0) fs.close(fd);
   // Looked at as the release will look at it: some servers settle a
   // written file's change time only once it is closed.
   const std::optional<struct stat> after = written ? settled_status(file.host_path, before) : std::nullopt;
@@ -116,7 +117,7 @@ void hold_rewritten(std::string_view dos_path, std::string content, bool written
   // Just written: that was its stamp, the next one is a period away.
   Held file{std::string(dos_path), *path, std::move(content), rewrite_period_ms, dos::read_clock(), !written};
   struct stat info {};
-  if (written && ::lstat(path->c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+  if (written && dos::files().lstat(*path, info) && S_ISREG(info.st_mode)) {
     file.known = true;
     file.device = info.st_dev;
     file.inode = info.st_ino;

@@ -2,13 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <optional>
 #include <string>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/file_system.h"
 #include "platform/fileserver/lock_stamps.h"
 #include "platform/fileserver/opened_status.h"
 #include "platform/fileserver/server_clock.h"
@@ -28,26 +27,24 @@ bool is_judged(const struct stat& info, const LockLook& judged) {
 
 // Removes the file only while it is the one judged: a look, then the unlink.
 bool remove_if_judged(const std::string& path, const LockLook& judged) {
-  const std::optional<struct stat> now = opened_status(AT_FDCWD, path.c_str());
-  return now && is_judged(*now, judged) && ::unlink(path.c_str()) == 0;
+  struct stat now {};
+  return opened_status(AT_FDCWD, path.c_str(), now) && is_judged(now, judged) && dos::files().remove(path);
 }
 
-bool create_exclusively(const std::string& path) {
+dos::Status create_exclusively(const std::string& path) {
   int fd;
-  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
+  const dos::Status created = dos::files().open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666, fd);
+  if (created) dos::files().close(fd);
+  return created;
 }
 
 // A breaking lock left by a station that ended while it broke one goes once
 // it is stale; this attempt still counts the lock as held.
 void remove_if_stale(const std::string& breaking, const std::string& directory) {
-  const std::optional<struct stat> info = opened_status(AT_FDCWD, breaking.c_str());
-  if (!info) return;
+  struct stat info {};
+  if (!opened_status(AT_FDCWD, breaking.c_str(), info)) return;
   const std::optional<std::timespec> now = server_now(directory.empty() ? "." : directory);
-  if (now && !fresh_by_server(info->st_mtim, *now)) remove_if_judged(breaking, look_of(*info));
+  if (now && !fresh_by_server(info.st_mtim, *now)) remove_if_judged(breaking, look_of(info));
 }
 
 }  // namespace
@@ -56,12 +53,12 @@ LockLook look_at_lock(std::string_view dos_path) {
   LockLook look;
   const auto path = dos::host_path(dos_path);
   if (!path) return look;
-  const std::optional<struct stat> info = opened_status(AT_FDCWD, path->c_str());
-  if (!info) {
-    look.absent = errno == ENOENT;
+  struct stat info {};
+  if (const dos::Status opened = opened_status(AT_FDCWD, path->c_str(), info); !opened) {
+    look.absent = opened.is_not_found();
     return look;
   }
-  return look_of(*info);
+  return look_of(info);
 }
 
 bool take_over_lock(std::string_view dos_path, const LockLook& judged) {
@@ -70,14 +67,14 @@ bool take_over_lock(std::string_view dos_path, const LockLook& judged) {
   const std::size_t slash = path->rfind('/');
   const std::string directory = slash == std::string::npos ? std::string() : path->substr(0, slash + 1);
   const std::string breaking = directory + breaking_lock_prefix + path->substr(slash + 1);
-  if (!create_exclusively(breaking)) {
-    if (errno == EEXIST) remove_if_stale(breaking, directory);
+  if (const dos::Status created = create_exclusively(breaking); !created) {
+    if (created.is_exists()) remove_if_stale(breaking, directory);
     return false;
   }
   // Only this station breaks the lock now: nobody else can remove the file
   // between this look and the unlink.
   const bool removed = remove_if_judged(*path, judged);
-  ::unlink(breaking.c_str());
+  dos::files().remove(breaking);
   return removed;
 }
 

@@ -3,15 +3,16 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/mman.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "platform/dos/file_system.h"
+#include "platform/dos/text_stream.h"
 
 extern char** environ;
 
@@ -28,19 +29,22 @@ constexpr long cifs_magic = static_cast<long>(0xFF534D42);
 
 bool on_network_file_system(const char* path) {
   struct statfs fs {};
-  if (::statfs(path, &fs) != 0) return false;
+  if (!dos::files().statfs(path, fs)) return false;
   const long type = static_cast<long>(fs.f_type);
   return type == fuse_magic || type == NFS_SUPER_MAGIC || type == SMB_SUPER_MAGIC || type == cifs_magic;
 }
 
 bool copy_whole(int from, int to) {
+  dos::FileSystem& fs = dos::files();
   struct stat info {};
-  if (::fstat(from, &info) != 0) return false;
-  off_t offset = 0;
-  while (offset < info.st_size) {
-    const ssize_t sent = ::sendfile(to, from, &offset, static_cast<std::size_t>(info.st_size - offset));
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return false;
+  if (!fs.fstat(from, info)) return false;
+  std::vector<std::byte> block(std::size_t{1} << 20);
+  for (off_t left = info.st_size; left > 0;) {
+    std::size_t got = 0;
+    if (!fs.read(from, block, got) || got == 0) return false;
+    const auto bytes = std::span(block).first(got);
+    if (!dos::write_all(to, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) return false;
+    left -= static_cast<off_t>(got);
   }
   return true;
 }
@@ -50,10 +54,8 @@ bool copy_whole(int from, int to) {
 const char* executable_path() {
   static const std::string path = [] {
     if (const char* origin = std::getenv(origin_setting)) return std::string(origin);
-    std::string buffer(PATH_MAX, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    buffer.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return buffer;
+    std::string running;
+    return dos::files().read_link("/proc/self/exe", running) ? running : std::string();
   }();
   return path.c_str();
 }
@@ -62,16 +64,18 @@ void run_program_from_memory(char** argv) {
   if (std::getenv(origin_setting) != nullptr) return;
   const char* file = executable_path();
   if (*file == '\0' || !on_network_file_system(file)) return;
-  const int program = ::open(file, O_RDONLY | O_CLOEXEC);
-  if (program < 0) return;
+  dos::FileSystem& fs = dos::files();
+  int program = -1;
+  if (!fs.open(file, O_RDONLY | O_CLOEXEC, 0, program)) return;
   const int copy = ::memfd_create("tessaron", MFD_CLOEXEC);
   if (copy >= 0 && copy_whole(program, copy) && ::setenv(origin_setting, file, 1) == 0) {
-    ::close(program);
+    fs.close(program);
+    program = -1;
     ::fexecve(copy, argv, environ);
     ::unsetenv(origin_setting);
   }
-  if (copy >= 0) ::close(copy);
-  ::close(program);
+  if (copy >= 0) fs.close(copy);
+  if (program >= 0) fs.close(program);
 }
 
 }  // namespace fileserver

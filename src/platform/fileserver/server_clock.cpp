@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <string>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/file_system.h"
 #include "platform/dos/host_label.h"
 #include "platform/fileserver/held_files.h"
 #include "platform/fileserver/server_stamp.h"
@@ -25,7 +25,7 @@ namespace {
 class ClockFiles {
  public:
   ~ClockFiles() {
-    for (const auto& [path, last] : files_) ::unlink(path.c_str());
+    for (const auto& [path, last] : files_) dos::files().remove(path);
   }
   // The file at path was stamped and is now as `now` says.
   void stamped(const std::string& path, std::string_view dos_path, const struct stat& now) {
@@ -67,15 +67,14 @@ class OpenClockFile {
   bool open_at(const std::string& path) {
     if (fd_ >= 0 && path == path_) return true;
     close();
-    do fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    while (fd_ < 0 && errno == EINTR);
-    if (fd_ >= 0 && (::fstat(fd_, &made_) != 0 || !S_ISREG(made_.st_mode))) close();
+    dos::files().open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600, fd_);
+    if (fd_ >= 0 && (!dos::files().fstat(fd_, made_) || !S_ISREG(made_.st_mode))) close();
     path_ = path;
     return fd_ >= 0;
   }
   const struct stat& made() const { return made_; }
   void close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) dos::files().close(fd_);
     fd_ = -1;
     stamped_at_ = {};
   }
@@ -184,11 +183,12 @@ std::optional<ClockProbe> stamp_clock_file(std::string_view dos_directory) {
   probe.sent_ns = dos::monotonic_ns();
   // An open that empties the file, which every server dates by its own
   // clock, and which needs no room on a full disk.
-  const int fd = open_emptying(paths->host);
+  int fd = -1;
+  const bool opened = open_emptying(paths->host, fd).ok();
   probe.answered_ns = dos::monotonic_ns();
-  const bool stamped = fd >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == open_clock_file.made().st_dev &&
+  const bool stamped = opened && dos::files().fstat(fd, info) && info.st_dev == open_clock_file.made().st_dev &&
                        info.st_ino == open_clock_file.made().st_ino;
-  if (fd >= 0) ::close(fd);
+  if (opened) dos::files().close(fd);
   if (!stamped) {
     // The mount may have gone: the next stamp opens the file anew.
     open_clock_file.close();

@@ -11,11 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/dos/status.h"
+
 namespace fileserver {
 
 // Opens the file at the path again, emptying it, for writing; without
-// following a link, creating the file or waiting for a FIFO. -1 on failure.
-int open_emptying(const std::string& host_path);
+// following a link, creating the file or waiting for a FIFO.
+dos::Status open_emptying(const std::string& host_path, int& fd);
 
 // Empties the file at the path, which an open descriptor showed as `file`,
 // only while the name still leads to that empty plain file; its status

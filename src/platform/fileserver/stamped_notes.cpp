@@ -1,13 +1,11 @@
 #include "platform/fileserver/stamped_notes.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
+#include <span>
 #include <optional>
 
 #include "platform/dos/directory_handle.h"
@@ -24,17 +22,24 @@ constexpr std::size_t note_limit = 256;
 // Opened without following a link or waiting for a FIFO's writer; the open
 // asks the server, so the stamp is the one it holds now. Its writer renames
 // each note into place.
-std::optional<StampedNote> read_note(int dir_fd, const std::string& name, const std::string& prefix_path,
-                                     bool listed) {
-  const int fd = dos::open_renamed(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, {listed, true});
-  if (fd < 0) return std::nullopt;
+dos::Status read_note(int dir_fd, const std::string& name, const std::string& prefix_path, bool listed,
+                      StampedNote& note) {
+  const std::string path = prefix_path + name;
+  dos::FileSystem& fs = dos::files();
+  int fd;
+  if (dos::Status opened = dos::open_renamed(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, {listed, true}, fd);
+      !opened)
+    return opened.with_path(path);
   struct stat info {};
   std::array<char, note_limit> buffer{};
-  ssize_t got = -1;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) got = ::pread(fd, buffer.data(), buffer.size(), 0);
-  ::close(fd);
-  if (got < 0) return std::nullopt;
-  const std::string_view text(buffer.data(), static_cast<std::size_t>(got));
+  std::size_t got = 0;
+  dos::Status read = fs.fstat(fd, info);
+  if (read && !S_ISREG(info.st_mode))
+    read = dos::Status::failure(dos::Status::Kind::not_regular, path, "not a regular file", EINVAL);
+  if (read) read = fs.pread(fd, std::as_writable_bytes(std::span(buffer)), 0, got);
+  fs.close(fd);
+  if (!read) return read.with_path(path);
+  const std::string_view text(buffer.data(), got);
   std::vector<std::string> lines(1);
   for (const char c : text) {
     if (c == '\n') {
@@ -44,7 +49,8 @@ std::optional<StampedNote> read_note(int dir_fd, const std::string& name, const 
     }
   }
   if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
-  return StampedNote{dos::FoundFile{name, prefix_path + name}, std::move(lines), info.st_mtim};
+  note = StampedNote{dos::FoundFile{name, path}, std::move(lines), info.st_mtim};
+  return {};
 }
 
 }  // namespace
@@ -53,31 +59,31 @@ std::vector<StampedNote> read_stamped_notes(std::string_view dos_directory, std:
   std::vector<StampedNote> notes;
   const auto dir = dos::host_path(dos_directory);
   if (!dir) return notes;
-  const dos::DirectoryHandle listing(::opendir(dos::directory_or_dot(*dir).c_str()));
-  if (!listing) return notes;
+  dos::Descriptor directory;
+  std::vector<dos::DirectoryEntry> entries;
+  if (!dos::open_directory(*dir, directory.reset())) return notes;
+  // A listing cut short by an error still names what it read.
+  dos::files().list(directory.get(), entries);
   const std::string prefix_path = dos::entry_prefix(*dir);
   std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(listing.get())) {
-    const std::string_view name(entry->d_name);
-    if (name.size() > prefix.size() && name.starts_with(prefix)) names.emplace_back(name);
+  for (dos::DirectoryEntry& entry : entries) {
+    const std::string_view name(entry.name);
+    if (name.size() > prefix.size() && name.starts_with(prefix)) names.push_back(std::move(entry.name));
   }
   std::sort(names.begin(), names.end(), dos::listed_before);
   for (const std::string& name : names) {
-    if (auto note = read_note(::dirfd(listing.get()), name, prefix_path, true)) notes.push_back(std::move(*note));
+    StampedNote note{};
+    if (read_note(directory.get(), name, prefix_path, true, note)) notes.push_back(std::move(note));
   }
   return notes;
 }
 
-std::optional<StampedNote> read_stamped_note(std::string_view dos_directory, std::string_view name) {
+dos::Status read_stamped_note(std::string_view dos_directory, std::string_view name, StampedNote& note) {
   const auto dir = dos::host_path(dos_directory);
-  if (!dir) return std::nullopt;
-  int dir_fd;
-  do dir_fd = ::open(dos::directory_or_dot(*dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  while (dir_fd < 0 && errno == EINTR);
-  if (dir_fd < 0) return std::nullopt;
-  auto note = read_note(dir_fd, std::string(name), dos::entry_prefix(*dir), false);
-  ::close(dir_fd);
-  return note;
+  if (!dir) return dos::Status::no_drive(dos_directory);
+  dos::Descriptor directory;
+  if (dos::Status opened = dos::open_directory(*dir, directory.reset()); !opened) return opened;
+  return read_note(directory.get(), std::string(name), dos::entry_prefix(*dir), false, note);
 }
 
 }  // namespace fileserver

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/search.h"
+#include "platform/dos/status.h"
 
 namespace fileserver {
 
@@ -24,7 +25,7 @@ struct StampedNote {
 // The plain files in the directory whose names begin with the prefix, dot-files
 // included, in listed_before order. A file that cannot be read is left out.
 std::vector<StampedNote> read_stamped_notes(std::string_view dos_directory, std::string_view prefix);
-// The note of this name in the directory; empty when there is none or it cannot be read.
-std::optional<StampedNote> read_stamped_note(std::string_view dos_directory, std::string_view name);
+// The note of this name in the directory, when there is one and it can be read.
+dos::Status read_stamped_note(std::string_view dos_directory, std::string_view name, StampedNote& note);
 
 }  // namespace fileserver

@@ -60,7 +60,7 @@ bool write_png(std::string_view path, const IndexedImage& image, const Palette& 
   dos::ReplacementFile file(path, false);
   if (!file || !encode(file.stream(), image, palette, rows.data())) return false;
   if (std::ferror(file.stream()) != 0) return false;
-  return file.commit() == 0;
+  return file.commit().ok();
 }
 
 }  // namespace gfx

@@ -56,7 +56,7 @@ bool save_screen_shot(const ScreenContent& content, const std::string& png_path)
   dos::ReplacementFile file(png_path + ".txt", false);
   if (!file) return false;
   if (std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size()) return false;
-  return file.commit() == 0;
+  return file.commit().ok();
 }
 
 }  // namespace ui

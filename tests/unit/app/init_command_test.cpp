@@ -14,12 +14,12 @@
 #include "platform/dos/files.h"
 #include "station/parameter_file.h"
 #include "station/parameter_record.h"
-#include "support/small_disk.h"
+#include "support/faulty_files.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using testing_support::SmallDisk;
+using testing_support::FaultyFiles;
 using testing_support::TempDir;
 
 // The sample that is installed beside the help texts is the file --init writes.
@@ -31,8 +31,8 @@ TEST(NewCommonPath, TheParameterFileIsTheSampleAndReadsAsOne) {
   EXPECT_EQ(written, std::string(std::istreambuf_iterator<char>(sample), {}));
 
   reset_program_state();
-  dos::FilePtr stream = dos::open_file(dir.file("sample"), "r");
-  ASSERT_TRUE(stream);
+  dos::FilePtr stream;
+  ASSERT_TRUE(dos::open_file(dir.file("sample"), "r", stream));
   ASSERT_EQ(parse_parameters(stream.get()), 0);
   EXPECT_EQ(test_parameters.common_path, ".");
   EXPECT_EQ(test_parameters.io_block_size, 4096u);
@@ -120,8 +120,8 @@ TEST_F(NewCommonPathFolder, WhatCannotBeReadOrWrittenLeavesNothing) {
 
 // The program does not fit after the other four: they go again, and so does the folder made for them.
 TEST_F(NewCommonPathFolder, AFullDiskTakesBackWhatWasWritten) {
-  const SmallDisk disk(lan.path());
-  SKIP_UNLESS_MOUNTED(disk);
+  FaultyFiles disk;
+  disk.fill_after("*", 64 * 1024);
   const Outcome outcome = make(lan.file("lan"));
   EXPECT_EQ(outcome.exit_code, 1);
   EXPECT_EQ(outcome.err, "tessaron: " + lan.file("lan/tessaron") + ": No space left on device\ntessaron: nothing written\n");

@@ -21,8 +21,8 @@
 #include "station/timing.h"
 #include "support/fake_server_clock.h"
 #include "support/fake_time.h"
+#include "support/faulty_files.h"
 #include "support/other_user.h"
-#include "support/small_disk.h"
 #include "support/station_fixture.h"
 #include "support/temp_dir.h"
 
@@ -308,16 +308,15 @@ TEST_F(Coordinator, ARawDataFileThatIsAnotherUsersLinkIsRefusedBeforeTheTest) {
   EXPECT_EQ(outside.read("mine"), "this user's own file\n");
 }
 
-// raw.dat still has room in its last page; nothing else has.
+// raw.dat still has room for 1000 bytes; nothing else has any.
 TEST_F(Coordinator, OwnRecordThatCannotBeWrittenStillCollectsTheOthers) {
-  testing_support::SmallDisk disk(directory());
-  SKIP_UNLESS_MOUNTED(disk);
   write_parameter_file(0, 0, 20);
   use_load_file(4096);
   write_capture("002", "002\t200\r\n");
   write_capture("003", "003\t300\r\n");
-  write_file("raw.dat", std::string(testing_support::SmallDisk::leaving_room(1000) - 2, 'e') + "\r\n");
-  disk.fill();
+  write_file("raw.dat", std::string(3000, 'e') + "\r\n");
+  testing_support::FaultyFiles disk;
+  disk.fill_after("raw.dat", 1000).fill_after("*", 0);
   batch_running = 1;
   write_file("BMAINGRP.SEM", "");
   run_coordinated_test(test_nic);

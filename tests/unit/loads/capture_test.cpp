@@ -4,7 +4,7 @@
 
 #include "loads/capture.h"
 #include "station/parameter_record.h"
-#include "support/small_disk.h"
+#include "support/faulty_files.h"
 #include "support/temp_lan.h"
 
 namespace {
@@ -77,10 +77,9 @@ TEST_F(CaptureTest, ASecondCaptureReplacesTheFirstAndLeavesNoTemporaryFile) {
 
 // An older record left uncollected must not pass for this test's result.
 TEST_F(CaptureTest, ARecordThatCannotBeWrittenIsReportedAndLeavesNoRecord) {
-  testing_support::SmallDisk disk(dir());
-  SKIP_UNLESS_MOUNTED(disk);
   put("yxzvq001.x$x", "001\t40\t201\t5\r\n");
-  disk.fill();
+  testing_support::FaultyFiles disk;
+  disk.fill_after("*", 0);
   testing::internal::CaptureStderr();
   EXPECT_EQ(capture_results(3, 101, 5000), -1);
   const std::string shown = testing::internal::GetCapturedStderr();

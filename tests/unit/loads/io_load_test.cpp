@@ -12,8 +12,8 @@
 #include "station/parameter_record.h"
 #include "station/program_state.h"
 #include "support/fake_time.h"
+#include "support/faulty_files.h"
 #include "support/other_user.h"
-#include "support/small_disk.h"
 #include "support/station_fixture.h"
 #include "support/temp_dir.h"
 
@@ -73,8 +73,8 @@ TEST_F(IoLoad, BuildingMakesTheFileAndReportsBuilt) {
 // The disk fills at the first blocks: the half-built file goes, and the size
 // was lowered before anything was written.
 TEST_F(IoLoad, ABuildThatRunsOutOfSpaceReportsFailedAndRemovesItsFile) {
-  testing_support::SmallDisk disk(directory());
-  SKIP_UNLESS_MOUNTED(disk);
+  testing_support::FaultyFiles disk;
+  disk.fill_after("*", 16 * 4096);
   test_parameters.io_file_size_kb = 2097152;
   make_io_test_file();
   EXPECT_EQ(test_parameters.io_file_size_kb, 2097151u);

@@ -12,7 +12,7 @@
 #include "station/parameter_record.h"
 #include "station/load_series.h"
 #include "station/program_state.h"
-#include "support/small_disk.h"
+#include "support/faulty_files.h"
 #include "support/station_fixture.h"
 
 namespace {
@@ -114,10 +114,9 @@ TEST_F(Loads, ALoadsSeriesAddsUpToItsRecord) {
 
 // A load that ran its full length but could not write its record says so and ends "Aborted".
 TEST_F(Loads, ALoadWhoseRecordCannotBeWrittenEndsAborted) {
-  testing_support::SmallDisk disk(directory());
-  SKIP_UNLESS_MOUNTED(disk);
   use_load_file(4096);
-  disk.fill();
+  testing_support::FaultyFiles disk;
+  disk.fill_after("*", 0);
   const struct {
     const char* what;
     int16_t (*run)(int32_t);
@@ -133,7 +132,7 @@ TEST_F(Loads, ALoadWhoseRecordCannotBeWrittenEndsAborted) {
     });
     EXPECT_EQ(load.run(0), load_not_captured) << load.what;
     EXPECT_EQ(title, "Error Message") << load.what;
-    EXPECT_EQ(files_while_shown, (std::vector<std::string>{".filler", "load.bin"})) << load.what;
+    EXPECT_EQ(files_while_shown, (std::vector<std::string>{"load.bin", "qxlparms.cfg"})) << load.what;
     EXPECT_EQ(shown.rfind(unwrapped("Write of test capture file " + directory() + "\\yxzvq001.x"), 0), 0u)
         << load.what << ": " << shown;
     EXPECT_TRUE(shown.ends_with("failed")) << load.what << ": " << shown;

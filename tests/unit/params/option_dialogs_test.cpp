@@ -14,8 +14,8 @@
 #include "screen/screen.h"
 #include "station/parameter_file.h"
 #include "station/parameter_record.h"
+#include "support/faulty_files.h"
 #include "support/parameter_text.h"
-#include "support/small_disk.h"
 #include "support/station_fixture.h"
 #include "support/temp_dir.h"
 
@@ -504,11 +504,10 @@ TEST_F(OptionDialogs, APlaceHolderLeftInTheRecordIsNeverWrittenBack) {
 }
 
 TEST_F(OptionDialogs, AFullDiskEndsTheProgramWithTheFileAsItWasAndNoLock) {
-  testing_support::SmallDisk disk(directory());
-  SKIP_UNLESS_MOUNTED(disk);
   const std::string before = full_file(directory());
   write_file("qxlparms.cfg", before);
-  disk.fill();
+  testing_support::FaultyFiles disk;
+  disk.fill_after("*", 0);
   EXPECT_EXIT(
       {
         press({key::alt('o'), 'g'});
@@ -518,7 +517,7 @@ TEST_F(OptionDialogs, AFullDiskEndsTheProgramWithTheFileAsItWasAndNoLock) {
       ::testing::ExitedWithCode(255), "");
   EXPECT_EQ(bytes_of("qxlparms.cfg"), before);
   EXPECT_FALSE(exists("fileopt.sem"));
-  EXPECT_EQ(temp_dir().entries(), (std::vector<std::string>{".filler", "qxlparms.cfg"}));
+  EXPECT_EQ(temp_dir().entries(), (std::vector<std::string>{"qxlparms.cfg"}));
 }
 
 TEST_F(OptionDialogs, FileNamesAreOneWordEach) {

@@ -73,7 +73,9 @@ class ReportChart : public ReportFixture {
     report::SectionSummary summary(chosen);
     std::vector<report::ExportSink*> sinks = {&summary};
     NoDiagnostics quiet;
-    report::read_raw_data(dos::open_file("raw.dat", "r").get(), sinks, quiet);
+    dos::FilePtr file;
+    EXPECT_TRUE(dos::open_file("raw.dat", "r", file));
+    report::read_raw_data(file.get(), sinks, quiet);
     return summary;
   }
   // The runs or series file beside raw.dat, as the report reads it.
@@ -90,7 +92,9 @@ class ReportChart : public ReportFixture {
     NoDiagnostics quiet;
     report::ComparisonReader reader(first, second, quiet);
     std::vector<report::ExportSink*> sinks = {&reader};
-    report::read_raw_data(dos::open_file("raw.dat", "r").get(), sinks, quiet);
+    dos::FilePtr file;
+    EXPECT_TRUE(dos::open_file("raw.dat", "r", file));
+    report::read_raw_data(file.get(), sinks, quiet);
     return reader.finish();
   }
 };
@@ -295,7 +299,9 @@ TEST_F(ReportChart, TheScalingPanelShowsTheCurveTheIdealAndTheSaturation) {
   report::ScalingReader reader(every);
   std::vector<report::ExportSink*> sinks = {&reader};
   NoDiagnostics quiet;
-  report::read_raw_data(dos::open_file("raw.dat", "r").get(), sinks, quiet);
+  dos::FilePtr file;
+  ASSERT_TRUE(dos::open_file("raw.dat", "r", file));
+  report::read_raw_data(file.get(), sinks, quiet);
   const report::ChartPicture picture = report::scaling_chart(reader.sweeps(nullptr, report::decimal_unit), "raw.dat");
   expect_legible(picture);
   EXPECT_EQ(bars_in(picture, report::palette::nic), 4u) << "a marker at each count";

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/faulty_files.h"
 #include "support/report_fixture.h"
-#include "support/small_disk.h"
 
 namespace {
 
@@ -153,15 +153,14 @@ TEST_F(ReportInput, OutputsGoThroughLinksAndIntoFifos) {
 }
 
 TEST_F(ReportInput, AFullDiskKeepsTheOldOutputsAndSaysSo) {
-  testing_support::SmallDisk disk(dir());
-  SKIP_UNLESS_MOUNTED(disk);
   std::string raw;
   for (int test = 0; test < 20; ++test) raw += header("NIC Throughput") + record_001 + record_002;
   put("raw.dat", raw);
   put("out.json", "old");
   put("out.png", "old");
   put("out.html", "old");
-  disk.fill();
+  testing_support::FaultyFiles disk;
+  disk.fill_after("*", 0);
   const ReportRun run = report({"raw.dat", "--json", "out.json", "--png", "out.png", "--html", "out.html"});
   EXPECT_EQ(run.code, 1);
   for (const char* name : {"out.json", "out.png", "out.html"}) {
@@ -170,7 +169,7 @@ TEST_F(ReportInput, AFullDiskKeepsTheOldOutputsAndSaysSo) {
         << run.err;
     EXPECT_EQ(bytes_of(name), "old");
   }
-  EXPECT_EQ(lan->entries(), (std::vector<std::string>{".filler", "out.html", "out.json", "out.png", "raw.dat"}));
+  EXPECT_EQ(lan->entries(), (std::vector<std::string>{"out.html", "out.json", "out.png", "raw.dat"}));
 }
 
 }  // namespace

@@ -15,9 +15,9 @@
 #include "station/run_description.h"
 #include "station/semaphores.h"
 #include "support/fake_time.h"
+#include "support/faulty_files.h"
 #include "support/other_user.h"
 #include "support/progress_record.h"
-#include "support/small_disk.h"
 #include "support/temp_dir.h"
 #include "support/temp_lan.h"
 
@@ -236,24 +236,13 @@ TEST_F(RawDataTest, ARawDataFileThatIsNoRegularFileOfThisUserIsNotOpened) {
 }
 
 // The file system holding raw.dat runs out part-way through an append.
-class RawDataOnAFullDisk : public RawDataTest {
- protected:
-  void SetUp() override {
-    RawDataTest::SetUp();
-    disk.emplace(dir());
-    SKIP_UNLESS_MOUNTED(*disk);
-  }
-  void TearDown() override {
-    disk.reset();
-    RawDataTest::TearDown();
-  }
-  std::optional<testing_support::SmallDisk> disk;
-};
+using RawDataOnAFullDisk = RawDataTest;
 
 TEST_F(RawDataOnAFullDisk, AHeaderThatDoesNotFitIsCutBackAndEndsTheProgram) {
-  const std::string earlier(testing_support::SmallDisk::leaving_room(100), 'e');
+  const std::string earlier(3000, 'e');
   put("raw.dat", earlier);
-  disk->fill();
+  testing_support::FaultyFiles disk;
+  disk.fill_after("raw.dat", 100);
   EXPECT_EXIT(write_raw_data_header(), testing::ExitedWithCode(255), "\nSummary data file raw.dat Write Failure\n");
   EXPECT_EQ(bytes_of("raw.dat"), earlier);
 }
@@ -263,9 +252,10 @@ TEST_F(RawDataOnAFullDisk, ARecordThatDoesNotFitIsCutBackAndItsCaptureStays) {
   const std::string second = "002\t200\t" + std::string(5000, 'x') + "\r\n";  // more than a page
   put("yxzvq001.x$x", first);
   put("yxzvq002.x$x", second);
-  const std::string earlier(testing_support::SmallDisk::leaving_room(first.size() + 50), 'e');
+  const std::string earlier(3000, 'e');
   put("raw.dat", earlier);
-  disk->fill();
+  testing_support::FaultyFiles disk;
+  disk.fill_after("raw.dat", first.size() + 50);
   EXPECT_EXIT(collect_capture_files(), testing::ExitedWithCode(255), "\nSummary data file raw.dat Write Failure\n");
   EXPECT_EQ(bytes_of("raw.dat"), earlier + first);
   EXPECT_FALSE(exists("yxzvq001.x$x"));

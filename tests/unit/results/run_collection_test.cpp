@@ -11,7 +11,7 @@
 #include "station/parameter_record.h"
 #include "station/run_record.h"
 #include "station/station_identity.h"
-#include "support/small_disk.h"
+#include "support/faulty_files.h"
 #include "support/temp_lan.h"
 
 namespace {
@@ -68,28 +68,17 @@ TEST_F(RunCollectionTest, WithoutAHeaderOrAnyRunTheRunsFileIsLeftAsItWas) {
   EXPECT_FALSE(exists("raw.dat.runs"));
 }
 
-class RunFilesOnAFullDisk : public RunCollectionTest {
- protected:
-  void SetUp() override {
-    RunCollectionTest::SetUp();
-    disk.emplace(dir());
-    SKIP_UNLESS_MOUNTED(*disk);
-  }
-  void TearDown() override {
-    disk.reset();
-    RunCollectionTest::TearDown();
-  }
-  std::optional<testing_support::SmallDisk> disk;
-};
+using RunFilesOnAFullDisk = RunCollectionTest;
 
 // A station's run file and the coordinator's runs file are whole or not there.
 TEST_F(RunFilesOnAFullDisk, ARunThatDoesNotFitLeavesNoPartOfIt) {
-  const std::string earlier(testing_support::SmallDisk::leaving_room(40), 'e');
+  const std::string earlier(3000, 'e');
   put("raw.dat.runs", earlier);
   // A second name of a file that stays: collecting it frees no room.
   put("kept", run_line("002", instant));
   std::filesystem::create_hard_link(lan->file("kept"), lan->file("yxzvq002.run"));
-  disk->fill();
+  testing_support::FaultyFiles disk;
+  disk.fill_after("raw.dat.runs", 40).fill_after("*", 0);
   station_identity.station_id = "001";
   LoadRun run;
   run.instant_ns = instant;

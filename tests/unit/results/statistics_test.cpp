@@ -12,10 +12,9 @@
 #include "platform/ui/keys.h"
 #include "results/statistics.h"
 #include "support/fake_time.h"
+#include "support/faulty_files.h"
 #include "support/other_user.h"
 #include "support/parameter_text.h"
-#include "support/read_error_fs.h"
-#include "support/small_disk.h"
 #include "support/station_fixture.h"
 #include "support/temp_dir.h"
 #include "support/temp_lan.h"
@@ -207,9 +206,10 @@ TEST_F(StatisticsFailure, NamesAndPlacesOfItsFilesAreRefusedFirst) {
 // shown, and the latest totals are those before the run.
 TEST_F(StatisticsFailure, ARawDataFileWhoseReadFailsKeepsTheOldStatistics) {
   write_file("stat.dat", "old statistics\r\n");
-  write_file("raw.dat", "");
-  testing_support::ReadErrorFile failing(header + "001\t100\r\n" + header, temp_dir().file("raw.dat"));
-  SKIP_UNLESS_READ_ERROR_MOUNTED(failing);
+  const std::string readable = header + "001\t100\r\n" + header;
+  write_file("raw.dat", readable + "002\t200\r\n" + std::string(4096, 'x'));
+  testing_support::FaultyFiles failing;
+  failing.fail_reads_after("raw.dat", readable.size());
   latest_sum = 7.0f;
   latest_count = 1;
   produce_statistics();
@@ -219,15 +219,14 @@ TEST_F(StatisticsFailure, ARawDataFileWhoseReadFailsKeepsTheOldStatistics) {
 }
 
 TEST_F(StatisticsFailure, AFullDiskKeepsTheOldStatisticsFile) {
-  testing_support::SmallDisk disk(directory());
-  SKIP_UNLESS_MOUNTED(disk);
   write_parameter_file(0, 0, 20);
   write_file("raw.dat", header + "001\t100\r\n");
   write_file("stat.dat", "old statistics\r\n");
-  disk.fill();
+  testing_support::FaultyFiles disk;
+  disk.fill_after("*", 0);
   press({key::alt('f'), 's'});  // the menu item, whose "Done" must not cover the failure
   expect_aborted_with("\nWrite of statistics file stat.dat failed\n");
-  EXPECT_EQ(temp_dir().entries(), (std::vector<std::string>{".filler", "qxlparms.cfg", "raw.dat", "stat.dat"}))
+  EXPECT_EQ(temp_dir().entries(), (std::vector<std::string>{"qxlparms.cfg", "raw.dat", "stat.dat"}))
       << "no temporary file is left";
 }
 

@@ -54,14 +54,16 @@ class ParameterFile : public testing::Test {
   // Parses the bytes as one file; its result.
   int parse(const std::string& bytes) {
     dir.write("in.cfg", bytes);
-    dos::FilePtr in = dos::open_file(dir.file("in.cfg"), "r");
+    dos::FilePtr in;
+    EXPECT_TRUE(dos::open_file(dir.file("in.cfg"), "r", in));
     return parse_parameters(in.get());
   }
 
   std::string written(int new_path, int form) {
-    dos::FilePtr out = dos::open_file(dir.file("out.cfg"), "w");
+    dos::FilePtr out;
+    EXPECT_TRUE(dos::open_file(dir.file("out.cfg"), "w", out));
     EXPECT_EQ(write_parameters(out.get(), new_path, form), 0);
-    EXPECT_EQ(dos::close_file(out), 0);
+    EXPECT_TRUE(dos::close_file(out));
     return dir.read("out.cfg");
   }
 
@@ -80,7 +82,8 @@ TEST_F(ParameterFile, FullFormRoundTrip) {
                                        version}));
 
   p = TestParameters{};
-  dos::FilePtr in = dos::open_file(dir.file("out.cfg"), "r");
+  dos::FilePtr in;
+  ASSERT_TRUE(dos::open_file(dir.file("out.cfg"), "r", in));
   ASSERT_EQ(parse_parameters(in.get()), 0);
   EXPECT_EQ(p.user_name, saved.user_name);
   EXPECT_EQ(p.lan_name, saved.lan_name);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "screen/exit_paths.h"
 #include "station/station_identity.h"
 #include "support/temp_dir.h"
 
@@ -13,6 +14,9 @@ namespace {
 
 class Identity : public testing::Test {
  protected:
+  // As start-up hands it down.
+  void SetUp() override { set_early_end(end_before_screen); }
+
   // Reads the identity with standard output in a file, for the bell.
   void read_with_stdout_to_file() {
     const int fd = ::open(dir.file("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -5,7 +5,6 @@
 
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
-#include "platform/dos/host_failure.h"
 #include "platform/dos/search.h"
 #include "support/temp_dir.h"
 
@@ -57,31 +56,32 @@ TEST(HostPath, ResolvesDrivesBothSeparatorsAndLetterCase) {
 TEST(HostPath, AnUnmappedDriveFailsEveryOperation) {
   ScopedEnv unmapped("TESSARON_DRIVE_Q", nullptr);
   EXPECT_EQ(dos::host_path("Q:\\x.sem"), std::nullopt);
-  EXPECT_FALSE(dos::open_file("Q:\\x.sem", "w"));
+  dos::FilePtr file;
+  EXPECT_FALSE(dos::open_file("Q:\\x.sem", "w", file));
   EXPECT_FALSE(dos::create_new("Q:\\x.sem"));
   EXPECT_FALSE(dos::file_exists("Q:\\x.sem"));
   EXPECT_FALSE(dos::remove_file("Q:\\x.sem"));
   EXPECT_TRUE(dos::find_files("Q:\\*.*").empty());
   dos::ReplacementFile replacement("Q:\\x.cfg", true);
   EXPECT_FALSE(replacement);
-  EXPECT_EQ(replacement.commit(), -1);
+  EXPECT_FALSE(replacement.commit());
 }
 
 // Of several entries that differ in case only, a lookup takes the one a
 // search lists: never a dangling link, nor a directory where a file is.
 // The line a message before the screen adds: the host file, absolute, or
 // the setting that would map its drive.
-TEST(HostFailure, NamesTheHostFileOrTheSettingItLacks) {
+TEST(FailureMessage, NamesTheHostFileOrTheSettingItLacks) {
   TempDir dir;
   DriveMapping f('F', dir.path());
   ScopedEnv no_q("TESSARON_DRIVE_Q", nullptr);
   std::filesystem::create_directory(dir.file("Sub"));
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
-  EXPECT_EQ(dos::open_failure(".\\qxlparms.cfg", ENOENT),
-            "tessaron: " + dir.path() + "/qxlparms.cfg: No such file or directory");
-  EXPECT_EQ(dos::open_failure("f:\\Sub", EINVAL), "tessaron: " + dir.path() + "/Sub: a directory, not a file");
-  EXPECT_EQ(dos::open_failure("q:\\ws.id", ENOENT), "tessaron: drive Q: names no folder: set TESSARON_DRIVE_Q");
+  dos::FilePtr file;
+  EXPECT_EQ(dos::open_file(".\\qxlparms.cfg", "r", file).message(), dir.path() + "/qxlparms.cfg: No such file or directory");
+  EXPECT_EQ(dos::open_file("f:\\Sub", "r", file).message(), dir.path() + "/Sub: a directory, not a file");
+  EXPECT_EQ(dos::open_file("q:\\ws.id", "r", file).message(), "drive Q: names no folder: set TESSARON_DRIVE_Q");
   std::filesystem::current_path(previous);
 }
 

@@ -78,8 +78,8 @@ TEST(FindEntries, NamesAreUsedAsListed) {
   const std::vector<dos::FoundFile> found = dos::find_entries("F:\\yxzvq???.x$x");
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].name, "yxzvqZ\\9.x$x");
-  dos::FilePtr file = dos::open_found(found[0], "r");
-  ASSERT_TRUE(file);
+  dos::FilePtr file;
+  ASSERT_TRUE(dos::open_found(found[0], "r", file));
   char line[32] = {};
   ASSERT_NE(std::fgets(line, sizeof line, file.get()), nullptr);
   EXPECT_STREQ(line, "record\n");

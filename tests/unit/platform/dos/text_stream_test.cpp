@@ -21,13 +21,13 @@ class DosFiles : public testing::Test {
   DriveMapping f{'F', dir.path()};
 
   std::string read_all(const char* dos_path, std::size_t stream_buffer = 0) {
-    dos::FilePtr in = dos::open_file(dos_path, "r");
-    EXPECT_TRUE(in);
+    dos::FilePtr in;
+    EXPECT_TRUE(dos::open_file(dos_path, "r", in));
     if (!in) return {};
     if (stream_buffer > 0) std::setvbuf(in.get(), nullptr, _IOFBF, stream_buffer);
     std::string text;
     for (int c; (c = std::fgetc(in.get())) != EOF;) text += static_cast<char>(c);
-    EXPECT_EQ(dos::close_file(in), 0);
+    EXPECT_TRUE(dos::close_file(in));
     return text;
   }
 };
@@ -35,18 +35,18 @@ class DosFiles : public testing::Test {
 }  // namespace
 
 TEST_F(DosFiles, TextWritesCrLfAndBinaryWritesBytes) {
-  dos::FilePtr out = dos::open_file("F:\\text.dat", "w");
-  ASSERT_TRUE(out);
+  dos::FilePtr out;
+  ASSERT_TRUE(dos::open_file("F:\\text.dat", "w", out));
   std::fprintf(out.get(), "%s\n%u\n", "one", 2u);
-  ASSERT_EQ(dos::close_file(out), 0);
-  out = dos::open_file("F:\\TEXT.DAT", "a");
+  ASSERT_TRUE(dos::close_file(out));
+  dos::open_file("F:\\TEXT.DAT", "a", out);
   std::fputs("three\n", out.get());
-  ASSERT_EQ(dos::close_file(out), 0);
+  ASSERT_TRUE(dos::close_file(out));
   EXPECT_EQ(dir.read("text.dat"), "one\r\n2\r\nthree\r\n");
 
-  out = dos::open_file("F:\\bin.dat", "wb");
+  dos::open_file("F:\\bin.dat", "wb", out);
   std::fputs("a\nb\r\n", out.get());
-  ASSERT_EQ(dos::close_file(out), 0);
+  ASSERT_TRUE(dos::close_file(out));
   EXPECT_EQ(dir.read("bin.dat"), "a\nb\r\n");
 }
 
@@ -63,7 +63,8 @@ TEST_F(DosFiles, TextReadsDropOnlyTheCrOfCrLf) {
     EXPECT_EQ(read_all("F:\\in.txt"), c.text) << c.raw;
   }
   dir.write("in.txt", "a\r\nb");
-  dos::FilePtr in = dos::open_file("F:\\in.txt", "rb");
+  dos::FilePtr in;
+  dos::open_file("F:\\in.txt", "rb", in);
   char raw[8] = {};
   EXPECT_EQ(std::fread(raw, 1, sizeof raw, in.get()), 4u);
   EXPECT_EQ(std::string(raw), "a\r\nb");
@@ -83,7 +84,8 @@ TEST_F(DosFiles, CrLfSplitAcrossReadBuffers) {
 
 TEST_F(DosFiles, FormattedInputWorksOnTextStreams) {
   dir.write("in.txt", "first line\r\n 12\r\n34 word\r\n");
-  dos::FilePtr in = dos::open_file("F:\\in.txt", "r");
+  dos::FilePtr in;
+  dos::open_file("F:\\in.txt", "r", in);
   char line[32];
   ASSERT_NE(std::fgets(line, sizeof line, in.get()), nullptr);
   EXPECT_STREQ(line, "first line\n");
@@ -134,9 +136,10 @@ TEST_F(DosFiles, ReadingRefusesWhatIsNotARegularFile) {
   ASSERT_EQ(::mkfifo(dir.file("README.TXT").c_str(), 0644), 0);
   std::filesystem::create_directory(dir.file("about.txt"));
   for (const char* mode : {"r", "rb"}) {
-    EXPECT_FALSE(dos::open_file("F:\\README.TXT", mode)) << mode;
-    EXPECT_FALSE(dos::open_file("F:\\about.txt", mode)) << mode;
-    EXPECT_FALSE(dos::open_file("/dev/null", mode)) << mode;
+    dos::FilePtr in;
+    EXPECT_FALSE(dos::open_file("F:\\README.TXT", mode, in)) << mode;
+    EXPECT_FALSE(dos::open_file("F:\\about.txt", mode, in)) << mode;
+    EXPECT_FALSE(dos::open_file("/dev/null", mode, in)) << mode;
   }
   dir.write("plain.txt", "text\r\n");
   EXPECT_EQ(read_all("F:\\plain.txt"), "text\n");
@@ -151,8 +154,8 @@ TEST_F(DosFiles, ReplacementFileIsHiddenUntilCommitted) {
     std::fflush(replacement.stream());
     EXPECT_EQ(dos::find_files("F:\\*.*"), std::vector<std::string>{"QXLPARMS.CFG"});
     EXPECT_EQ(dir.read("QXLPARMS.CFG"), "old\r\n");
-    EXPECT_EQ(replacement.commit(), 0);
-    EXPECT_EQ(replacement.commit(), -1);
+    EXPECT_TRUE(replacement.commit());
+    EXPECT_FALSE(replacement.commit());
   }
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"QXLPARMS.CFG"});
   EXPECT_EQ(dir.read("QXLPARMS.CFG"), "new\r\n");
@@ -205,7 +208,7 @@ TEST_F(DosFiles, ReplacementFileTakesPlainPermissionBitsOfTheFileItselfOnly) {
     }
     dos::ReplacementFile replacement("F:\\capture", false);
     ASSERT_TRUE(replacement);
-    EXPECT_EQ(replacement.commit(), 0);
+    EXPECT_TRUE(replacement.commit());
     struct stat info {};
     ASSERT_EQ(::lstat(dir.file("capture").c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
