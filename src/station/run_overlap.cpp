@@ -30,6 +30,9 @@ constexpr Wording wordings[] = {
     {"%s%lu station%s together %.2f of %s s", ", within %.1f ms", ", clocks +-%.1f ms", "<99 %", "no run"},
     {"%s%lu station%s together %.2f of %s s", ", within %.1f ms", " +-%.1f ms", "<99 %", "no run"},
 };
+// Only where even the shortest words above overrun the width, which would
+// cut the names' count off: the stations' word goes instead.
+constexpr Wording cramped = {"%s%lu%.0s together %.2f of %s s", ", within %.1f ms", " +-%.1f ms", "<99 %", "no run"};
 
 // "; label: 003 004", as many IDs as fit in the room left, then how many
 // more; only the count where not even one fits with it. whole turns false
@@ -146,6 +149,7 @@ std::string run_summary_line(std::span<const RunRecord> runs, std::span<const st
     line = said(words);
     if (line.size() <= width && whole) break;
   }
+  if (line.size() > width) line = said(cramped);
   if (line.size() > width) line.resize(width);
   return line;
 }

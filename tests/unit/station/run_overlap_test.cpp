@@ -68,6 +68,13 @@ TEST(RunSummaryLine, NamesAsManyAsFitTheScreenAndCountsTheRest) {
   EXPECT_EQ(line, "40 stations together 60.00 of 60 s, within 0.0 ms; no run: 200 201 and 28 more");
   runs[3] = run("103", 5000, 65000, 0);
   EXPECT_EQ(run_summary_line(runs, without, 60000), "40 stations together 55.00 of 60 s, within 0.0 ms; <99 %: 103; no run: 30");
+
+  // A short run where one station ran apart and the clocks' bound is wide:
+  // the count of those without a run is not cut off.
+  std::vector<RunRecord> short_runs = {run("001", 20, 30, 0), run("C03", 0, 30, 0)};
+  for (RunRecord& r : short_runs) r.bound_ns = 4200 * 1000;
+  EXPECT_EQ(run_summary_line(short_runs, std::vector<std::string>{"002"}, 0),
+            "2 together 0.01 of 0.03 s, within 0.0 ms +-8.4 ms; <99 %: C03; no run: 002");
 }
 
 // Each offset is off by up to its station's bound: the spread by up to the
