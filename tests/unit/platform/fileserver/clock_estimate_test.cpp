@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/dos/clock.h"
@@ -21,6 +22,19 @@ using testing_support::FakeServerClock;
 namespace {
 
 constexpr int64_t ms = 1'000'000;
+
+// A server's stamps: whole seconds or nanoseconds, lagging its clock by a
+// kernel tick (0: none) at a phase, a round trip away.
+struct StampCase {
+  bool whole_seconds;
+  int64_t tick_ms, phase_ms;
+  int32_t round_trip_ms;
+  std::string said() const {
+    return (testing::Message() << (whole_seconds ? "whole seconds" : "nanoseconds") << ", tick " << tick_ms
+                               << " ms, phase " << phase_ms << " ms, round trip " << round_trip_ms)
+        .GetString();
+  }
+};
 
 }  // namespace
 
@@ -62,17 +76,12 @@ TEST(ServerClockEstimate, MapsAnInstantWithinAFewMillisecondsOnCoarseAndFineCloc
 // tell it only as they disagree. Whatever the lag, the bound holds the
 // estimate's true error, from the first stamps to a minute on.
 TEST(ServerClockEstimate, TheBoundHoldsTheTrueErrorWhenStampsLagByATick) {
-  const struct {
-    bool whole_seconds;
-    int64_t tick_ms, phase_ms;
-    int32_t round_trip_ms;
-  } cases[] = {
+  const StampCase cases[] = {
       {true, 4, 3, 1}, {true, 10, 9, 2}, {true, 4, 0, 1}, {true, 0, 0, 6},
       {false, 4, 1, 1}, {false, 10, 7, 2}, {false, 0, 0, 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.whole_seconds ? "whole seconds" : "nanoseconds") << ", tick " << c.tick_ms
-                                    << " ms, phase " << c.phase_ms << " ms, round trip " << c.round_trip_ms);
+    SCOPED_TRACE(c.said());
     FakeClock clock;
     FakeServerClock server(clock, 1'798'000'000'123'456'789, c.whole_seconds, c.round_trip_ms);
     server.set_stamp_tick(c.tick_ms * ms, c.phase_ms * ms);
@@ -95,18 +104,13 @@ TEST(ServerClockEstimate, TheBoundHoldsTheTrueErrorWhenStampsLagByATick) {
 // instant within two round trips of one another, each bound holding, and
 // the stamps end by the moment given, however slow the server.
 TEST(ServerClockEstimate, StationsSharpenedBeforeAStartAgreeWithinTwoRoundTrips) {
-  const struct {
-    bool whole_seconds;
-    int64_t tick_ms, phase_ms;
-    int32_t round_trip_ms;
-  } cases[] = {
+  const StampCase cases[] = {
       {true, 0, 0, 2}, {true, 4, 3, 1}, {true, 10, 2, 3}, {false, 0, 0, 1}, {true, 0, 0, 40},
   };
   // On the server's clock: the stations' own clocks start at 1000 s each.
   constexpr int64_t instant = 1'798'000'100'000'000'000;
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.whole_seconds ? "whole seconds" : "nanoseconds") << ", tick " << c.tick_ms
-                                    << " ms, phase " << c.phase_ms << " ms, round trip " << c.round_trip_ms);
+    SCOPED_TRACE(c.said());
     std::vector<int64_t> errors;
     const struct {
       int32_t waited_ms;
