@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/dos/file_system.h"
@@ -33,12 +34,22 @@ OperationClockScale calibrated_scale() {
   OperationClockScale scale;
 #if defined(__x86_64__)
   if (!kernel_keeps_time_by_counter()) return scale;
-  // Each pair of readings brackets the counter between two monotonic readings.
+  // Each pair of readings brackets the counter between two monotonic
+  // readings, the narrowest of a few: one the scheduler cut into would date
+  // the counter by half the interruption, and the rate by that over 2 ms.
   const auto pair = [](uint64_t& ticks) {
-    const int64_t before = monotonic_clock_ns();
-    ticks = __rdtsc();
-    const int64_t after = monotonic_clock_ns();
-    return before + (after - before) / 2;
+    int64_t narrowest = INT64_MAX, middle = 0;
+    for (int tries = 0; tries < 4; ++tries) {
+      const int64_t before = monotonic_clock_ns();
+      const uint64_t read = __rdtsc();
+      const int64_t after = monotonic_clock_ns();
+      if (after - before < narrowest) {
+        narrowest = after - before;
+        middle = before + (after - before) / 2;
+        ticks = read;
+      }
+    }
+    return middle;
   };
   uint64_t first_ticks = 0, last_ticks = 0;
   const int64_t first_ns = pair(first_ticks);
