@@ -23,6 +23,7 @@
 
 #include "comparison.h"
 #include "counting_ways.h"
+#include "operation_timing.h"
 #include "reference_tools.h"
 #include "loads/cpu_load.h"
 #include "loads/load_run.h"
@@ -50,20 +51,6 @@ double nic_rate(const fs::path& common, uint32_t block, int32_t length_ms, uint6
   if (run_nic_test(length_ms) != 0) return 0.0;
   blocks = static_cast<uint64_t>(bench::captured_field(common, 3));
   return static_cast<double>(blocks) * block / seconds_since(start);
-}
-
-// What timing one operation into a histogram costs by itself, two clock
-// readings and the count, in nanoseconds: the bound on the histogram's cost
-// that the loads' noisy ratios cannot give.
-double timing_ns() {
-  constexpr int operations = 10'000'000;
-  LatencyHistogram histogram;
-  const auto start = Clock::now();
-  for (int i = 0; i < operations; ++i) {
-    const int64_t before = dos::operation_clock_ns();
-    histogram.record(dos::operation_clock_ns() - before);
-  }
-  return seconds_since(start) * 1e9 / operations;
 }
 
 // The same with the series beside it, as a station runs: each operation
@@ -139,7 +126,7 @@ int main(int argc, char** argv) {
     cpu.round(round, [&] { return cpu_rate(dir, length_ms); }, [&] { return bench::bare_chdir_rate(seconds); });
   }
   direct.report("B/s", 0.97);
-  std::printf("%-52s one operation timed into the histogram: %.1f ns, into the series: %.1f ns\n", "", timing_ns(),
+  std::printf("%-52s one operation timed into the histogram: %.1f ns, into the series: %.1f ns\n", "", bench::timing_ns(),
               series_ns());
   cold.report("B/s", 0.97);
   warm.report("B/s", 0.97);

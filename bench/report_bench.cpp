@@ -4,7 +4,10 @@
 // which stays flat because sections are streamed; then a chart of 10,000
 // tests against the export of the same file.
 //
-//   report_bench [rounds, default 3] [build directory holding tessaron-report, default build/bench]
+// With a second build directory (today's build, say) its export is measured
+// in the same run, beside this one.
+//
+//   report_bench [rounds, default 3] [build directory holding tessaron-report, default build/bench] [other build directory]
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -125,6 +128,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no %s: run tools/build bench\n", tool.c_str());
     return 2;
   }
+  const std::string other = argc > 3 ? fs::absolute(fs::path(argv[3]) / "tessaron-report").string() : std::string();
+  if (!other.empty() && !fs::exists(other)) {
+    std::fprintf(stderr, "no %s to compare with\n", other.c_str());
+    return 2;
+  }
   const fs::path dir = fs::temp_directory_path() / ("report_bench." + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string awk_sum =
@@ -137,6 +145,15 @@ int main(int argc, char** argv) {
   for (const int records : sizes) {
     const fs::path raw = dir / ("raw" + std::to_string(records) + ".dat");
     write_raw_data(raw, records, 50);
+    if (!other.empty()) {
+      const Rounds o = measure(rounds,
+                               {other, raw.string(), "--csv", (dir / "out.csv").string(), "--json",
+                                (dir / "out.json").string()},
+                               {"awk", "-F", "\t", awk_sum, raw.string()});
+      std::printf("export of %7d records (CSV + JSON), other build: tessaron-report %.3f s, awk sum %.3f s, ratio %s "
+                  "(median and spread of %d rounds); peak memory %ld KiB\n",
+                  records, median(o.load), median(o.reference), spread_of(o.ratios).c_str(), rounds, o.peak_kib);
+    }
     const Rounds r = measure(rounds,
                              {tool, raw.string(), "--csv", (dir / "out.csv").string(), "--json",
                               (dir / "out.json").string()},

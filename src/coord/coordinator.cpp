@@ -170,7 +170,7 @@ void warn_of_roster(const Roster& roster, const std::vector<std::string>& collec
 // How the stations ran together, on the coordinator's line; a runs file or
 // series file that could not be written is told.
 void show_run_summary(const RunCollection& runs, const SeriesCollection& series, int32_t length) {
-  set_run_summary(run_summary_line(runs.runs, runs.without, length));
+  set_run_summary(run_summary_line(runs.runs, runs.without, length, progress_line_width()));
   std::string failed;
   if (runs.write_failed) failed = runs_file_name(test_parameters.raw_data_file);
   if (series.write_failed) failed += (failed.empty() ? "" : " and ") + series_file_of(test_parameters.raw_data_file);

@@ -42,6 +42,16 @@ void sleep_until(int64_t moment) {
   }
 }
 
+// The clock's estimate sharpened where the stamps end well before the start,
+// so that neither they nor a server slow to answer them hold it up.
+constexpr int64_t sharpened_before_ns = 50'000'000;
+void sharpen_clock_before(int64_t target) {
+  const std::optional<int64_t> begin = fileserver::sharpening_ns(dos::monotonic_ns());
+  if (!begin || *begin > target - sharpened_before_ns) return;
+  sleep_until(*begin);
+  fileserver::sharpen_server_clock(target - sharpened_before_ns);
+}
+
 std::string own_run_file() { return common_path_join(run_file_name(station_identity.station_id)); }
 std::string own_series_file() { return common_path_join(series_file_name(station_identity.station_id)); }
 
@@ -85,15 +95,24 @@ void disarm_load_start() {
 LoadRun& start_load_run() {
   run.emplace();
   run->instant_ns = armed_instant;
-  const std::optional<int64_t> target = armed_instant ? fileserver::local_ns_at(*armed_instant) : std::nullopt;
+  std::optional<int64_t> target = armed_instant ? fileserver::local_ns_at(*armed_instant) : std::nullopt;
   if (target) {
     const int64_t ahead = *target - dos::monotonic_ns();
     // One past, or further ahead than any coordinator sets it, starts at once.
-    if (ahead > 0 && ahead <= int64_t{longest_start_wait_ms} * 1'000'000) sleep_until(*target);
+    if (ahead > 0 && ahead <= int64_t{longest_start_wait_ms} * 1'000'000) {
+      sharpen_clock_before(*target);
+      // The instant as the estimate has it last.
+      target = fileserver::local_ns_at(*armed_instant);
+      sleep_until(*target);
+    }
   }
   run->started_ns = dos::monotonic_ns();
   run->to_operation_clock_ns = dos::operation_clock_ns() - run->started_ns;
   if (target) run->offset_ns = run->started_ns - *target;
+  if (const std::optional<int64_t> server = fileserver::server_ns_at(run->started_ns)) {
+    run->clock_ns = *server - run->started_ns;
+    run->bound_ns = fileserver::server_clock_uncertainty_ns();
+  }
   // A start far ahead of the instant counts its seconds from itself.
   run->from_instant = target && *run->offset_ns >= 0;
   run->origin_ns = run->from_instant ? run->started_ns - *run->offset_ns : run->started_ns;
@@ -127,6 +146,8 @@ bool write_run_file(const LoadRun& done) {
   record.offset_ns = done.offset_ns;
   record.start_ns = fileserver::server_ns_at(done.started_ns);
   record.end_ns = fileserver::server_ns_at(done.ended_ns);
+  record.clock_ns = done.clock_ns;
+  if (done.clock_ns) record.bound_ns = done.bound_ns;
   if (done.reads_timed) record.reads = done.reads;
   if (done.writes_timed) record.writes = done.writes;
   return write_whole(own_run_file(), run_record_line(record) + "\n");

@@ -18,6 +18,10 @@ struct LoadRun {
   // The start less the instant (the instant mapped onto this station's
   // clock): negative when it was too far ahead to wait for.
   std::optional<int64_t> offset_ns;
+  // The estimate of the server's clock the start was judged by (server
+  // time less this station's monotonic clock) and its bound then.
+  std::optional<int64_t> clock_ns;
+  int64_t bound_ns = 0;
   int64_t started_ns = 0;  // this station's monotonic clock
   int64_t ended_ns = 0;
   LatencyHistogram reads;

@@ -1,5 +1,7 @@
 #include "loads/nic_load.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -43,6 +45,8 @@ std::optional<Outcome> read_blocks(int32_t length) {
   const uint32_t block_size = test_parameters.nic_block_size;
   dos::AlignedBuffer buffer(block_size);
   if (!buffer) show_fatal_message("\nNIC Throughput Test setup failed in malloc\n");
+  // Its pages taken now: the first reads at the common instant wait for no page faults.
+  std::ranges::fill(buffer.bytes(), std::byte{0});
 
   // Others may write the common path: only a regular file there is read, and its open never waits.
   dos::LoadFile file(common_path_join(program_copy_name), block_size);

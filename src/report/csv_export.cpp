@@ -37,7 +37,8 @@ void append_csv_cell(std::string& row, std::string_view cell) {
   row += '"';
 }
 
-CsvExport::CsvExport(std::FILE* out, const ByteUnit& unit, const RunSections* runs) : out_(out), unit_(unit), runs_(runs) {
+CsvExport::CsvExport(std::FILE* out, const ByteUnit& unit, const RunSections* runs)
+    : out_(out), write_out_(out), unit_(unit), runs_(runs) {
   std::string row;
   const auto name = [&row](std::string_view cell) {
     if (!row.empty()) row += ',';
@@ -106,6 +107,7 @@ void CsvExport::record(const SectionHeader& header, const StationRecord& record)
     append_latencies(row_, latencies_of(run, true));
   }
   put_row(out_, row_);
+  write_out_.wrote(row_.size());
 }
 
 }  // namespace report

@@ -11,6 +11,7 @@
 #include "report/export_sink.h"
 #include "report/run_sections.h"
 #include "report/units.h"
+#include "report/write_out.h"
 
 namespace report {
 
@@ -26,6 +27,7 @@ class CsvExport : public ExportSink {
 
  private:
   std::FILE* out_;
+  WriteOut write_out_;
   const ByteUnit& unit_;
   const RunSections* runs_;
   const SectionRuns* section_runs_ = nullptr;

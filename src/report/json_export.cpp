@@ -62,6 +62,7 @@ void append_run(std::string& out, const StationRun* run) {
   out += '{';
   JsonFields fields(out);
   fields.fixed3("start_offset_ms", run->offset_ms);
+  fields.fixed3("clock_bound_ms", run->clock_bound_ms);
   fields.fixed3("overlap_percent", run->overlap_percent());
   fields.fixed3("runtime_ms", run->runtime_ms);
   append_latencies(fields, "read_latency_us", latencies_of(run, false));
@@ -152,7 +153,7 @@ std::string iso_instant(int64_t ns) {
 
 JsonExport::JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit& unit, const RunSections* runs,
                        const SeriesSections* series)
-    : out_(out), unit_(unit), runs_(runs), series_(series) {
+    : out_(out), write_out_(out), unit_(unit), runs_(runs), series_(series) {
   text_ = "{\n  \"file\": ";
   append_json_string(text_, raw_name);
   text_ += ",\n  \"version\": ";
@@ -163,6 +164,7 @@ JsonExport::JsonExport(std::FILE* out, std::string_view raw_name, const ByteUnit
 
 void JsonExport::put() {
   fwrite_unlocked(text_.data(), 1, text_.size(), out_);
+  write_out_.wrote(text_.size());
   text_.clear();
 }
 
@@ -269,6 +271,7 @@ void JsonExport::end_section(const SectionHeader& header) {
       append_integer(fields.key("stations"), static_cast<long long>(section_runs_->stations.size()));
       fields.fixed3("together_s", section_runs_->together_s);
       fields.fixed3("start_spread_ms", section_runs_->start_spread_ms);
+      fields.fixed3("start_bound_ms", section_runs_->start_bound_ms);
       std::string& start = fields.key("start");
       const std::string instant = section_runs_->instant_ns ? iso_instant(*section_runs_->instant_ns) : "";
       if (instant.empty()) start += "null";

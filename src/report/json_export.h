@@ -14,6 +14,7 @@
 #include "report/run_sections.h"
 #include "report/series_sections.h"
 #include "report/units.h"
+#include "report/write_out.h"
 
 namespace report {
 
@@ -33,6 +34,7 @@ class JsonExport : public ExportSink {
   void end_section(const SectionHeader& header);
 
   std::FILE* out_;
+  WriteOut write_out_;
   const ByteUnit& unit_;
   const RunSections* runs_;
   const SectionRuns* section_runs_ = nullptr;

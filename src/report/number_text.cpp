@@ -66,7 +66,8 @@ void append_fixed3(std::string& out, double value) {
     append_chars(out, value, std::chars_format::fixed, 3);
     return;
   }
-  const auto thousandths = static_cast<unsigned long long>(std::nearbyint(scaled));
+  // llrint rounds as nearbyint does, in the current mode (to nearest, half to even), without its cost.
+  const auto thousandths = static_cast<unsigned long long>(std::llrint(scaled));
   if (std::signbit(value)) out += '-';
   append_integer(out, static_cast<long long>(thousandths / 1000));
   const auto rest = static_cast<unsigned>(thousandths % 1000);

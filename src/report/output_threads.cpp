@@ -5,25 +5,24 @@
 namespace report {
 namespace {
 
-constexpr std::size_t batch_events = 1024;
+// Large batches: each one the reading thread fills again must come back from
+// the caches of the threads that read it, and fewer, larger turns cost less.
+constexpr std::size_t batch_events = 2048;
 constexpr std::size_t batches_in_flight = 2;
 
-// A text of the batch, by its place in the batch's own text.
-struct Held {
+// A record's line, by its place in the batch's text. Each output reads the
+// fields again from it: a read record is several times the size of its line,
+// and every byte a batch holds crosses between the threads' caches.
+struct HeldRecord {
+  std::size_t line = 0;
   std::size_t at = 0;
   std::size_t size = 0;
 };
 
-struct HeldNumber {
-  double value = 0.0;
-  Held text;
-  bool json_text = false;
-};
-
-struct HeldRecord {
-  std::size_t line = 0;
-  Held station;
-  std::array<std::optional<HeldNumber>, record_field_count> fields;
+// Faults of a record were told when it was first read.
+class Untold : public Diagnostics {
+ public:
+  void warn(std::size_t, const std::string&) override {}
 };
 
 enum class EventKind { section, record, end };
@@ -44,12 +43,7 @@ struct OutputThreads::Batch {
   std::vector<Event> events;
   std::string text;
 
-  Held hold(std::string_view view) {
-    const Held held{text.size(), view.size()};
-    text += view;
-    return held;
-  }
-  std::string_view view(const Held& held) const { return std::string_view(text).substr(held.at, held.size); }
+  std::string_view view(const HeldRecord& held) const { return std::string_view(text).substr(held.at, held.size); }
   void clear() {
     headers.clear();
     records.clear();
@@ -85,16 +79,9 @@ void OutputThreads::section(const SectionHeader& header) {
 
 void OutputThreads::record(const SectionHeader& header, const StationRecord& record) {
   Batch& batch = current(header);
-  HeldRecord held;
-  held.line = record.line;
-  held.station = batch.hold(record.station);
-  for (std::size_t f = 0; f < record_field_count; ++f) {
-    if (const std::optional<RecordNumber>& number = record.fields[f]) {
-      held.fields[f] = HeldNumber{number->value, batch.hold(number->text), number->json_text};
-    }
-  }
   batch.events.push_back({EventKind::record, batch.headers.size() - 1, batch.records.size()});
-  batch.records.push_back(held);
+  batch.records.push_back({record.line, batch.text.size(), record.text.size()});
+  batch.text += record.text;
 }
 
 void OutputThreads::section_end(const SectionHeader& header, const std::optional<TestFigures>& figures) {
@@ -147,6 +134,7 @@ void OutputThreads::run(Worker& worker) {
     }
     changed_.notify_all();
     ExportSink& target = *worker.target;
+    Untold untold;
     for (const Event& event : batch->events) {
       const SectionHeader& header = batch->headers[event.header];
       switch (event.kind) {
@@ -154,15 +142,7 @@ void OutputThreads::run(Worker& worker) {
         case EventKind::end: target.section_end(header, batch->figures[event.item]); break;
         case EventKind::record: {
           const HeldRecord& held = batch->records[event.item];
-          StationRecord record;
-          record.line = held.line;
-          record.station = batch->view(held.station);
-          for (std::size_t f = 0; f < record_field_count; ++f) {
-            if (const std::optional<HeldNumber>& number = held.fields[f]) {
-              record.fields[f] = RecordNumber{number->value, batch->view(number->text), number->json_text};
-            }
-          }
-          target.record(header, record);
+          target.record(header, read_station_record(header, batch->view(held), held.line, untold));
           break;
         }
       }

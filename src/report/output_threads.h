@@ -42,11 +42,14 @@ class OutputThreads : public ExportSink {
   void hand_on();
   void run(Worker& worker);
 
-  std::mutex mutex_;
+  // The reading thread's own, on a cache line of its own: it looks at it for
+  // every record, and a line the workers write (the lock, the queues) would
+  // come back from their caches each time.
+  alignas(64) Batch* filling_ = nullptr;
+  alignas(64) std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::unique_ptr<Batch>> batches_;  // every batch made, filled again once read
   std::vector<Batch*> spare_;
-  Batch* filling_ = nullptr;
   std::deque<Worker> workers_;
   bool closed_ = false;
 };

@@ -30,6 +30,15 @@ std::span<const RecordField> record_layout(TestKind kind) {
   return unknown_layout;
 }
 
+// The next tab from the position on: fields are a few characters long,
+// shorter than a library search takes to set out.
+std::size_t next_tab(std::string_view line, std::size_t from) {
+  for (; from < line.size(); ++from) {
+    if (line[from] == '\t') return from;
+  }
+  return std::string_view::npos;
+}
+
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view trimmed(std::string_view text) {
@@ -59,44 +68,48 @@ double out_of_range_value(std::string_view text) {
   return ::strtod_l(copy.c_str(), nullptr, c_locale);
 }
 
-// Digits with at most one point and 15 digits in all, the form of nearly
-// every record field: the digits as a whole number are exact in a double, and
-// so is a power of ten up to 10^22, so one division rounds as from_chars does.
-std::optional<double> plain_decimal(std::string_view text) {
-  static constexpr std::array<double, 16> powers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  uint64_t digits = 0;
-  std::size_t count = 0, point = text.size();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '.' && point == text.size() && i > 0 && i + 1 < text.size()) {
-      point = i;
-    } else if (c >= '0' && c <= '9' && ++count <= 15) {
-      digits = digits * 10 + static_cast<uint64_t>(c - '0');
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (count == 0) return std::nullopt;
-  const std::size_t decimals = point == text.size() ? 0 : text.size() - point - 1;
-  return static_cast<double>(digits) / powers[decimals];
-}
+// Whether a plain decimal is a JSON number as it stands: JSON takes no
+// leading zero but that of "0" or "0.5".
+bool json_plain(std::string_view text) { return text.size() == 1 || text[0] != '0' || text[1] == '.'; }
 
-std::optional<RecordNumber> number_of(std::string_view text) {
+// The field's number into the record's place for it, which is left empty
+// when the text is no number. Filled where it lies: a record is read a few
+// million times over, and a copy of each number through the stack costs more
+// than its reading.
+void read_number(std::string_view text, std::optional<RecordNumber>& field) {
   text = trimmed(text);
-  RecordNumber number{0.0, text};
-  if (const std::optional<double> value = plain_decimal(text)) {
-    number.value = *value;
-    // JSON takes no leading zero but that of "0" or "0.5".
-    number.json_text = text.size() == 1 || text[0] != '0' || text[1] == '.';
-    return number;
+  RecordNumber& number = field.emplace();
+  number.text = text;
+  if (const std::optional<double> plain = plain_decimal(text)) {
+    number.value = *plain;
+    number.json_text = json_plain(text);
+    return;
   }
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number.value);
-  if (text.empty() || end != text.data() + text.size()) return std::nullopt;
+  if (text.empty() || end != text.data() + text.size() || (error != std::errc{} && error != std::errc::result_out_of_range)) {
+    field.reset();
+    return;
+  }
   if (error == std::errc::result_out_of_range) number.value = out_of_range_value(text);
-  else if (error != std::errc{}) return std::nullopt;
   number.json_text = is_json_number(text);
-  return number;
+}
+
+// The field from `from` to the next tab read into the record's place for
+// it; that tab's position, npos at the line's end. A plain decimal up to the
+// tab, the usual field, is read in the same pass that finds its end.
+std::size_t read_field(std::string_view line, std::size_t from, std::optional<RecordNumber>& field) {
+  const std::string_view rest = line.substr(from);
+  if (const std::optional<PlainDecimal> plain = leading_plain_decimal(rest);
+      plain && (plain->length == rest.size() || rest[plain->length] == '\t')) {
+    RecordNumber& number = field.emplace();
+    number.text = rest.substr(0, plain->length);
+    number.value = plain->value;
+    number.json_text = json_plain(number.text);
+    return plain->length == rest.size() ? std::string_view::npos : from + plain->length;
+  }
+  const std::size_t next = next_tab(line, from);
+  read_number(line.substr(from, next == std::string_view::npos ? next : next - from), field);
+  return next;
 }
 
 // A whole number followed by its unit, if it has one.
@@ -250,25 +263,29 @@ void finish_header(SectionHeader& header, Diagnostics& diagnostics) {
   }
 }
 
-StationRecord read_station_record(const SectionHeader& header, const RawDataPiece& piece, Diagnostics& diagnostics) {
+StationRecord read_station_record(const SectionHeader& header, std::string_view line, std::size_t number,
+                                  Diagnostics& diagnostics) {
   StationRecord record;
-  record.line = piece.line;
-  const std::string_view line = without_line_end(piece.text);
+  record.line = number;
+  record.text = line;
   const std::span<const RecordField> layout = record_layout(header.kind);
-  std::size_t tab = line.find('\t');
+  std::size_t tab = next_tab(line, 0);
   record.station = line.substr(0, tab);
   bool sound = !record.station.empty();
   std::size_t taken = 0;
   for (; taken < layout.size() && tab != std::string_view::npos; ++taken) {
-    const std::size_t next = line.find('\t', tab + 1);
-    std::optional<RecordNumber>& number = record.fields[layout[taken]];
-    number = number_of(line.substr(tab + 1, next == std::string_view::npos ? next : next - tab - 1));
-    sound = sound && number && number->finite();
+    std::optional<RecordNumber>& field = record.fields[layout[taken]];
+    const std::size_t next = read_field(line, tab + 1, field);
+    sound = sound && field && field->finite();
     tab = next;
   }
   sound = sound && taken == layout.size() && (header.kind == TestKind::unknown || tab == std::string_view::npos);
   if (!sound) tell_faults(header, record, line, diagnostics);
   return record;
+}
+
+StationRecord read_station_record(const SectionHeader& header, const RawDataPiece& piece, Diagnostics& diagnostics) {
+  return read_station_record(header, without_line_end(piece.text), piece.line, diagnostics);
 }
 
 }  // namespace report

@@ -75,6 +75,7 @@ struct RecordNumber {
 // Its texts point into the line being read: valid while the record is handed on.
 struct StationRecord {
   std::size_t line = 0;
+  std::string_view text;  // the line without its end: the texts below lie in it
   std::string_view station;
   std::array<std::optional<RecordNumber>, record_field_count> fields;
 };
@@ -101,5 +102,8 @@ void finish_header(SectionHeader& header, Diagnostics& diagnostics);
 // A station record; a field that is missing or no number stays empty, and is
 // told, as is a number that is not finite (inf, nan, 1e400).
 StationRecord read_station_record(const SectionHeader& header, const RawDataPiece& piece, Diagnostics& diagnostics);
+// The same from the line without its line end, and its number.
+StationRecord read_station_record(const SectionHeader& header, std::string_view line, std::size_t number,
+                                  Diagnostics& diagnostics);
 
 }  // namespace report

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/dos/drives.h"
@@ -214,6 +216,22 @@ std::optional<Sections> read_beside(const ReportOptions& options, const std::str
   return sections;
 }
 
+// Both outputs put in place side by side: replacing a large file makes its
+// file system write it out first (ext4 does at a rename over an old file),
+// and the two need not wait for each other.
+bool commit_both(Output& first, Output& second, std::FILE* err) {
+  bool second_written = true;
+  std::optional<std::thread> beside;
+  try {
+    beside.emplace([&] { second_written = second.commit(err); });
+  } catch (const std::system_error&) {
+    second_written = second.commit(err);
+  }
+  const bool first_written = first.commit(err);
+  if (beside) beside->join();
+  return first_written && second_written;
+}
+
 bool write_picture(Output& output, const ChartPicture& picture, ChartFormat format, std::FILE* err) {
   if (!output.wanted()) return true;
   if (!output.open(err)) return false;
@@ -336,8 +354,7 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
   } else {
     if (json_export) json_export->finish();
     if (timeline_export) timeline_export->finish();
-    written = csv.commit(err) && written;
-    written = json.commit(err) && written;
+    written = commit_both(csv, json, err) && written;
     written = timeline.commit(err) && written;
     if (page) written = html.commit(err, page->write(html.stream(), page_sweeps->sweeps(known_runs, unit))) && written;
     written = write_charts([&] { return summary_chart(*summary, name, unit, known_runs, known_series); }) && written;

@@ -68,6 +68,7 @@ void figure(SectionRuns& section) {
     StationRun& station = section.stations[i];
     const RunRecord& record = station.record;
     station.offset_ms = ms(record.offset_ns);
+    station.clock_bound_ms = ms(record.bound_ns);
     if (record.offset_ns) offsets.push_back(*record.offset_ns);
     if (record.instant_ns) instants.push_back(*record.instant_ns);
     // A histogram that holds nothing has no figures to give.
@@ -86,6 +87,9 @@ void figure(SectionRuns& section) {
   if (!offsets.empty()) {
     const auto [low, high] = std::minmax_element(offsets.begin(), offsets.end());
     section.start_spread_ms = static_cast<double>(*high - *low) / 1e6;
+    std::vector<RunRecord> records;
+    for (const StationRun& station : section.stations) records.push_back(station.record);
+    section.start_bound_ms = ms(start_bound_ns(records));
   }
 }
 

@@ -34,6 +34,7 @@ struct StationRun {
   std::optional<double> overlap;  // of its window, by the others' typical window
   std::optional<double> overlap_percent() const { return overlap ? std::optional(*overlap * 100.0) : std::nullopt; }
   std::optional<double> offset_ms;
+  std::optional<double> clock_bound_ms;  // how far its offset may be off either way
   std::optional<double> runtime_ms;  // the length of its run window
   std::optional<LatencyFigures> reads;  // none: the load timed no read
   std::optional<LatencyFigures> writes;
@@ -44,6 +45,7 @@ struct SectionRuns {
   std::vector<StationRun> stations;  // in the runs file's order, station-ID order
   std::optional<double> together_s;  // how long every window ran at once
   std::optional<double> start_spread_ms;
+  std::optional<double> start_bound_ms;  // how far the spread may be off: the two largest clock bounds
   std::optional<int64_t> instant_ns;  // the common start instant, as most stations had it
   // The station's run, by its ID in any case; none when it left none.
   const StationRun* station(std::string_view id) const;

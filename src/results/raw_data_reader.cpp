@@ -11,9 +11,15 @@ constexpr std::size_t piece_limit = 80;
 enum class ReadState { skip, header, records, end };
 
 // The number after the first tab, read as strtod reads it: leading blanks
-// skipped, stopping at the first character that cannot continue it.
+// skipped, stopping at the first character that cannot continue it. A
+// plain decimal that a field's end follows reads the same without it.
 float add_throughput(float sum, const std::string& text, std::size_t tab) {
-  return static_cast<float>(static_cast<double>(sum) + std::strtod(text.c_str() + tab + 1, nullptr));
+  const std::string_view after = std::string_view(text).substr(tab + 1);
+  const std::optional<PlainDecimal> plain = leading_plain_decimal(after);
+  const bool field_ends = plain && (plain->length == after.size() || after[plain->length] == '\t' ||
+                                    after[plain->length] == '\r' || after[plain->length] == '\n');
+  return static_cast<float>(static_cast<double>(sum) +
+                            (field_ends ? plain->value : std::strtod(text.c_str() + tab + 1, nullptr)));
 }
 
 }  // namespace
@@ -25,8 +31,9 @@ bool RawDataReader::fill() {
   return len_ > 0;
 }
 
-std::optional<RawDataPiece> RawDataReader::next() {
-  RawDataPiece piece;
+const RawDataPiece* RawDataReader::next() {
+  RawDataPiece& piece = piece_;
+  piece.text.clear();
   bool at_end = false;
   while (piece.text.size() < piece_limit) {
     if (!fill()) {
@@ -41,7 +48,7 @@ std::optional<RawDataPiece> RawDataReader::next() {
     pos_ += taken;
     if (line_end != nullptr) break;
   }
-  if (piece.text.empty()) return std::nullopt;
+  if (piece.text.empty()) return nullptr;
   // A full read: the line goes on unless the file ends here.
   if (!at_end && piece.text.back() != '\n' && !fill()) at_end = true;
   // The last line of a file may lack its line end and still be whole.
@@ -51,7 +58,7 @@ std::optional<RawDataPiece> RawDataReader::next() {
   piece.line_ends = piece.text.back() == '\n' || at_end;
   at_line_start_ = piece.text.back() == '\n';
   if (at_line_start_) ++line_;
-  return piece;
+  return &piece;
 }
 
 void walk_raw_sections(std::FILE* raw, RawSectionVisitor& visitor) {
@@ -59,7 +66,7 @@ void walk_raw_sections(std::FILE* raw, RawSectionVisitor& visitor) {
   ReadState state = ReadState::skip;
   SectionTotals totals;
   while (state != ReadState::end) {
-    const std::optional<RawDataPiece> piece = reader.next();
+    const RawDataPiece* piece = reader.next();
     switch (state) {
       case ReadState::skip:
         if (!piece) {

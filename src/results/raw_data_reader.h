@@ -4,11 +4,13 @@
 // only when it is a whole line, so that no stray "@@@" at the start of other
 // text, or in the tail of a long line, shifts the sections after it.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct RawDataPiece {
@@ -24,8 +26,9 @@ struct RawDataPiece {
 class RawDataReader {
  public:
   explicit RawDataReader(std::FILE* raw) : raw_(raw), buffer_(buffer_size) {}
-  // The next piece; empty at the end of the file.
-  std::optional<RawDataPiece> next();
+  // The next piece, valid until the next call; nullptr at the end of the
+  // file. One piece is filled again each time: a record costs no allocation.
+  const RawDataPiece* next();
 
  private:
   static constexpr std::size_t buffer_size = 65536;
@@ -34,11 +37,50 @@ class RawDataReader {
 
   std::FILE* raw_;
   std::vector<char> buffer_;
+  RawDataPiece piece_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool at_line_start_ = true;
   std::size_t line_ = 1;
 };
+
+// The plain decimal a text begins with, digits with at most one point
+// between them and 15 digits in all, the form of nearly every number in the
+// file: its value, rounded as strtod and from_chars round it, and its length;
+// empty when the text begins with none. Inline: the readers take it for every
+// field of millions of records.
+struct PlainDecimal {
+  double value = 0.0;
+  std::size_t length = 0;
+};
+inline std::optional<PlainDecimal> leading_plain_decimal(std::string_view text) {
+  // The digits as a whole number are exact in a double, and so is a power
+  // of ten up to 10^22, so one division rounds as a correct reading does.
+  static constexpr std::array<double, 16> powers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  uint64_t digits = 0;
+  std::size_t count = 0, point = text.size(), at = 0;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c >= '0' && c <= '9') {
+      if (++count > 15) return std::nullopt;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+    } else if (c == '.' && point == text.size() && at > 0) {
+      point = at;
+    } else {
+      break;
+    }
+  }
+  if (count == 0 || point + 1 == at) return std::nullopt;
+  const auto whole = static_cast<double>(digits);
+  return PlainDecimal{point == text.size() ? whole : whole / powers[at - point - 1], at};
+}
+// The whole text as a plain decimal.
+inline std::optional<double> plain_decimal(std::string_view text) {
+  const std::optional<PlainDecimal> plain = leading_plain_decimal(text);
+  if (!plain || plain->length != text.size()) return std::nullopt;
+  return plain->value;
+}
 
 // The totals of one block of records: the throughput fields summed in 32-bit
 // floating point, rounded after each addition, and the number of records.

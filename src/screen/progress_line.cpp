@@ -37,6 +37,10 @@ void set_progress_line(std::string_view text) {
   line_window = window_manager->add_behind(std::move(line.window));
 }
 
+std::size_t progress_line_width() {
+  return display && !display->text_mode() ? std::size_t{line_width - 1} : std::size_t{line_width};
+}
+
 void clear_progress_line() {
   if (!std::exchange(holding, false)) return;
   if (listener != nullptr) listener({});

@@ -4,6 +4,7 @@
 // is (a load's time gone, the seconds a wait has left); the status fields
 // and message windows keep their words.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@
 // behind every other window, so it never takes the front or the keys.
 // Before the screen exists and after it is gone only the listener hears it.
 void set_progress_line(std::string_view text);
+// How many characters the line shows: its 78 columns on a text screen, one
+// fewer in the pixel window, where an outline takes a column.
+std::size_t progress_line_width();
 // Takes the line off the screen.
 void clear_progress_line();
 

@@ -15,16 +15,24 @@ int64_t median(std::vector<int64_t> values) {
 }
 
 // The line's words, and shorter ones for when stations must be named in
-// the room the screen leaves.
+// the room the screen leaves, or when many stations leave no room.
 struct Wording {
   const char* head;  // "All " or nothing, the count, its plural, the seconds together, the length
   const char* spread;
+  const char* bound;
   const char* apart;
   const char* without;
 };
-constexpr Wording full_words{"%s%lu station%s ran together for %.2f of %s s", ", started within %.1f ms", "under 99 %",
-                             "no run record"};
-constexpr Wording short_words{"%s%lu station%s together %.2f of %s s", ", within %.1f ms", "<99 %", "no run"};
+constexpr Wording wordings[] = {
+    {"%s%lu station%s ran together for %.2f of %s s", ", started within %.1f ms", ", clocks +-%.1f ms", "under 99 %",
+     "no run record"},
+    {"%s%lu station%s together %.2f of %s s", ", started within %.1f ms", ", clocks +-%.1f ms", "<99 %", "no run"},
+    {"%s%lu station%s together %.2f of %s s", ", within %.1f ms", ", clocks +-%.1f ms", "<99 %", "no run"},
+    {"%s%lu station%s together %.2f of %s s", ", within %.1f ms", " +-%.1f ms", "<99 %", "no run"},
+};
+// Only where even the shortest words above overrun the width, which would
+// cut the names' count off: the stations' word goes instead.
+constexpr Wording cramped = {"%s%lu%.0s together %.2f of %s s", ", within %.1f ms", " +-%.1f ms", "<99 %", "no run"};
 
 // "; label: 003 004", as many IDs as fit in the room left, then how many
 // more; only the count where not even one fits with it. whole turns false
@@ -80,6 +88,21 @@ std::vector<double> overlap_fractions(std::span<const RunWindow> windows) {
   return fractions;
 }
 
+std::optional<int64_t> start_bound_ns(std::span<const RunRecord> runs) {
+  int64_t largest = -1, second = -1;
+  for (const RunRecord& run : runs) {
+    if (!run.offset_ns || !run.bound_ns) continue;
+    if (*run.bound_ns > largest) {
+      second = largest;
+      largest = *run.bound_ns;
+    } else if (*run.bound_ns > second) {
+      second = *run.bound_ns;
+    }
+  }
+  if (largest < 0) return std::nullopt;
+  return largest + std::max<int64_t>(second, 0);
+}
+
 std::string run_summary_line(std::span<const RunRecord> runs, std::span<const std::string> without,
                              int32_t test_length_ms, std::size_t width) {
   std::vector<RunWindow> windows;
@@ -109,18 +132,24 @@ std::string run_summary_line(std::span<const RunRecord> runs, std::span<const st
     const auto [low, high] = std::minmax_element(offsets.begin(), offsets.end());
     spread_ms = static_cast<double>(*high - *low) / 1e6;
   }
+  const std::optional<int64_t> bound = start_bound_ns(runs);
   bool whole = true;
   const auto said = [&](const Wording& words) {
     whole = true;
     std::string line = dos::format(words.head, all ? "All " : "", static_cast<unsigned long>(windows.size()),
                                    windows.size() == 1 ? "" : "s", together, of.c_str());
     if (spread_ms) line += dos::format(words.spread, *spread_ms);
+    if (spread_ms && bound) line += dos::format(words.bound, static_cast<double>(*bound) / 1e6);
     line += naming(words.apart, apart, width - std::min(line.size(), width), whole);
     line += naming(words.without, without, width - std::min(line.size(), width), whole);
     return line;
   };
-  std::string line = said(full_words);
-  if (line.size() > width || !whole) line = said(short_words);
+  std::string line;
+  for (const Wording& words : wordings) {
+    line = said(words);
+    if (line.size() <= width && whole) break;
+  }
+  if (line.size() > width) line = said(cramped);
   if (line.size() > width) line.resize(width);
   return line;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,8 +31,15 @@ inline constexpr double overlap_named_below = 0.99;
 // The line's width on the coordinator's screen.
 inline constexpr std::size_t run_summary_width = 78;
 
+// How far apart two stations' starts may truly lie beyond what their
+// offsets say: each offset is off by up to its station's clock bound, so two
+// stations by up to the sum of theirs, and the spread by up to the sum of
+// the two largest (one station's alone when only one has a bound); empty
+// when no station gave one.
+std::optional<int64_t> start_bound_ns(std::span<const RunRecord> runs);
+
 // How long every station's run window overlapped the others', how far apart
-// the loads started, and which stations did not run with the others or
+// the loads started and within what bound of their clocks, and which stations did not run with the others or
 // left no run record, for the runs of one test (in station-ID order) and
 // the stations whose record came without a run; empty when no run holds a
 // window. The test's length is what "of" counts against; for a length of 0,

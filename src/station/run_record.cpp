@@ -66,6 +66,8 @@ std::string run_record_line(const RunRecord& record) {
   if (record.offset_ns) add_line_field(line, "offset", seconds_text(*record.offset_ns));
   if (record.start_ns) add_line_field(line, "start", seconds_text(*record.start_ns));
   if (record.end_ns) add_line_field(line, "end", seconds_text(*record.end_ns));
+  if (record.clock_ns) add_line_field(line, "clock", seconds_text(*record.clock_ns));
+  if (record.bound_ns) add_line_field(line, "bound", seconds_text(*record.bound_ns));
   if (record.reads) add_line_field(line, "reads", record.reads->text());
   if (record.writes) add_line_field(line, "writes", record.writes->text());
   return line;
@@ -88,6 +90,8 @@ std::optional<RunRecord> parse_run_record(std::string_view line, std::string& wh
                                    : key == "offset" ? &record.offset_ns
                                    : key == "start"  ? &record.start_ns
                                    : key == "end"    ? &record.end_ns
+                                   : key == "clock"  ? &record.clock_ns
+                                   : key == "bound"  ? &record.bound_ns
                                                      : nullptr;
     std::optional<LatencyHistogram>* histogram = key == "reads" ? &record.reads : key == "writes" ? &record.writes : nullptr;
     if (time != nullptr) {
@@ -106,6 +110,10 @@ std::optional<RunRecord> parse_run_record(std::string_view line, std::string& wh
   }
   if (record.start_ns && record.end_ns && *record.end_ns < *record.start_ns) {
     why = "its run ends before it starts";
+    return std::nullopt;
+  }
+  if (record.bound_ns && *record.bound_ns < 0) {
+    why = "its clock's bound is negative";
     return std::nullopt;
   }
   return record;

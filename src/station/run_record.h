@@ -1,7 +1,8 @@
 #pragma once
 // What a station saw of one run of its load, beside its capture record: its
 // start's offset from the common start instant, its run window on the file
-// server's clock and how long each read and write took. One line, the
+// server's clock, its estimate of that clock and how long each read and
+// write took. One line, the
 // station ID first, then fields "key=value" separated by tabs; a field the
 // run has not (no instant, no estimate of the server's clock, a load that
 // times no operation) is left out, and a reader skips keys it does not know.
@@ -22,6 +23,11 @@ struct RunRecord {
   std::optional<int64_t> offset_ns;   // the load's start less the instant
   std::optional<int64_t> start_ns;    // the run window
   std::optional<int64_t> end_ns;
+  // The station's estimate of the server's clock at the start: the server's
+  // time less its own monotonic clock, and how far that may be off either
+  // way, so the offset and the window may be off as much.
+  std::optional<int64_t> clock_ns;
+  std::optional<int64_t> bound_ns;
   std::optional<LatencyHistogram> reads;
   std::optional<LatencyHistogram> writes;
 };

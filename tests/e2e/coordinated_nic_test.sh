@@ -44,7 +44,7 @@ expect_report_latencies "$raw" read 010 a01 A02 B07
 expect_series "$raw" 4096 010 a01 A02 B07
 expect_report_timeline "$raw" 4096 010 a01 A02 B07
 # The coordinator's progress line says how the stations ran together.
-expect_run_summary '^ *(All )?4 stations (ran )?together (for )?[0-9]+\.[0-9]{2} of [0-9.]+ s, (started )?within [0-9]+\.[0-9] ms'
+expect_run_summary '^(All )?4 stations (ran )?together (for )?[0-9]+\.[0-9]{2} of [0-9.]+ s, (started )?within [0-9]+\.[0-9] ms(, clocks)? \+-[0-9]+\.[0-9] ms'
 
 # The waiting stations poll again under their result windows.
 for id in "${waiting[@]}"; do

@@ -22,7 +22,7 @@ expect_run_summary '; no run( record)?: 002 *$'
 
 report_tool="$(dirname "$binary")/tessaron-report"
 runs_line() { "$report_tool" "$raw" --test 1 2>"$work/report.err" | grep '^Runs: '; }
-runs_line | grep -q '; no run record: 002$' || fail "the report does not name 002: $(runs_line)"
+runs_line | grep -qE '; no run( record)?: 002$' || fail "the report does not name 002: $(runs_line)"
 [ ! -s "$work/report.err" ] || fail "the report warned: $(cat "$work/report.err")"
 
 sed -i '2s/reads=[^\t\r]*/reads=broken/' "$raw.runs"

@@ -60,7 +60,7 @@ expect_at 9 14 "Stations expected: 2"
 poll_seconds=90 wait_until "the coordinator has collected the results" collected
 expect_at "$state_column" 19 "Done"
 # The coordinator's line then says how the stations ran together; a waiting station's goes.
-expect_run_summary '^ *All 2 stations ran together for [0-9]+\.[0-9]{2} of 60 s, started within [0-9]+\.[0-9] ms *$'
+expect_run_summary '^All 2 stations together [0-9]+\.[0-9]{2} of 60 s, started within [0-9]+\.[0-9] ms, clocks \+-[0-9]+\.[0-9] ms$'
 use_station "$waiting"
 expect_at "$state_column" 19 "Waiting..."
 expect_at 0 "$line_row" "$(printf '%80s' '')"

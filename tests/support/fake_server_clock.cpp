@@ -25,6 +25,7 @@ FakeServerClock::FakeServerClock(FakeClock& clock, int64_t offset_ns, bool whole
     // The server stamps a third of the way through the round trip.
     server.clock_.sleep_ms(server.round_trip_ms_ / 3);
     int64_t stamp = server.server_now_ns();
+    if (server.tick_ns_ > 0) stamp = (stamp - server.phase_ns_) / server.tick_ns_ * server.tick_ns_ + server.phase_ns_;
     if (server.whole_seconds_) stamp -= stamp % 1'000'000'000;
     server.clock_.sleep_ms(server.round_trip_ms_ - server.round_trip_ms_ / 3);
     probe.answered_ns = dos::monotonic_ns();

@@ -25,6 +25,12 @@ class FakeServerClock {
   int stamps() const { return stamps_; }
   // The server's clock is set.
   void set_offset_ns(int64_t offset_ns) { offset_ns_ = offset_ns; }
+  // Its file times come from a clock that moves on once a tick, at ticks
+  // phase_ns past each multiple of tick_ns: they lag its clock by up to a tick.
+  void set_stamp_tick(int64_t tick_ns, int64_t phase_ns) {
+    tick_ns_ = tick_ns;
+    phase_ns_ = phase_ns;
+  }
 
  private:
   static std::string directory();
@@ -33,6 +39,8 @@ class FakeServerClock {
   int64_t offset_ns_;
   bool whole_seconds_;
   int32_t round_trip_ms_;
+  int64_t tick_ns_ = 0;
+  int64_t phase_ns_ = 0;
   int stamps_ = 0;
 };
 

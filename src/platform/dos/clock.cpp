@@ -1,5 +1,7 @@
 #include "platform/dos/clock.h"
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -10,6 +12,10 @@ namespace dos {
 
 namespace {
 ClockSource* installed_source = nullptr;
+// A wake-up from a sleep with no slack comes 0.1-0.2 ms late on an idle
+// machine; spun longer, waits that end together (stations sharing a host)
+// hold processors all at once and keep one another off them.
+constexpr int64_t spun_before_moment_ns = 200'000;
 void (*sleep_interrupted_action)() = nullptr;
 }
 
@@ -31,7 +37,7 @@ int32_t elapsed_ms(ClockReading start, ClockReading now) {
 
 int64_t monotonic_ns() {
   if (installed_source != nullptr) return reading_ns(installed_source->now());
-  return operation_clock_ns();
+  return monotonic_clock_ns();
 }
 
 void sleep_until_ns(int64_t moment) {
@@ -40,9 +46,17 @@ void sleep_until_ns(int64_t moment) {
     if (left > 0) sleep_ms(static_cast<int32_t>(std::min<int64_t>((left + 999'999) / 1'000'000, INT32_MAX)));
     return;
   }
-  const timespec deadline{static_cast<std::time_t>(moment / 1'000'000'000), static_cast<long>(moment % 1'000'000'000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  // The sleep ends short of the moment, with none of the slack the kernel
+  // may add to a timer (50 us by default), and the rest is spun.
+  const int64_t woken = moment - spun_before_moment_ns;
+  const timespec deadline{static_cast<std::time_t>(woken / 1'000'000'000), static_cast<long>(woken % 1'000'000'000)};
+  const int slack = prctl(PR_GET_TIMERSLACK);
+  prctl(PR_SET_TIMERSLACK, 1UL);
+  while (woken > monotonic_clock_ns() && clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     if (sleep_interrupted_action != nullptr) sleep_interrupted_action();
+  }
+  if (slack > 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack));
+  while (monotonic_clock_ns() < moment) {
   }
   rearm_key_poll();
 }

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/dos/operation_clock.h"
+
 namespace dos {
 
 struct ClockReading {
@@ -23,17 +25,9 @@ inline int64_t reading_ns(ClockReading reading) { return (int64_t{reading.second
 // The same monotonic clock in nanoseconds (the test clock's milliseconds as
 // nanoseconds): for moments that must be met closer than a millisecond.
 int64_t monotonic_ns();
-// Sleeps in the kernel until the monotonic clock reaches the moment.
+// Waits until the monotonic clock reaches the moment, within microseconds:
+// in the kernel until 0.2 ms before it, spinning after.
 void sleep_until_ns(int64_t moment);
-
-// The monotonic clock in nanoseconds, never the test clock: for timing one
-// operation, which must change neither what a test clock shows nor when a
-// load stops.
-inline int64_t operation_clock_ns() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
 
 // Sleeps in the kernel; returns at once for 0 or less.
 void sleep_ms(int32_t ms);

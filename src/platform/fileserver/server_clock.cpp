@@ -237,6 +237,43 @@ int32_t until_clock_refresh(int32_t ms) {
   return ms < 0 ? static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX)) : static_cast<int32_t>(std::min<int64_t>(ms, left));
 }
 
+std::optional<int64_t> sharpening_ns(int64_t not_before_ns) {
+  if (refresh.watched.empty() || !refresh.estimate.offset_ns()) return std::nullopt;
+  if (!refresh.estimate.coarse()) return not_before_ns;
+  // A round trip early, so that the first stamp still shows the second before.
+  return refresh.estimate.next_tick(not_before_ns + refresh.estimate.round_trip_ns()).earliest_ns -
+         refresh.estimate.round_trip_ns();
+}
+
+void sharpen_server_clock(int64_t until_ns) {
+  if (refresh.watched.empty() || !refresh.estimate.offset_ns()) return;
+  const ClockProber prober = refresh.prober != nullptr ? refresh.prober : stamp_clock_file;
+  const bool coarse = refresh.estimate.coarse();
+  // How long the turn may take to come, by what the stamps said, and a round trip either side.
+  const ClockEstimate::Tick tick = refresh.estimate.next_tick(dos::monotonic_ns());
+  const int64_t span = tick.latest_ns - tick.earliest_ns + 2 * refresh.estimate.round_trip_ns();
+  // Enough to cross the span in round trips of a loaded server, never without end.
+  constexpr int most_stamps = 32;
+  std::optional<ClockProbe> last;
+  int64_t ends_ns = 0;
+  for (int stamps = 0; stamps < (coarse ? most_stamps : 2) && dos::monotonic_ns() < until_ns; ++stamps) {
+    const std::optional<ClockProbe> probe = prober(refresh.watched);
+    if (!probe) return;
+    refresh.estimate.add(*probe);
+    if (!coarse) continue;
+    if (!last) {
+      ends_ns = probe->sent_ns + span;
+    } else if (probe->stamp_ns != last->stamp_ns) {
+      // The turn seen from both sides: stamps after it tell no more.
+      refresh.estimate.add_turn(*last, *probe);
+      return;
+    } else if (probe->sent_ns > ends_ns) {
+      return;  // missed
+    }
+    last = probe;
+  }
+}
+
 std::optional<int64_t> server_ns_at(int64_t local_ns) {
   const std::optional<int64_t> offset = refresh.estimate.offset_ns();
   if (!offset) return std::nullopt;

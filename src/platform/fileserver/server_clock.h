@@ -54,6 +54,19 @@ std::optional<int64_t> local_ns_at(int64_t server_ns);
 int64_t server_clock_uncertainty_ns();
 int64_t server_round_trip_ns();
 
+// For a start that must meet an instant, the estimate made as good as a
+// few stamps at once make it, paused refresh or not. On a clock that keeps
+// whole seconds, stamps sent back to back across the server's next tick:
+// every station that starts then reads the same tick of the same clock, and
+// what they make of it differs by a round trip at most. On a finer clock two
+// stamps at once: a file system that takes its times from a kernel tick
+// dates the second of two within a tick to the fine clock. When to begin,
+// not before the moment given, by this station's monotonic clock; empty
+// while nothing is known.
+std::optional<int64_t> sharpening_ns(int64_t not_before_ns);
+// The stamps, begun at that moment; none is sent after the moment given.
+void sharpen_server_clock(int64_t until_ns);
+
 // The heartbeat's part: a stamp when one is due.
 void refresh_server_clock();
 int32_t until_clock_refresh(int32_t ms);

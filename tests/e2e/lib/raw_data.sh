@@ -109,8 +109,9 @@ print("%.0f" % t)' "$@"
 # expect_runs raw kinds id...: the runs file beside raw holds one section,
 # keyed by the header's offset (0) and raw.dat's date line, then the run of
 # each station named, in this order, started at one instant within a few
-# milliseconds of it, its window on the server's clock, and a latency
-# histogram of each kind ("reads" or "reads writes") of its operations.
+# milliseconds of it, its window on the server's clock, its estimate of
+# that clock with the bound it holds to (under a second on one machine), and
+# a latency histogram of each kind ("reads" or "reads writes") of its operations.
 expect_runs() {
   local raw=$1 kinds=$2
   shift 2
@@ -126,7 +127,8 @@ for line, id in zip(lines[1:], ids):
     station, *cells = line.split("\t")
     fields = dict(cell.split("=", 1) for cell in cells)
     assert station == id, (station, id)
-    assert {"instant", "offset", "start", "end", *kinds} <= fields.keys(), line
+    assert {"instant", "offset", "start", "end", "clock", "bound", *kinds} <= fields.keys(), line
+    assert 0 <= float(fields["bound"]) < 1, line
     instants.add(fields["instant"])
     assert abs(float(fields["offset"])) < 0.05, line
     assert float(fields["start"]) <= float(fields["end"]), line
@@ -139,9 +141,9 @@ PY
 
 # expect_run_summary pattern: the current station's progress line (row 21)
 # tells how its stations ran together, as the extended regular expression
-# says (the spread and the overlap).
+# says (the spread, the clocks' bound and the overlap), within 78 columns.
 expect_run_summary() {
-  summary_shows() { screen | sed -n 22p | grep -qE "$1"; }
+  summary_shows() { screen | sed -n 22p | sed 's/^ *//; s/ *$//' | grep -E "$1" | grep -qE '^.{1,78}$'; }
   wait_until "the run summary matches '$1'" summary_shows "$1"
 }
 

@@ -153,8 +153,8 @@ TEST_F(Coordinator, PostsTheInstantBeforeTheSelectionAndKeepsTheRunsBesideTheRaw
   EXPECT_LT(std::abs(*own->offset_ns), 2 * ms) << "the own load started at the instant";
   EXPECT_TRUE(runs.substr(second).starts_with("002\tinstant=")) << runs;
   EXPECT_FALSE(exists("yxzvq002.run"));
-  EXPECT_TRUE(run_summary().starts_with("All 2 stations ran together for ")) << run_summary();
-  EXPECT_NE(run_summary().find(", started within 3.0 ms"), std::string::npos) << run_summary();
+  EXPECT_TRUE(run_summary().starts_with("All 2 stations ")) << run_summary();
+  EXPECT_NE(run_summary().find("within 3.0 ms, clocks +-"), std::string::npos) << run_summary();
   EXPECT_EQ(text_at(1, 21, static_cast<int>(run_summary().size())), run_summary()) << "on the progress line after the test";
 }
 

@@ -33,7 +33,7 @@ std::vector<std::size_t> header_offsets(const std::string& raw) {
 
 std::string section_line(std::size_t offset) { return "@@@\t" + std::to_string(offset) + "\t" + date + "\r\n"; }
 
-// A run from start_ms to end_ms after the instant; reads of 448.512 us (449.536 as their bucket shows them), one in ten of 1998.848 us.
+// A run from start_ms to end_ms after the instant, its clock within 0.4 ms; reads of 448.512 us (449.536 as their bucket shows them), one in ten of 1998.848 us.
 std::string run_line(const std::string& id, int64_t start_ms, int64_t end_ms, bool writes = false) {
   RunRecord run;
   run.station = id;
@@ -41,6 +41,8 @@ std::string run_line(const std::string& id, int64_t start_ms, int64_t end_ms, bo
   run.offset_ns = start_ms * ms;
   run.start_ns = instant + start_ms * ms;
   run.end_ns = instant + end_ms * ms;
+  run.clock_ns = -3'700 * ms;
+  run.bound_ns = 400'000;
   LatencyHistogram& reads = run.reads.emplace();
   for (int i = 0; i < 9; ++i) reads.record(448'512);
   reads.record(1'998'848);
@@ -125,7 +127,7 @@ TEST_F(RunsFile, AddsEachStationsRunAfterTodaysColumnsAndKeys) {
   const std::string json = bytes_of("out.json");
   // Beside the percentiles, what fio gives: the run's length, the latencies'
   // minimum, mean and (n - 1) standard deviation, and the start on the server's clock.
-  EXPECT_NE(json.find(R"("run": {"start_offset_ms": 1.000, "overlap_percent": 99.997, "runtime_ms": 60000.000, )"
+  EXPECT_NE(json.find(R"("run": {"start_offset_ms": 1.000, "clock_bound_ms": 0.400, "overlap_percent": 99.997, "runtime_ms": 60000.000, )"
                       R"("read_latency_us": {"p50": 450, "p90": 450, "p99": 2000, "p99_9": 2000, "max": 2000, )"
                       R"("min": 450, "mean": 604, "stddev": 490}, "write_latency_us": null}})"),
             std::string::npos)
@@ -135,7 +137,7 @@ TEST_F(RunsFile, AddsEachStationsRunAfterTodaysColumnsAndKeys) {
                       R"("min": 4000, "mean": 4000, "stddev": 0}})"),
             std::string::npos)
       << json;
-  EXPECT_NE(json.find(R"("runs": {"stations": 2, "together_s": 59.996, "start_spread_ms": 2.000, )"
+  EXPECT_NE(json.find(R"("runs": {"stations": 2, "together_s": 59.996, "start_spread_ms": 2.000, "start_bound_ms": 0.800, )"
                       R"("start": "2026-12-25T20:54:03.000+05:30"})"),
             std::string::npos)
       << json;
@@ -151,7 +153,7 @@ TEST_F(RunsFile, AddsEachStationsRunAfterTodaysColumnsAndKeys) {
                            "001            2.731      1.000    99.997        450       2000       2000\n"),
             std::string::npos)
       << table.out;
-  EXPECT_NE(table.out.find("Runs: All 2 stations ran together for 60.00 of 60 s, started within 2.0 ms\n"), std::string::npos)
+  EXPECT_NE(table.out.find("Runs: All 2 stations ran together for 60.00 of 60 s, started within 2.0 ms, clocks +-0.8 ms\n"), std::string::npos)
       << table.out;
 }
 

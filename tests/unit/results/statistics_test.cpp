@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -46,6 +47,23 @@ TEST_F(StatisticsTest, TotalsEverySection) {
   EXPECT_EQ(latest_count, 2);
   EXPECT_FALSE(exists("statopt.sem"));
   EXPECT_FALSE(exists("evalopt.sem"));
+}
+
+// The throughput after the first tab is read as strtod reads it, whatever
+// follows the digits: a quick reading of plain decimals must agree with it.
+TEST_F(StatisticsTest, ThroughputsAreReadAsStrtodReadsThem) {
+  const std::string texts[] = {"21845333\t0", "0.1", "2.50\t9", "12e2", "0x10", "1.", ".5", " 7",
+                               "1234567890123456", "5abc", "3.25.5", "007", "99999.99999"};
+  std::string records;
+  float expected = 0.0f;
+  for (const std::string& text : texts) {
+    records += "001\t" + text + "\r\n";
+    expected = static_cast<float>(static_cast<double>(expected) + std::strtod(text.c_str(), nullptr));
+  }
+  put("raw.dat", header + records);
+  produce_statistics();
+  EXPECT_EQ(latest_sum, expected);
+  EXPECT_EQ(latest_count, static_cast<int>(std::size(texts)));
 }
 
 // Each record read takes 100 ms here, as over a slow link: the two locks of

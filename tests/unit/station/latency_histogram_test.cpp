@@ -98,11 +98,13 @@ TEST(RunRecord, LineKeepsEveryFieldAndLeavesOutWhatTheRunHasNot) {
   record.offset_ns = -412'000;
   record.start_ns = 1'798'212'243'032'895'037;
   record.end_ns = 1'798'212'303'040'000'000;
+  record.clock_ns = -3'700'000'412;
+  record.bound_ns = 1'600'000;
   record.reads.emplace().record(450'000);
   const std::string line = run_record_line(record);
   EXPECT_EQ(line,
             "a01\tinstant=1798212243.033307037\toffset=-0.000412000\tstart=1798212243.032895037\t"
-            "end=1798212303.040000000\treads=1/450000/448512:1");
+            "end=1798212303.040000000\tclock=-3.700000412\tbound=0.001600000\treads=1/450000/448512:1");
   std::string why;
   const std::optional<RunRecord> read = parse_run_record(line + "\r\n", why);
   ASSERT_TRUE(read) << why;
@@ -129,6 +131,7 @@ TEST(RunRecord, ALineThatIsNoRunRecordIsRefusedSayingWhy) {
       {"001\tstart=99999999999999.000000000", "its start is no time"},
       {"001\treads=1/2/3", "its reads are no latency histogram"},
       {"001\tstart=2.000000000\tend=1.000000000", "its run ends before it starts"},
+      {"001\tbound=-0.001000000", "its clock's bound is negative"},
   };
   for (const auto& c : cases) {
     std::string why;

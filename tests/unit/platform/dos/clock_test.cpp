@@ -77,3 +77,14 @@ TEST(DosServices, RealClockSleepsAtLeastTheTimeAsked) {
   EXPECT_GE(start.millis, 0);
   EXPECT_LE(start.millis, 999);
 }
+
+// The histograms' clock is a scaled counter where the kernel trusts one: it
+// must measure what the monotonic clock measures, whichever it reads.
+TEST(DosServices, OperationClockKeepsTheMonotonicClocksRate) {
+  const int64_t clock_before = dos::operation_clock_ns(), monotonic_before = dos::monotonic_ns();
+  dos::sleep_ms(30);
+  const int64_t clock_after = dos::operation_clock_ns(), monotonic_after = dos::monotonic_ns();
+  const double rate =
+      static_cast<double>(clock_after - clock_before) / static_cast<double>(monotonic_after - monotonic_before);
+  EXPECT_NEAR(rate, 1.0, 0.01) << (dos::operation_clock_reads_counter() ? "time-stamp counter" : "monotonic clock");
+}
