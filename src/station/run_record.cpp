@@ -68,6 +68,7 @@ std::string run_record_line(const RunRecord& record) {
   if (record.end_ns) add_line_field(line, "end", seconds_text(*record.end_ns));
   if (record.reads) add_line_field(line, "reads", record.reads->text());
   if (record.writes) add_line_field(line, "writes", record.writes->text());
+  if (record.through_cache) add_line_field(line, "through_cache", *record.through_cache ? "yes" : "no");
   return line;
 }
 
@@ -96,6 +97,12 @@ std::optional<RunRecord> parse_run_record(std::string_view line, std::string& wh
         why = "its " + std::string(key) + " is no time";
         return std::nullopt;
       }
+    } else if (key == "through_cache") {
+      if (value != "yes" && value != "no") {
+        why = "its through_cache is neither yes nor no";
+        return std::nullopt;
+      }
+      record.through_cache = value == "yes";
     } else if (histogram != nullptr) {
       *histogram = LatencyHistogram::from_text(value);
       if (!*histogram) {
