@@ -8,7 +8,7 @@ printf '001 MAINGRP\r\n' >"$dir/drive-c/ws.id"
 (cd "$common" && exec env -u DISPLAY -u WAYLAND_DISPLAY TESSARON_DRIVE_C="$dir/drive-c" \
   "$binary" --station <&- >&- 2>&-) &
 pid=$!
-echo "$pid" >>"$work/headless.pids"
+register_headless "$pid"
 wait_until "the station waits" test -e "$common/.tessaron-present.001"
 for descriptor in 0 1 2; do
   target=$(readlink "/proc/$pid/fd/$descriptor" || true)

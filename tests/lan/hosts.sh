@@ -126,8 +126,6 @@ echo "$work" >"$lan_registry/$$"
 # A test that hangs ends itself, with its clean-up, before CTest would kill it.
 lan_deadline=${lan_deadline:-540}
 trap 'exit 143' TERM
-# A process id with its start time names this test and no later process.
-started_at() { cut -d' ' -f22 "/proc/$1/stat" 2>/dev/null; }
 lan_test_started=$(started_at $$)
 (
   trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM

@@ -16,6 +16,12 @@ current=001
 source "$(dirname "${BASH_SOURCE[0]}")/parameters.sh"
 write_parameters
 
+# A process id with its start time names one process and no later one.
+started_at() { cut -d' ' -f22 "/proc/$1/stat" 2>/dev/null; }
+
+# register_headless pid: end_stations ends that station.
+register_headless() { echo "$1 $(started_at "$1")" >>"$work/headless.pids"; }
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1
@@ -31,12 +37,14 @@ end_stations() {
     pgrep -P "$pane" -x tessaron || true
   done)
   tmux -S "$server" kill-server 2>/dev/null || true
-  for pid in $(cat "$(dirname "$server")/headless.pids" 2>/dev/null); do
-    # Only a station still running: the number may be another program's by now.
-    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = tessaron ] || continue
+  local started
+  while read -r pid started; do
+    # Only the station itself: with pid_max at 32768 its number may be
+    # another test's station by now, so the start time must match too.
+    [ "$(started_at "$pid")" = "$started" ] || continue
     kill -TERM "$pid" 2>/dev/null || true
     programs+=" $pid"
-  done
+  done < <(cat "$(dirname "$server")/headless.pids" 2>/dev/null)
   for i in $(seq 100); do
     [ -n "$programs" ] && kill -0 $programs 2>/dev/null || return 0
     sleep 0.1
@@ -108,7 +116,7 @@ cd "$start_dir"
 : >"$dir/stdin"
 env --default-signal=INT $* <"$dir/stdin" >"$dir/stdout" 2>"$dir/stderr" &
 echo \$! >"$dir/pid"
-echo \$! >>"$work/headless.pids"
+echo "\$! \$(cut -d' ' -f22 /proc/\$!/stat)" >>"$work/headless.pids"
 wait \$!
 echo \$? >"$dir/exit"
 SCRIPT
