@@ -47,6 +47,12 @@ inline constexpr const char* presence_file_prefix = ".tessaron-present.";
 // clock: this prefix and its station ID. A dot-file too, so no search lists it.
 inline constexpr const char* start_file_prefix = ".tessaron-start.";
 
+// The mark a coordinator of this program keeps beside each lock it holds:
+// this prefix, the lock's name, "." and the second in which the server made
+// the lock's file. It is stamped while held; a lock without a matching
+// mark is another program's, whose hold no age ends.
+inline constexpr const char* lock_mark_prefix = ".tessaron-holder.";
+
 // The parameter file and its backup, beside the program.
 inline constexpr const char* parameter_file_default = "qxlparms.cfg";
 inline constexpr const char* backup_file_default = "qrzhxkm.bkp";

@@ -19,6 +19,7 @@
 #include "station/run_record.h"
 #include "station/semaphores.h"
 #include "station/timing.h"
+#include "support/lock_holders.h"
 #include "support/fake_server_clock.h"
 #include "support/fake_time.h"
 #include "support/faulty_files.h"
@@ -179,14 +180,10 @@ TEST_F(Coordinator, HeldLocksRefuseTheCommand) {
   }
 }
 
-// Locks a station left when it was killed: stamped last two minutes ago.
+// Files a station left when it was killed: its locks' marks stamped last two minutes ago.
 TEST_F(Coordinator, StaleLocksAreTakenOverAndADeadTestsFilesCleared) {
   const auto leave_stale = [this](std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-      write_file(name, "");
-      std::filesystem::last_write_time(temp_dir().file(name), std::filesystem::file_time_type::clock::now() -
-                                                                   std::chrono::minutes(2));
-    }
+    for (const char* name : names) testing_support::leave_lock(temp_dir().path(), name, 120, true);
   };
   leave_stale({"fileopt.sem", "evalopt.sem", "nttest.sem", "BOTHER.SEM"});
   answer_comment("after a dead one");
