@@ -154,16 +154,11 @@ class ProgressOfTest {
 };
 
 // Stations that were waiting for this test and delivered no record, and IDs
-// whose records two stations wrote over each other.
-void warn_of_roster(const Roster& roster, const std::vector<std::string>& collected_ids) {
-  const std::vector<std::string> missing = stations_without_record(roster.expected, collected_ids);
-  if (!missing.empty()) {
+// whose records two stations wrote over each other: each waits for Ok.
+void warn_of_roster(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) {
     dos::bell();
-    show_error_message(missing_stations_warning(missing, roster.expected.size()), wait_for_ok, not_fatal);
-  }
-  if (!roster.claimed_twice.empty()) {
-    dos::bell();
-    show_error_message(claimed_twice_warning(roster.claimed_twice), wait_for_ok, not_fatal);
+    show_error_message(warning, wait_for_ok, not_fatal);
   }
 }
 
@@ -270,13 +265,22 @@ void run_coordinated_test(int16_t code) {
     set_state_field("Polling");
     std::vector<std::string> collected_ids;
     const int16_t all_gathered = collect_capture_files(&collected_ids, roster ? &roster->expected : nullptr);
-    const RunCollection runs = collect_run_files(header, collected_ids, instant);
+    const std::vector<std::string> warnings = roster ? roster_warnings(*roster, collected_ids) : std::vector<std::string>{};
+    // Nobody is at the keys of a batch run: its warnings stay with the
+    // test's runs and on the progress line, and the run carries on.
+    const bool unattended = batch_running == 1;
+    std::vector<std::string> notes;
+    if (unattended)
+      for (const std::string& warning : warnings) notes.push_back(warning_line(warning));
+    const RunCollection runs = collect_run_files(header, collected_ids, instant, notes);
     show_run_summary(runs, collect_series_files(header, collected_ids, instant), length);
+    for (auto line = notes.rbegin(); line != notes.rend(); ++line)
+      set_run_summary(run_summary().empty() ? *line : *line + "  " + run_summary());
     if (all_gathered == 0) {
       dos::bell();
       show_error_message("\nWarning: Not all Test Station statistics gathered\n" + captures_left_lines(), wait_for_ok, not_fatal);
     }
-    if (roster) warn_of_roster(*roster, collected_ids);
+    if (!unattended) warn_of_roster(warnings);
   }
   if (code == test_io) clean_up_io_files();
   // A load that stopped or failed told so itself; after "Polling" the end is told here.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Roster {
@@ -32,3 +33,7 @@ std::string roster_line(std::size_t expected);
 std::string missing_stations_warning(std::span<const std::string> missing, std::size_t expected);
 // The warning that names the IDs two stations claim, several per line.
 std::string claimed_twice_warning(std::span<const std::string> claimed);
+// Both warnings that apply after a collection of these records, in that order.
+std::vector<std::string> roster_warnings(const Roster& roster, std::span<const std::string> collected);
+// A warning on one line, for the progress line and the runs file.
+std::string warning_line(std::string_view warning);

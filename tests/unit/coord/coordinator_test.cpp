@@ -317,9 +317,9 @@ TEST_F(Coordinator, OwnRecordThatCannotBeWrittenStillCollectsTheOthers) {
   batch_running = 1;
   write_file("BMAINGRP.SEM", "");
   run_coordinated_test(test_nic);
-  ASSERT_EQ(acknowledged.size(), 2u);
+  // The batch's roster warning waits for nobody.
+  ASSERT_EQ(acknowledged.size(), 1u);
   EXPECT_NE(acknowledged[0].second.find("Write of test capture file"), std::string::npos) << acknowledged[0].second;
-  EXPECT_EQ(acknowledged[1].second, as_shown("\nWarning: no result from 1 of 1 expected stations:\n001"));
   const std::vector<std::string> lines = raw_lines();
   ASSERT_EQ(lines.size(), 23u);
   EXPECT_EQ(lines[20], "@@@\r");

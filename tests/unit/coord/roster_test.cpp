@@ -25,6 +25,7 @@
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
 #include "support/fake_time.h"
+#include "support/progress_record.h"
 #include "support/station_fixture.h"
 
 namespace {
@@ -244,6 +245,29 @@ TEST_F(Roster, TheCoordinatorWarnsOfAnIdClaimedTwiceAfterTheCollection) {
   ASSERT_EQ(acknowledged.size(), 1u);
   EXPECT_EQ(acknowledged[0].second, as_shown("\nWarning: station IDs claimed by two stations:\n002"));
   EXPECT_EQ(text_at(61, 19, 4), "Done");
+}
+
+// Nobody is at the keys of a batch run: the warnings stay with the test's
+// runs and on the progress line, and the run goes on to its next statement.
+TEST_F(Roster, ABatchTestsWarningsWaitForNobody) {
+  present("002", "MAINGRP");
+  write_file(presence_file_name("003"), "MAINGRP\r\nws2 100\r\nws7 200\r\n");
+  write_capture("003", "003\t1\t1\t1\r\n");
+  write_file("BMAINGRP.SEM", "");
+  batch_running = 1;
+  const testing_support::ProgressRecord progress(clock);
+  run_coordinated_test(test_nic);
+  EXPECT_TRUE(acknowledged.empty()) << acknowledged[0].second;
+  EXPECT_EQ(batch_running, 1);
+  const std::string warnings =
+      "Warning: no result from 1 of 3 expected stations: 002  Warning: station IDs claimed by two stations: 003";
+  ASSERT_FALSE(progress.texts().empty());
+  EXPECT_TRUE(progress.texts().back().starts_with(warnings)) << progress.texts().back();
+  const std::string runs = bytes_of("raw.dat.runs");
+  EXPECT_NE(runs.find("\n# Warning: no result from 1 of 3 expected stations: 002\r\n"
+                      "# Warning: station IDs claimed by two stations: 003\r\n"),
+            std::string::npos)
+      << runs;
 }
 
 TEST_F(Roster, PresenceFilesAreNoneOfTheCoordinationOrCaptureFiles) {

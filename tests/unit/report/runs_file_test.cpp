@@ -210,6 +210,16 @@ TEST_F(RunsFile, WhatDoesNotBelongIsToldAndTheRestStands) {
   EXPECT_TRUE(csv[3].ends_with(",66.667,,,,,,,,,,,,")) << csv[3];
 }
 
+// A batch run notes its warnings in the test's section: no station's run.
+TEST_F(RunsFile, ANoteIsNoRun) {
+  put("raw.dat.runs", section_line(headers[0]) + run_line("001", 0, 60000) +
+                          "# Warning: no result from 1 of 3 expected stations: 003\r\n");
+  const ReportRun run = report({"raw.dat", "--csv", "out.csv", "--test", "1"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(lines_of(bytes_of("out.csv")).size(), 5u);
+}
+
 TEST_F(RunsFile, ARunsFileThatCannotBeReadLeavesTodaysOutputs) {
   for (const bool fifo : {true, false}) {
     SCOPED_TRACE(fifo ? "a FIFO" : "a directory");
