@@ -16,6 +16,7 @@
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
 #include "platform/dos/keyboard.h"
+#include "results/earlier_captures.h"
 #include "results/raw_data.h"
 #include "results/run_collection.h"
 #include "results/series_collection.h"
@@ -174,6 +175,22 @@ void show_run_summary(const RunCollection& runs, const SeriesCollection& series,
   }
 }
 
+// Records no collection took (their coordinator ended first) would be
+// replaced by this test's: they are kept beside the raw data file, and said
+// without waiting.
+void keep_earlier_records() {
+  const KeptCaptures kept = keep_earlier_captures();
+  const std::string kept_file = kept_file_name(test_parameters.raw_data_file);
+  if (kept.failed > 0) {
+    show_error_message(dos::format("\nCapture files no test collected: %d\ncould not be kept in %s\n", kept.failed,
+                                   kept_file.c_str()),
+                       no_wait, not_fatal);
+  } else if (kept.kept > 0) {
+    show_status_message(dos::format("\nCapture files no test collected: %d\nkept in %s\n", kept.kept, kept_file.c_str()),
+                        no_wait);
+  }
+}
+
 }  // namespace
 
 void coordinator_menu_action(CoordinatorCommand command) {
@@ -242,6 +259,7 @@ void run_coordinated_test(int16_t code) {
     delete_common_files(io_decision_pattern);
     delete_common_files(station_stage_pattern);
   }
+  keep_earlier_records();
   // The I/O test's instant is its go's, set once every station has built its file.
   std::optional<int64_t> instant = code == test_io ? std::nullopt : post_start_instant(selection_file(code));
   if (post_test_selection(code) == 0) show_error_message("\nProblem starting test stations", wait_for_ok, not_fatal);
