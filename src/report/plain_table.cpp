@@ -1,3 +1,4 @@
+#include "platform/dos/utf8.h"
 #include "report/plain_table.h"
 
 #include "report/number_text.h"
@@ -97,11 +98,7 @@ constexpr const char* wide_test_line = "%4s  %-19s  %-14s  %8s  %22s  %10s  %10s
 
 }  // namespace
 
-std::string printable(std::string_view text) {
-  std::string out;
-  for (const char c : text) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-  return out;
-}
+std::string printable(std::string_view text) { return dos::controls_visible(text); }
 
 std::string clipped(std::string_view text, std::size_t room) {
   std::string out = printable(text);

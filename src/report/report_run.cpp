@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/utf8.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/file_system.h"
 #include "platform/dos/files.h"
@@ -46,7 +47,9 @@ class StreamDiagnostics : public Diagnostics {
  public:
   StreamDiagnostics(std::FILE* err, std::string raw) : err_(err), raw_(std::move(raw)) {}
   void warn(std::size_t line, const std::string& message) override {
-    std::fprintf(err_, "tessaron-report: %s:%zu: %s\n", raw_.c_str(), line, message.c_str());
+    // The message quotes the file, which anyone may have written.
+    std::fprintf(err_, "tessaron-report: %s:%zu: %s\n", dos::controls_visible(raw_).c_str(), line,
+                 dos::controls_visible(message).c_str());
   }
 
  private:
@@ -55,7 +58,7 @@ class StreamDiagnostics : public Diagnostics {
 };
 
 void complain(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "tessaron-report: %s\n", message.c_str());
+  std::fprintf(err, "tessaron-report: %s\n", dos::controls_visible(message).c_str());
 }
 
 // The name messages give the input by.

@@ -210,6 +210,18 @@ TEST_F(RunsFile, WhatDoesNotBelongIsToldAndTheRestStands) {
   EXPECT_TRUE(csv[3].ends_with(",66.667,,,,,,,,,,,,")) << csv[3];
 }
 
+// Text from the files reaches the terminal with its controls shown as '?':
+// a comment's U+009B in the table, a runs file's OSC in a message.
+TEST_F(RunsFile, ControlsFromTheFilesNeverReachTheTerminal) {
+  put("raw.dat", header("CPU Bandwidth   ", "C1 \xc2\x9b" "2J") + "001\t2024\t123456\t61\r\n");
+  put("raw.dat.runs", "@@@\t5\t\x1b]0;owned\x07\r\n" + run_line("001", 0, 60000));
+  const ReportRun run = report({"raw.dat"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(run.out.find("C1 ?2J"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "tessaron-report: raw.dat.runs:1: no test of raw.dat has its header at byte 5 dated \"?]0;owned?\": "
+                     "its runs are left out\n");
+}
+
 // A batch run notes its warnings in the test's section: no station's run.
 TEST_F(RunsFile, ANoteIsNoRun) {
   put("raw.dat.runs", section_line(headers[0]) + run_line("001", 0, 60000) +
