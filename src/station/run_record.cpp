@@ -1,5 +1,6 @@
 #include "station/run_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
@@ -79,6 +80,12 @@ std::optional<RunRecord> parse_run_record(std::string_view line, std::string& wh
   record.station = std::string(line.substr(0, first_tab));
   if (record.station.empty()) {
     why = "it names no station";
+    return std::nullopt;
+  }
+  // A line end inside would split the line it is written back as.
+  if (std::any_of(record.station.begin(), record.station.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+    why = "its station holds a control character";
     return std::nullopt;
   }
   const std::optional<LineFields> fields =

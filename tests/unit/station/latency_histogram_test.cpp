@@ -133,6 +133,7 @@ TEST(RunRecord, ALineThatIsNoRunRecordIsRefusedSayingWhy) {
       {"001\treads=1/2/3", "its reads are no latency histogram"},
       {"001\tstart=2.000000000\tend=1.000000000", "its run ends before it starts"},
       {"001\tthrough_cache=1", "its through_cache is neither yes nor no"},
+      {"\xca\n\t\n\r\r\n", "its station holds a control character"},
   };
   for (const auto& c : cases) {
     std::string why;
