@@ -130,13 +130,13 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length, const 
   return result;
 }
 
-// The roster's line below the status messages of one test, gone when it ends.
+// The roster's count on the progress line of one test, gone when it ends.
 class RosterNote {
  public:
   explicit RosterNote(const std::optional<Roster>& roster) {
-    if (roster) set_status_note(roster_line(roster->expected.size()));
+    if (roster) set_progress_note(roster_line(roster->expected.size()));
   }
-  ~RosterNote() { set_status_note({}); }
+  ~RosterNote() { set_progress_note({}); }
   RosterNote(const RosterNote&) = delete;
   RosterNote& operator=(const RosterNote&) = delete;
 };

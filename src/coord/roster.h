@@ -26,7 +26,7 @@ std::optional<Roster> read_roster(bool coordinator_takes_part);
 std::vector<std::string> stations_without_record(std::span<const std::string> roster,
                                                  std::span<const std::string> collected);
 
-// The line added to the coordinator's status messages while a test starts.
+// The count on the coordinator's progress line while its test runs.
 std::string roster_line(std::size_t expected);
 
 // The warning that names the stations without a record, several per line.

@@ -227,6 +227,15 @@ void print_stations(std::FILE* out, const ChosenTest& test, const ByteUnit& unit
     if (const std::string line = runs->summary(ids, test.header, wide ? 0 : table_width - head.size()); !line.empty()) {
       std::fprintf(out, "%s%s\n", std::string(head).c_str(), printable(line).c_str());
     }
+    // Their figures are the cache's as much as the file server's.
+    std::string cached;
+    for (const StationRun& run : runs->stations) {
+      if (run.record.through_cache.value_or(false)) cached += " " + printable(run.record.station);
+    }
+    if (!cached.empty()) {
+      const std::string line = "Measured through the station's file cache:" + cached;
+      std::fprintf(out, "%s\n", (wide ? line : clipped(line, table_width)).c_str());
+    }
   }
   if (series != nullptr) print_timeline(out, timeline_of(*series, kind == TestKind::cpu), kind == TestKind::cpu, wide);
   if (!test.figures || !test.figures->spread) return;

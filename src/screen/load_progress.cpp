@@ -9,6 +9,7 @@ std::string progress_text(const ProgressFigures& figures, bool tasks) {
   std::string text = clock_time(figures.gone_s) + " of " + clock_time(figures.length_s);
   if (figures.rated && tasks) text += dos::format("  %.0f tasks/s", figures.operations_per_s);
   if (figures.rated && !tasks) text += dos::format("  %.1f MB/s  %.0f IOPS", figures.bytes_per_s / 1e6, figures.operations_per_s);
+  if (!progress_note().empty()) text += "  " + progress_note();
   if (figures.through_cache) text += "  via the file cache";
   return text;
 }

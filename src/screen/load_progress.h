@@ -12,8 +12,9 @@
 
 #include "platform/dos/clock.h"
 
-// The line's text: the time gone of the length, a rate where there is one,
-// and whether the blocks go through this station's file cache.
+// The line's text, in this order: the time gone of the length, a rate where
+// there is one, the progress note where one is set, and whether the blocks
+// go through this station's file cache.
 struct ProgressFigures {
   int64_t gone_s = 0;
   int64_t length_s = 0;

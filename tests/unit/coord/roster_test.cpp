@@ -21,6 +21,7 @@
 #include "platform/ui/keys.h"
 #include "results/raw_data.h"
 #include "screen/messages.h"
+#include "screen/progress_line.h"
 #include "station/common_files.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
@@ -208,14 +209,21 @@ TEST_F(Roster, TheCoordinatorExpectsTheRosterAndWarnsOfStationsWithoutARecord) {
   present("002", "MAINGRP");
   present("003", "MAINGRP");
   write_capture("002", "002\t1\t1\t1\r\n");
-  std::string status_note;
+  std::string status_row;
   clock.at_reading = [&] {
-    if (message_title() == "Status Message" && status_note.empty()) status_note = text_at(9, 14, 63);
+    if (message_title() == "Status Message" && status_row.empty()) status_row = text_at(9, 14, 63);
   };
   answers.push_back([this] { input().push_key(ui::key::alt('o')); });
+  std::optional<testing_support::ProgressRecord> progress(clock);
   coordinator_menu_action(test_nic);
   clock.at_reading = nullptr;
-  EXPECT_EQ(status_note.substr(0, 20), "Stations expected: 3");
+  // On the progress line after the load's time and rate, never in the Parts' windows.
+  EXPECT_EQ(status_row, std::string(63, ' '));
+  const std::vector<std::string> lines = progress->texts();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("0:00 of 0:00") && line.ends_with("  Stations expected: 3");
+  })) << (lines.empty() ? "" : lines.front());
+  progress.reset();
   ASSERT_EQ(acknowledged.size(), 1u);
   EXPECT_EQ(acknowledged[0], std::make_pair(std::string("Error Message"),
                                             as_shown("\nWarning: no result from 1 of 3 expected stations:\n003")));
@@ -226,15 +234,14 @@ TEST_F(Roster, TheCoordinatorExpectsTheRosterAndWarnsOfStationsWithoutARecord) {
   EXPECT_TRUE(exists(presence_file_name("002")));
   EXPECT_TRUE(exists(presence_file_name("003")));
 
-  // Every station delivers: no warning, and the note is gone after the test.
+  // Every station delivers: no warning, and the count is gone after the test.
   acknowledged.clear();
   write_capture("002", "002\t1\t1\t1\r\n");
   write_capture("003", "003\t1\t1\t1\r\n");
   answers.push_back([this] { input().push_key(ui::key::alt('o')); });
   coordinator_menu_action(test_nic);
   EXPECT_TRUE(acknowledged.empty()) << acknowledged[0].second;
-  show_status_message("after the test", 0);
-  EXPECT_EQ(text_at(9, 14, 20), std::string(20, ' '));
+  EXPECT_EQ(progress_note(), "");
 }
 
 TEST_F(Roster, TheCoordinatorWarnsOfAnIdClaimedTwiceAfterTheCollection) {
