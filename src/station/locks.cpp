@@ -86,10 +86,12 @@ void mark_lock(HeldLock& held, const char* name) {
   held.mark = mark;
 }
 
+// By its name, as the lock is: each stamp moves its change time, which some
+// servers settle only later, so its held identity may be out of date.
 void remove_mark(HeldLock& held) {
   if (held.mark.empty()) return;
   fileserver::release_stamped(held.mark);
-  fileserver::remove_held_file(held.mark);
+  sem_delete_at(held.mark);
   held.mark.clear();
 }
 
