@@ -16,6 +16,7 @@
 #include "platform/dos/files.h"
 #include "platform/dos/format.h"
 #include "platform/dos/keyboard.h"
+#include "results/earlier_captures.h"
 #include "results/raw_data.h"
 #include "results/run_collection.h"
 #include "results/series_collection.h"
@@ -129,13 +130,13 @@ std::optional<int16_t> run_own_io_part(bool not_selected, int32_t length, const 
   return result;
 }
 
-// The roster's line below the status messages of one test, gone when it ends.
+// The roster's count on the progress line of one test, gone when it ends.
 class RosterNote {
  public:
   explicit RosterNote(const std::optional<Roster>& roster) {
-    if (roster) set_status_note(roster_line(roster->expected.size()));
+    if (roster) set_progress_note(roster_line(roster->expected.size()));
   }
-  ~RosterNote() { set_status_note({}); }
+  ~RosterNote() { set_progress_note({}); }
   RosterNote(const RosterNote&) = delete;
   RosterNote& operator=(const RosterNote&) = delete;
 };
@@ -154,16 +155,11 @@ class ProgressOfTest {
 };
 
 // Stations that were waiting for this test and delivered no record, and IDs
-// whose records two stations wrote over each other.
-void warn_of_roster(const Roster& roster, const std::vector<std::string>& collected_ids) {
-  const std::vector<std::string> missing = stations_without_record(roster.expected, collected_ids);
-  if (!missing.empty()) {
+// whose records two stations wrote over each other: each waits for Ok.
+void warn_of_roster(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) {
     dos::bell();
-    show_error_message(missing_stations_warning(missing, roster.expected.size()), wait_for_ok, not_fatal);
-  }
-  if (!roster.claimed_twice.empty()) {
-    dos::bell();
-    show_error_message(claimed_twice_warning(roster.claimed_twice), wait_for_ok, not_fatal);
+    show_error_message(warning, wait_for_ok, not_fatal);
   }
 }
 
@@ -176,6 +172,22 @@ void show_run_summary(const RunCollection& runs, const SeriesCollection& series,
   if (series.write_failed) failed += (failed.empty() ? "" : " and ") + series_file_of(test_parameters.raw_data_file);
   if (!failed.empty()) {
     show_error_message(dos::format("\nRun data file %s Write Failure\n", failed.c_str()), no_wait, not_fatal);
+  }
+}
+
+// Records no collection took (their coordinator ended first) would be
+// replaced by this test's: they are kept beside the raw data file, and said
+// without waiting.
+void keep_earlier_records() {
+  const KeptCaptures kept = keep_earlier_captures();
+  const std::string kept_file = kept_file_name(test_parameters.raw_data_file);
+  if (kept.failed > 0) {
+    show_error_message(dos::format("\nCapture files no test collected: %d\ncould not be kept in %s\n", kept.failed,
+                                   kept_file.c_str()),
+                       no_wait, not_fatal);
+  } else if (kept.kept > 0) {
+    show_status_message(dos::format("\nCapture files no test collected: %d\nkept in %s\n", kept.kept, kept_file.c_str()),
+                        no_wait);
   }
 }
 
@@ -247,6 +259,7 @@ void run_coordinated_test(int16_t code) {
     delete_common_files(io_decision_pattern);
     delete_common_files(station_stage_pattern);
   }
+  keep_earlier_records();
   // The I/O test's instant is its go's, set once every station has built its file.
   std::optional<int64_t> instant = code == test_io ? std::nullopt : post_start_instant(selection_file(code));
   if (post_test_selection(code) == 0) show_error_message("\nProblem starting test stations", wait_for_ok, not_fatal);
@@ -270,13 +283,22 @@ void run_coordinated_test(int16_t code) {
     set_state_field("Polling");
     std::vector<std::string> collected_ids;
     const int16_t all_gathered = collect_capture_files(&collected_ids, roster ? &roster->expected : nullptr);
-    const RunCollection runs = collect_run_files(header, collected_ids, instant);
+    const std::vector<std::string> warnings = roster ? roster_warnings(*roster, collected_ids) : std::vector<std::string>{};
+    // Nobody is at the keys of a batch run: its warnings stay with the
+    // test's runs and on the progress line, and the run carries on.
+    const bool unattended = batch_running == 1;
+    std::vector<std::string> notes;
+    if (unattended)
+      for (const std::string& warning : warnings) notes.push_back(warning_line(warning));
+    const RunCollection runs = collect_run_files(header, collected_ids, instant, notes);
     show_run_summary(runs, collect_series_files(header, collected_ids, instant), length);
+    for (auto line = notes.rbegin(); line != notes.rend(); ++line)
+      set_run_summary(run_summary().empty() ? *line : *line + "  " + run_summary());
     if (all_gathered == 0) {
       dos::bell();
       show_error_message("\nWarning: Not all Test Station statistics gathered\n" + captures_left_lines(), wait_for_ok, not_fatal);
     }
-    if (roster) warn_of_roster(*roster, collected_ids);
+    if (!unattended) warn_of_roster(warnings);
   }
   if (code == test_io) clean_up_io_files();
   // A load that stopped or failed told so itself; after "Polling" the end is told here.

@@ -99,3 +99,20 @@ std::string missing_stations_warning(std::span<const std::string> missing, std::
 std::string claimed_twice_warning(std::span<const std::string> claimed) {
   return warning_naming("\nWarning: station IDs claimed by two stations:", claimed);
 }
+
+std::vector<std::string> roster_warnings(const Roster& roster, std::span<const std::string> collected) {
+  std::vector<std::string> warnings;
+  const std::vector<std::string> missing = stations_without_record(roster.expected, collected);
+  if (!missing.empty()) warnings.push_back(missing_stations_warning(missing, roster.expected.size()));
+  if (!roster.claimed_twice.empty()) warnings.push_back(claimed_twice_warning(roster.claimed_twice));
+  return warnings;
+}
+
+std::string warning_line(std::string_view warning) {
+  std::string line;
+  for (const char c : warning) {
+    if (c != '\n') line += c;
+    else if (!line.empty() && line.back() != ' ') line += ' ';
+  }
+  return line;
+}

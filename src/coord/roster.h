@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Roster {
@@ -25,10 +26,14 @@ std::optional<Roster> read_roster(bool coordinator_takes_part);
 std::vector<std::string> stations_without_record(std::span<const std::string> roster,
                                                  std::span<const std::string> collected);
 
-// The line added to the coordinator's status messages while a test starts.
+// The count on the coordinator's progress line while its test runs.
 std::string roster_line(std::size_t expected);
 
 // The warning that names the stations without a record, several per line.
 std::string missing_stations_warning(std::span<const std::string> missing, std::size_t expected);
 // The warning that names the IDs two stations claim, several per line.
 std::string claimed_twice_warning(std::span<const std::string> claimed);
+// Both warnings that apply after a collection of these records, in that order.
+std::vector<std::string> roster_warnings(const Roster& roster, std::span<const std::string> collected);
+// A warning on one line, for the progress line and the runs file.
+std::string warning_line(std::string_view warning);

@@ -19,9 +19,6 @@ namespace {
 // Formed in double, rounded once when stored.
 float stored(double value) { return static_cast<float>(value); }
 
-// Marks a result measured without direct I/O, whichever way the load moved its blocks.
-const char* const cache_note = "\nMeasured through this station's file cache";
-
 void write_transfer_fields(std::FILE* out, float t, float w, float r, float s, float per_write, float per_read) {
   std::fprintf(out, "%.0f\t", static_cast<double>(t));
   std::fprintf(out, "%.0f\t", static_cast<double>(w));
@@ -34,20 +31,20 @@ void write_transfer_fields(std::FILE* out, float t, float w, float r, float s, f
 // Each shows its load's result window and writes the record's fields after
 // the station ID, from the count and the seconds s.
 
-void capture_nic(std::FILE* out, uint32_t count, float s, const char* note) {
+void capture_nic(std::FILE* out, uint32_t count, float s) {
   const TestParameters& p = test_parameters;
   const float r = static_cast<float>(count);
   const float per_read = stored(static_cast<double>(s) / r);
   const float t = stored(p.nic_block_size * 8.0 * r / static_cast<double>(s));
   show_report_window(dos::format("%lu Byte Transfers", static_cast<unsigned long>(p.nic_block_size)),
-                     dos::format("\nReads = %.0f\nSeconds = %.0f\nSec/Reads = %.5f\nThroughput = %.0f bits/sec%s",
+                     dos::format("\nReads = %.0f\nSeconds = %.0f\nSec/Reads = %.5f\nThroughput = %.0f bits/sec",
                                  static_cast<double>(r), static_cast<double>(s), static_cast<double>(per_read),
-                                 static_cast<double>(t), note),
+                                 static_cast<double>(t)),
                      no_wait);
   write_transfer_fields(out, t, 0.0f, r, s, 0.0f, per_read);
 }
 
-void capture_io(std::FILE* out, uint32_t count, float s, const char* note) {
+void capture_io(std::FILE* out, uint32_t count, float s) {
   const TestParameters& p = test_parameters;
   const float cycles = static_cast<float>(count);
   float r = 0.0f, w = 0.0f, per_read = 0.0f, per_write = 0.0f;
@@ -74,7 +71,6 @@ void capture_io(std::FILE* out, uint32_t count, float s, const char* note) {
   if (per_write > 0.0f) text += dos::format("Sec/Writes = %.5f\n", static_cast<double>(per_write));
   if (per_read > 0.0f) text += dos::format("Sec/Reads = %.5f\n", static_cast<double>(per_read));
   text += dos::format("Throughput = %.0f bits/sec", static_cast<double>(t));
-  text += note;
   show_report_window(dos::format("%lu Byte I/O Moves", static_cast<unsigned long>(p.io_block_size)), text, no_wait);
   write_transfer_fields(out, t, w, r, s, per_write, per_read);
 }
@@ -92,7 +88,7 @@ void capture_cpu(std::FILE* out, uint32_t count, float s) {
 
 }  // namespace
 
-int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_cache) {
+int capture_results(int16_t code, uint32_t count, int32_t elapsed) {
   float s = static_cast<float>(elapsed / 1000);
   if (s < 1.0f) s = 1.0f;
 
@@ -107,10 +103,9 @@ int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_
   std::FILE* out = capture.stream();
   std::fprintf(out, "%s\t", station_identity.station_id.c_str());
 
-  const char* note = through_cache ? cache_note : "";
   switch (code) {
-    case test_nic: capture_nic(out, count, s, note); break;
-    case test_io: capture_io(out, count, s, note); break;
+    case test_nic: capture_nic(out, count, s); break;
+    case test_io: capture_io(out, count, s); break;
     default: DOS_ASSERT(code == test_cpu); capture_cpu(out, count, s);
   }
   if (capture.commit().ok()) return 0;

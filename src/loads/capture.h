@@ -10,5 +10,4 @@ inline constexpr int16_t load_not_captured = 2;
 // Shows the result and writes the record, and the load's run file before it
 // when a load run was started: 0, or -1 when the record could not be
 // written (after an error message naming the capture file).
-// through_cache marks a result read through this station's page cache.
-int capture_results(int16_t code, uint32_t count, int32_t elapsed, bool through_cache = false);
+int capture_results(int16_t code, uint32_t count, int32_t elapsed);

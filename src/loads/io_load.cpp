@@ -144,7 +144,7 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
   };
   // Each transfer timed by a clock of its own: the load's clock checks stay as they are.
   const bool timed = time_operations;
-  count_operations(run, pattern.block_size, pattern.reads > 0, pattern.writes);
+  count_operations(run, pattern.block_size, pattern.reads > 0, pattern.writes, !file.direct());
   // Whether the transfer moved the whole block.
   const auto timed_transfer = [timed, &pattern, &series = run.series](auto write, auto transfer) {
     const int64_t before = timed ? dos::operation_clock_ns() : 0;
@@ -159,7 +159,7 @@ LoopEnd run_main_loop(dos::BlockFile& file, std::span<std::byte> block, const Pa
   };
   uint32_t offset = 0;
   const dos::ClockReading check_start = dos::read_clock();
-  LoadProgress progress(length, check_start, blocks_rate(pattern.block_size));
+  LoadProgress progress(length, check_start, blocks_rate(pattern.block_size, !file.direct()));
   const uint64_t per_cycle = (pattern.writes ? 1u : 0u) + pattern.reads;
   while (true) {
     if (dos::key_waiting() && dos::read_key() == dos::key_esc) return LoopEnd::stopped;
@@ -215,7 +215,7 @@ int16_t finish_main_test(dos::BlockFile& file, const Pattern& pattern, bool ran_
     return 1;
   }
   const int32_t elapsed = elapsed_ms(start, dos::read_clock());
-  if (capture_results(test_io, cycles, elapsed, !file.direct()) != 0) {
+  if (capture_results(test_io, cycles, elapsed) != 0) {
     set_state_field("Aborted");
     return load_not_captured;
   }

@@ -75,6 +75,7 @@ void tell_run(const LoadRun& done) {
     text += dos::format("; %s p50 %.3f ms, p99 %.3f ms", name, static_cast<double>(histogram->percentile_ns(0.5)) / 1e6,
                         static_cast<double>(histogram->percentile_ns(0.99)) / 1e6);
   }
+  if (done.through_cache.value_or(false)) text += "; measured through this station's file cache";
   write_station_log("run: " + text);
 }
 
@@ -119,9 +120,10 @@ LoadRun& start_load_run() {
   return *run;
 }
 
-void count_operations(LoadRun& counted, uint32_t block_bytes, bool reads, bool writes) {
+void count_operations(LoadRun& counted, uint32_t block_bytes, bool reads, bool writes, bool through_cache) {
   counted.reads_timed = time_operations && reads;
   counted.writes_timed = time_operations && writes;
+  counted.through_cache = through_cache;
   // Operations are timed by a clock of their own: the series counts on it.
   const int64_t to_operation_clock = counted.to_operation_clock_ns;
   counted.series.begin(counted.origin_ns + to_operation_clock, counted.started_ns + to_operation_clock,
@@ -150,6 +152,7 @@ bool write_run_file(const LoadRun& done) {
   if (done.clock_ns) record.bound_ns = done.bound_ns;
   if (done.reads_timed) record.reads = done.reads;
   if (done.writes_timed) record.writes = done.writes;
+  record.through_cache = done.through_cache;
   return write_whole(own_run_file(), run_record_line(record) + "\n");
 }
 

@@ -28,6 +28,9 @@ struct LoadRun {
   LatencyHistogram writes;
   bool reads_timed = false;
   bool writes_timed = false;
+  // For the loads that move blocks: whether they went through this
+  // station's page cache, direct I/O being refused for the file.
+  std::optional<bool> through_cache;
   // Second 0 of its series on this station's clock: the instant where the
   // load waited for it or started after it, else its own start.
   int64_t origin_ns = 0;
@@ -55,7 +58,7 @@ LoadRun& start_load_run();
 // What the run counts, told just before the timed loop: reads or writes of
 // the block size, each timed (unless time_operations is off) at the moment
 // it ended; or the tasks of the CPU load at its clock checks.
-void count_operations(LoadRun& run, uint32_t block_bytes, bool reads, bool writes);
+void count_operations(LoadRun& run, uint32_t block_bytes, bool reads, bool writes, bool through_cache);
 void count_tasks(LoadRun& run);
 // The load's timed part ended now.
 void end_load_run();

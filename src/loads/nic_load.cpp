@@ -30,7 +30,6 @@ struct Outcome {
   bool done = false;
   uint32_t read_count = 0;
   int32_t elapsed = 0;
-  bool through_cache = false;
 };
 
 int16_t abort_test(const std::string& message) {
@@ -74,13 +73,12 @@ std::optional<Outcome> read_blocks(int32_t length) {
       no_wait);
 
   Outcome outcome;
-  outcome.through_cache = !file.direct();
   LoadRun& run = start_load_run();
-  count_operations(run, block_size, true, false);
+  count_operations(run, block_size, true, false, !file.direct());
   const bool timed = time_operations;
   const dos::ClockReading start = dos::read_clock();
   const dos::ClockReading check_start = dos::read_clock();
-  LoadProgress progress(length, check_start, blocks_rate(block_size));
+  LoadProgress progress(length, check_start, blocks_rate(block_size, !file.direct()));
   const auto block = buffer.bytes();
   while (true) {
     if (dos::key_waiting() && dos::read_key() == dos::key_esc) return outcome;
@@ -129,7 +127,7 @@ int16_t run_nic_test(int32_t length) {
   const std::optional<Outcome> outcome = read_blocks(length);
   if (!outcome) return 1;
   if (outcome->done) {
-    if (capture_results(test_nic, outcome->read_count, outcome->elapsed, outcome->through_cache) != 0) {
+    if (capture_results(test_nic, outcome->read_count, outcome->elapsed) != 0) {
       set_state_field("Aborted");
       return load_not_captured;
     }

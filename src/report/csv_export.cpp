@@ -57,6 +57,7 @@ CsvExport::CsvExport(std::FILE* out, const ByteUnit& unit, const RunSections* ru
     for (const std::string_view kind : {"read", "write"}) {
       for (const std::string_view key : latency_keys) name(std::string(kind) + "_" + std::string(key) + "_us");
     }
+    name("through_cache");
   }
   put_row(out_, row);
 }
@@ -105,6 +106,8 @@ void CsvExport::record(const SectionHeader& header, const StationRecord& record)
     append_optional(row_, run ? run->overlap_percent() : std::nullopt);
     append_latencies(row_, latencies_of(run, false));
     append_latencies(row_, latencies_of(run, true));
+    row_ += ',';
+    if (run && run->record.through_cache) row_ += *run->record.through_cache ? "yes" : "no";
   }
   put_row(out_, row_);
   write_out_.wrote(row_.size());

@@ -67,6 +67,8 @@ void append_run(std::string& out, const StationRun* run) {
   fields.fixed3("runtime_ms", run->runtime_ms);
   append_latencies(fields, "read_latency_us", latencies_of(run, false));
   append_latencies(fields, "write_latency_us", latencies_of(run, true));
+  const std::optional<bool>& cache = run->record.through_cache;
+  fields.key("through_cache") += cache ? (*cache ? "true" : "false") : "null";
   out += '}';
 }
 

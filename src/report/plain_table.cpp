@@ -1,3 +1,4 @@
+#include "platform/dos/utf8.h"
 #include "report/plain_table.h"
 
 #include "report/number_text.h"
@@ -97,11 +98,7 @@ constexpr const char* wide_test_line = "%4s  %-19s  %-14s  %8s  %22s  %10s  %10s
 
 }  // namespace
 
-std::string printable(std::string_view text) {
-  std::string out;
-  for (const char c : text) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-  return out;
-}
+std::string printable(std::string_view text) { return dos::controls_visible(text); }
 
 std::string clipped(std::string_view text, std::size_t room) {
   std::string out = printable(text);
@@ -229,6 +226,15 @@ void print_stations(std::FILE* out, const ChosenTest& test, const ByteUnit& unit
     const std::string_view head = "Runs: ";
     if (const std::string line = runs->summary(ids, test.header, wide ? 0 : table_width - head.size()); !line.empty()) {
       std::fprintf(out, "%s%s\n", std::string(head).c_str(), printable(line).c_str());
+    }
+    // Their figures are the cache's as much as the file server's.
+    std::string cached;
+    for (const StationRun& run : runs->stations) {
+      if (run.record.through_cache.value_or(false)) cached += " " + printable(run.record.station);
+    }
+    if (!cached.empty()) {
+      const std::string line = "Measured through the station's file cache:" + cached;
+      std::fprintf(out, "%s\n", (wide ? line : clipped(line, table_width)).c_str());
     }
   }
   if (series != nullptr) print_timeline(out, timeline_of(*series, kind == TestKind::cpu), kind == TestKind::cpu, wide);

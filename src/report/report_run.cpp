@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dos/utf8.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/file_system.h"
 #include "platform/dos/files.h"
@@ -48,7 +49,9 @@ class StreamDiagnostics : public Diagnostics {
  public:
   StreamDiagnostics(std::FILE* err, std::string raw) : err_(err), raw_(std::move(raw)) {}
   void warn(std::size_t line, const std::string& message) override {
-    std::fprintf(err_, "tessaron-report: %s:%zu: %s\n", raw_.c_str(), line, message.c_str());
+    // The message quotes the file, which anyone may have written.
+    std::fprintf(err_, "tessaron-report: %s:%zu: %s\n", dos::controls_visible(raw_).c_str(), line,
+                 dos::controls_visible(message).c_str());
   }
 
  private:
@@ -57,7 +60,7 @@ class StreamDiagnostics : public Diagnostics {
 };
 
 void complain(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "tessaron-report: %s\n", message.c_str());
+  std::fprintf(err, "tessaron-report: %s\n", dos::controls_visible(message).c_str());
 }
 
 // The name messages give the input by.
@@ -116,11 +119,22 @@ dos::FilePtr open_input(const ReportOptions& options, std::FILE* err) {
   return raw;
 }
 
+// Whether accounts other than this one may put names in the directory of
+// the path: it is another's, or its group or everyone may write it.
+bool others_can_write_beside(dos::FileSystem& fs, const std::string& host) {
+  const std::filesystem::path parent = std::filesystem::path(host).parent_path();
+  struct stat directory {};
+  if (!fs.stat(parent.empty() ? std::string(".") : parent.string(), directory)) return false;
+  return directory.st_uid != ::geteuid() || (directory.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
 // An output file, or standard output for "-": written aside and renamed
 // over the old file only when whole; through a symbolic link, over the file
 // it leads to, so that the link stays. A device or a FIFO (/dev/null, a pipe
 // to another program) takes the output as it is written: renaming a file
-// over it would replace the device itself.
+// over it would replace the device itself. Where other accounts can put
+// names, another account's link is not followed, and a FIFO without a
+// reader is refused rather than waited for.
 class Output {
  public:
   Output(const std::string& path, std::FILE* out) : path_(path), out_(out) {}
@@ -136,6 +150,13 @@ class Output {
     }
     dos::FileSystem& fs = dos::files();
     const std::optional<std::string> host = dos::host_path(path_);
+    const bool shared = host && others_can_write_beside(fs, *host);
+    struct stat name {};
+    const bool is_link = host && fs.lstat(*host, name) && S_ISLNK(name.st_mode);
+    if (is_link && shared && name.st_uid != ::geteuid()) {
+      complain(err, "cannot write " + path_ + ": it is another user's link in a directory other users can write");
+      return false;
+    }
     struct stat info {};
     const bool there = host && fs.stat(*host, info);
     if (there && !S_ISREG(info.st_mode)) {
@@ -143,9 +164,17 @@ class Output {
         complain(err, "cannot write " + path_ + ": it is a directory");
         return false;
       }
+      const bool wait_for_reader = !(shared && S_ISFIFO(info.st_mode));
       int fd = -1;
-      const dos::Status opened = fs.open(*host, O_WRONLY | O_CLOEXEC | O_NOCTTY, 0, fd);
+      dos::Status opened = fs.open(*host, O_WRONLY | O_CLOEXEC | O_NOCTTY | (wait_for_reader ? 0 : O_NONBLOCK), 0, fd);
+      if (!opened && opened.error() == ENXIO) {
+        complain(err, "cannot write " + path_ + ": it is a FIFO that nothing reads");
+        return false;
+      }
+      // Written as any pipe is once its reader is there: a full pipe waits.
+      if (opened && !wait_for_reader) opened = fs.set_status_flags(fd, 0);
       if (opened) device_ = dos::file_stream(fd, false, false);
+      else if (fd >= 0) fs.close(fd);
       if (!device_) {
         complain(err, "cannot write " + path_ + ": " + std::strerror(opened ? errno : opened.error()));
         return false;
@@ -153,9 +182,8 @@ class Output {
       use_buffer(device_.get());
       return true;
     }
-    struct stat name {};
     std::string target = path_;
-    if (host && fs.lstat(*host, name) && S_ISLNK(name.st_mode)) {
+    if (is_link) {
       // Where it leads, even when nothing is there yet.
       const std::filesystem::path link(*host);
       std::string to;

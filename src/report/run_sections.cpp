@@ -28,6 +28,7 @@ class RunLines : public SideFileLines {
   explicit RunLines(Diagnostics& diagnostics) : diagnostics_(diagnostics) {}
   void section(std::size_t number) override { sections.emplace_back().runs_line = number; }
   void line(std::size_t number, const std::string& text, bool too_long) override {
+    if (text.starts_with(runs_note_mark)) return;
     std::string why;
     std::optional<RunRecord> record = too_long ? std::nullopt : parse_run_record(text, why);
     if (too_long) diagnostics_.warn(number, "the line is longer than any run record: left out");

@@ -82,7 +82,7 @@ bool append_side_section(std::string_view name, const RawHeaderKey& header, cons
 }
 
 RunCollection collect_run_files(const std::optional<RawHeaderKey>& header, std::span<const std::string> collected_ids,
-                                std::optional<int64_t> instant_ns) {
+                                std::optional<int64_t> instant_ns, std::span<const std::string> notes) {
   RunCollection collection;
   collection.without = take_station_files(run_file_pattern, collected_ids, [&](const dos::FoundFile& file, const std::string& id) {
     std::optional<RunRecord> run = run_of(file, id, instant_ns);
@@ -91,9 +91,10 @@ RunCollection collect_run_files(const std::optional<RawHeaderKey>& header, std::
     collection.runs.push_back(std::move(*run));
     return true;
   });
-  if (!header || collection.runs.empty()) return collection;
+  if (!header || (collection.runs.empty() && notes.empty())) return collection;
   std::string text;
   for (const RunRecord& run : collection.runs) text += run_record_line(run) + "\n";
+  for (const std::string& note : notes) text += std::string(runs_note_mark) + note + "\n";
   collection.write_failed = !append_side_section(runs_file_name(test_parameters.raw_data_file), *header, text);
   return collection;
 }

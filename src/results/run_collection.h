@@ -57,6 +57,9 @@ struct RunCollection {
 // in station-ID order), of the test whose start instant is given (or, with
 // none, written since its selection), appended to the runs file under the
 // header; each run file is deleted. Without a header, as when the raw data
-// file took none, the runs are read and deleted but not kept.
+// file took none, the runs are read and deleted but not kept. Notes (one
+// line each) go into the section after the runs, each after the note mark.
 RunCollection collect_run_files(const std::optional<RawHeaderKey>& header, std::span<const std::string> collected_ids,
-                                std::optional<int64_t> instant_ns);
+                                std::optional<int64_t> instant_ns, std::span<const std::string> notes = {});
+// A runs file's line that begins with it is a note on the test, no run record.
+inline constexpr std::string_view runs_note_mark = "# ";

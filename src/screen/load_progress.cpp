@@ -7,14 +7,17 @@
 
 std::string progress_text(const ProgressFigures& figures, bool tasks) {
   std::string text = clock_time(figures.gone_s) + " of " + clock_time(figures.length_s);
-  if (!figures.rated) return text;
-  if (tasks) return text + dos::format("  %.0f tasks/s", figures.operations_per_s);
-  return text + dos::format("  %.1f MB/s  %.0f IOPS", figures.bytes_per_s / 1e6, figures.operations_per_s);
+  if (figures.rated && tasks) text += dos::format("  %.0f tasks/s", figures.operations_per_s);
+  if (figures.rated && !tasks) text += dos::format("  %.1f MB/s  %.0f IOPS", figures.bytes_per_s / 1e6, figures.operations_per_s);
+  if (!progress_note().empty()) text += "  " + progress_note();
+  if (figures.through_cache) text += "  via the file cache";
+  return text;
 }
 
 LoadProgress::LoadProgress(int32_t length_ms, dos::ClockReading start, ProgressRate rate)
     : length_ms_(std::max(length_ms, 0)), start_(start), rate_(rate) {
   figures_.gone_s = -1;
+  figures_.through_cache = rate.through_cache;
   show(0, 0);
 }
 

@@ -12,13 +12,16 @@
 
 #include "platform/dos/clock.h"
 
-// The line's text: the time gone of the length, and a rate where there is one.
+// The line's text, in this order: the time gone of the length, a rate where
+// there is one, the progress note where one is set, and whether the blocks
+// go through this station's file cache.
 struct ProgressFigures {
   int64_t gone_s = 0;
   int64_t length_s = 0;
   bool rated = false;
   double operations_per_s = 0.0;
   double bytes_per_s = 0.0;  // 0 for tasks
+  bool through_cache = false;
 };
 std::string progress_text(const ProgressFigures& figures, bool tasks);
 
@@ -27,10 +30,13 @@ std::string progress_text(const ProgressFigures& figures, bool tasks);
 struct ProgressRate {
   bool rated = false;
   uint32_t block_bytes = 0;  // 0: tasks
+  bool through_cache = false;
 };
 inline constexpr ProgressRate time_only{};
 inline constexpr ProgressRate tasks_rate{true, 0};
-inline constexpr ProgressRate blocks_rate(uint32_t block_bytes) { return {true, block_bytes}; }
+inline constexpr ProgressRate blocks_rate(uint32_t block_bytes, bool through_cache) {
+  return {true, block_bytes, through_cache};
+}
 
 class LoadProgress {
  public:

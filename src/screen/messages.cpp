@@ -17,7 +17,6 @@ int16_t message_open = 0;
 namespace {
 
 ui::Handle<ui::Window> current;
-std::string status_note;
 std::unique_ptr<ui::Window> off_screen;  // the current one while wait mode keeps it hidden
 
 void to_standard_error(std::string_view text) {
@@ -123,16 +122,11 @@ void wait_for_message_ok() {
   }
 }
 
-void set_status_note(std::string note) { status_note = std::move(note); }
-
 void show_status_message(std::string_view text, int16_t wait) {
   if (!window_manager) return to_standard_error(text);
   close_message_window();
-  auto window = build_message_window("Status Message", text, wait);
-  // The row below the text field, inside the border: the text keeps all its rows.
-  if (!status_note.empty()) window->add(std::make_unique<ui::Prompt>(0, 6, 63, status_note));
-  show_message_window(std::move(window));
-  tell_message("Status Message", status_note.empty() ? std::string(text) : std::string(text) + "\n" + status_note, wait);
+  show_message_window(build_message_window("Status Message", text, wait));
+  tell_message("Status Message", text, wait);
   wait_and_close(wait);
 }
 

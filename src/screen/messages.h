@@ -19,8 +19,6 @@ inline constexpr int16_t fatal_error = 1;
 inline constexpr int16_t not_fatal = 0;
 
 void show_status_message(std::string_view text, int16_t wait);
-// A line shown below the text of every status message from now on; empty: none.
-void set_status_note(std::string note);
 // A fatal error ends the program by emergency_exit once it has been shown.
 void show_error_message(std::string_view text, int16_t wait, int16_t fatal);
 // The fatal error message, waiting for Ok: nothing after it runs.

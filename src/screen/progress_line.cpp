@@ -19,6 +19,7 @@ ui::Handle<ui::StringField> line_field;
 ProgressListener listener = nullptr;
 // Whether the line holds a text, screen or none.
 bool holding = false;
+std::string note;
 
 }  // namespace
 
@@ -48,6 +49,10 @@ void clear_progress_line() {
 }
 
 void set_progress_listener(ProgressListener new_listener) { listener = new_listener; }
+
+void set_progress_note(std::string new_note) { note = std::move(new_note); }
+
+const std::string& progress_note() { return note; }
 
 std::string clock_time(int64_t seconds) {
   if (seconds < 0) seconds = 0;

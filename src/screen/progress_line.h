@@ -19,6 +19,11 @@ std::size_t progress_line_width();
 // Takes the line off the screen.
 void clear_progress_line();
 
+// What a load's line tells after its time and rate while it is set (the
+// stations a coordinated test expects); empty: nothing.
+void set_progress_note(std::string note);
+const std::string& progress_note();
+
 // Receives every text the line is given, and an empty one when it is
 // cleared: where a station without a screen tells its progress. nullptr for none.
 using ProgressListener = void (*)(std::string_view text);

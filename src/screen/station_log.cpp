@@ -12,6 +12,7 @@
 
 #include "platform/dos/clock.h"
 #include "platform/dos/ending_signals.h"
+#include "platform/dos/utf8.h"
 #include "station/station_identity.h"
 
 namespace {
@@ -38,10 +39,7 @@ std::string one_line(std::string_view text) {
     while (end < text.size() && !is_line_end(text[end])) ++end;
     if (const std::string_view part = trimmed(text.substr(0, end)); !part.empty()) {
       if (!line.empty()) line += " | ";
-      for (const char c : part) {
-        const auto u = static_cast<unsigned char>(c);
-        line += u < 0x20 || u == 0x7f ? '?' : c;
-      }
+      line += dos::controls_visible(part);
     }
     text.remove_prefix(end < text.size() ? end + 1 : end);
   }

@@ -51,6 +51,12 @@ inline constexpr const char* start_file_prefix = ".tessaron-start.";
 // station's NIC load reads from the server. Read only, never run.
 inline constexpr const char* program_copy_name = "tessaron";
 
+// The mark a coordinator of this program keeps beside each lock it holds:
+// this prefix, the lock's name, "." and the second in which the server made
+// the lock's file. It is stamped while held; a lock without a matching
+// mark is another program's, whose hold no age ends.
+inline constexpr const char* lock_mark_prefix = ".tessaron-holder.";
+
 // The parameter file and its backup, beside the program.
 inline constexpr const char* parameter_file_default = "qxlparms.cfg";
 inline constexpr const char* backup_file_default = "qrzhxkm.bkp";

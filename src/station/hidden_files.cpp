@@ -46,6 +46,18 @@ bool is_rewritten_file(std::string_view name) {
          is_station_note(name, presence_file_prefix) || is_station_note(name, start_file_prefix);
 }
 
+// A lock's mark whose lock is gone: its holder ended without removing it.
+bool is_orphaned_mark(std::string_view name) {
+  if (!name.starts_with(lock_mark_prefix)) return false;
+  const std::string_view rest = name.substr(std::string_view(lock_mark_prefix).size());
+  for (const char* lock : {parameter_lock_name, evaluation_lock_name, statistics_lock_name}) {
+    const std::string_view lock_name(lock);
+    if (rest.size() > lock_name.size() && rest[lock_name.size()] == '.' && dos::same_name(rest.substr(0, lock_name.size()), lock_name))
+      return sem_exists(lock) == 0;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool is_own_hidden_file(std::string_view name) {
@@ -53,7 +65,7 @@ bool is_own_hidden_file(std::string_view name) {
       name.starts_with(check_file_prefix))
     return true;
   // A coordinator killed outright leaves its start file; a live one's lasts a test's start.
-  if (is_station_note(name, start_file_prefix)) return true;
+  if (is_station_note(name, start_file_prefix) || is_orphaned_mark(name)) return true;
   const std::string_view replaced = replaced_by_temporary(name);
   return !replaced.empty() && is_rewritten_file(replaced);
 }

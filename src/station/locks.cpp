@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dos/files.h"
+#include "platform/fileserver/held_files.h"
 #include "platform/fileserver/lock_stamps.h"
 #include "platform/fileserver/lock_takeover.h"
 #include "platform/fileserver/server_clock.h"
@@ -20,6 +21,8 @@ constexpr std::array<Lock, 3> all_locks{Lock::parameters, Lock::evaluation, Lock
 struct HeldLock {
   // Where it was taken: the common path may move while it is held.
   std::string path;
+  // Its mark, empty when none could be made.
+  std::string mark;
   bool taken_over = false;
 };
 std::array<HeldLock, all_locks.size()> held_locks;
@@ -38,22 +41,58 @@ const char* lock_file(Lock lock) {
   return parameter_lock_name;
 }
 
-bool stale_by_server(const fileserver::LockLook& look) {
-  const std::optional<std::timespec> now = fileserver::server_now(test_parameters.common_path);
-  return now && !fileserver::fresh_by_server(look.stamp, *now);
+// The mark of the lock file that the server made at this time. Whole
+// seconds: every kind of mount gives those alike (sshfs gives no more), and
+// a server may settle the fraction only once the file is closed.
+std::string mark_path(std::string_view lock_name, const std::timespec& made) {
+  return common_path_join(std::string(lock_mark_prefix) + std::string(lock_name) + "." + std::to_string(made.tv_sec));
 }
 
-// Created when free; otherwise judged by its stamp, and a stale one taken over.
-bool create_free_or_stale(const char* name, bool& taken_over) {
+// Only this program's holder that stopped stamping its mark died: a holder
+// without one may hold its locks as long as it likes (an operator at a
+// dialog, a batch run), and its lock never changes while held.
+bool dead_holder(std::string_view lock_name, const fileserver::LockLook& lock) {
+  const fileserver::LockLook mark = fileserver::look_at_lock(mark_path(lock_name, lock.stamp));
+  if (!mark.plain) return false;
+  const std::optional<std::timespec> now = fileserver::server_now(test_parameters.common_path);
+  return now && !fileserver::fresh_by_server(mark.stamp, *now);
+}
+
+// Created when free; otherwise judged by its mark, and a dead holder's taken over.
+bool create_free_or_dead(const char* name, bool& taken_over) {
   taken_over = false;
   if (sem_create(name) == 1) return true;
   const std::string path = common_path_join(name);
   const fileserver::LockLook look = fileserver::look_at_lock(path);
   // Released since the create was refused: free for the asking.
   if (look.absent) return sem_create(name) == 1;
-  if (!look.plain || !stale_by_server(look) || !fileserver::take_over_lock(path, look)) return false;
+  const auto still_dead = [name, &look] { return dead_holder(name, look); };
+  if (!look.plain || !still_dead() || !fileserver::take_over_lock(path, look, still_dead)) return false;
+  dos::remove_file(mark_path(name, look.stamp));
   taken_over = true;
   return sem_create(name) == 1;
+}
+
+// Made beside the lock and stamped while it is held; a station that ends
+// however takes it along. A name taken already leaves the lock unmarked,
+// which other stations never judge dead.
+void mark_lock(HeldLock& held, const char* name) {
+  const fileserver::LockLook lock = fileserver::look_at_lock(held.path);
+  if (!lock.plain) return;
+  const std::string mark = mark_path(name, lock.stamp);
+  if (!dos::create_new(mark).ok()) return;
+  fileserver::hold_file(mark);
+  fileserver::hold_stamped(mark);
+  held.mark = mark;
+}
+
+// By its name, as the lock is: each stamp moves its change time, which some
+// servers settle only later, so its held identity may be out of date.
+void remove_mark(HeldLock& held) {
+  if (held.mark.empty()) return;
+  fileserver::release_stamped(held.mark);
+  sem_delete_at(held.mark);
+  held.mark.clear();
 }
 
 bool any_lock_there() {
@@ -67,16 +106,17 @@ bool any_lock_there() {
 
 bool hold_lock(Lock lock) {
   HeldLock& held = held_locks[index_of(lock)];
-  if (!create_free_or_stale(lock_file(lock), held.taken_over)) return false;
+  if (!create_free_or_dead(lock_file(lock), held.taken_over)) return false;
   held.path = common_path_join(lock_file(lock));
-  fileserver::hold_stamped(held.path);
+  mark_lock(held, lock_file(lock));
   return true;
 }
 
 bool release_lock(Lock lock) {
   HeldLock& held = held_locks[index_of(lock)];
   const std::string path = held.path.empty() ? common_path_join(lock_file(lock)) : held.path;
-  fileserver::release_stamped(path);
+  // The mark first: a lock without one is never judged dead meanwhile.
+  remove_mark(held);
   held = {};
   return sem_delete_at(path) == 1;
 }

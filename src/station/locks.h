@@ -1,8 +1,9 @@
 #pragma once
 // Holding and releasing the lock files that keep two stations from editing
-// the parameters, evaluating or making statistics at the same time. A lock
-// is stamped by the file server's clock while it is held (see lock_stamps),
-// so that other stations can tell a live holder from one that died.
+// the parameters, evaluating or making statistics at the same time. While
+// this program holds a lock, a mark beside it (lock_mark_prefix) is stamped
+// by the file server's clock, so that other stations can tell a live holder
+// from one that died; a lock without its mark is never judged by its age.
 
 #include <cstdint>
 
@@ -11,8 +12,9 @@
 enum class Lock { parameters, evaluation, statistics };
 
 // True when this station now holds the lock: it was free, or its holder had
-// let it go stale and this station took it over. False when a live station
-// holds it, its age cannot be told, or it cannot be made.
+// let its mark go stale and this station took it over. False when a live station
+// or an unmarked holder holds it, its mark's age cannot be told, or it cannot
+// be made.
 bool hold_lock(Lock lock);
 // False when the lock file was not there or could not be deleted.
 bool release_lock(Lock lock);

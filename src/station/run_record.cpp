@@ -1,5 +1,6 @@
 #include "station/run_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
@@ -70,6 +71,7 @@ std::string run_record_line(const RunRecord& record) {
   if (record.bound_ns) add_line_field(line, "bound", seconds_text(*record.bound_ns));
   if (record.reads) add_line_field(line, "reads", record.reads->text());
   if (record.writes) add_line_field(line, "writes", record.writes->text());
+  if (record.through_cache) add_line_field(line, "through_cache", *record.through_cache ? "yes" : "no");
   return line;
 }
 
@@ -80,6 +82,12 @@ std::optional<RunRecord> parse_run_record(std::string_view line, std::string& wh
   record.station = std::string(line.substr(0, first_tab));
   if (record.station.empty()) {
     why = "it names no station";
+    return std::nullopt;
+  }
+  // A line end inside would split the line it is written back as.
+  if (std::any_of(record.station.begin(), record.station.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+    why = "its station holds a control character";
     return std::nullopt;
   }
   const std::optional<LineFields> fields =
@@ -100,6 +108,12 @@ std::optional<RunRecord> parse_run_record(std::string_view line, std::string& wh
         why = "its " + std::string(key) + " is no time";
         return std::nullopt;
       }
+    } else if (key == "through_cache") {
+      if (value != "yes" && value != "no") {
+        why = "its through_cache is neither yes nor no";
+        return std::nullopt;
+      }
+      record.through_cache = value == "yes";
     } else if (histogram != nullptr) {
       *histogram = LatencyHistogram::from_text(value);
       if (!*histogram) {

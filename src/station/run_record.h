@@ -30,6 +30,8 @@ struct RunRecord {
   std::optional<int64_t> bound_ns;
   std::optional<LatencyHistogram> reads;
   std::optional<LatencyHistogram> writes;
+  // A load of blocks: whether they went through the station's file cache.
+  std::optional<bool> through_cache;
 };
 
 // The line, without its line end.

@@ -9,6 +9,7 @@
 #include "platform/dos/search.h"
 #include "platform/fileserver/held_files.h"
 #include "platform/fileserver/lock_stamps.h"
+#include "platform/fileserver/lock_takeover.h"
 #include "platform/fileserver/server_clock.h"
 #include "platform/fileserver/stamped_notes.h"
 #include "station/common_files.h"
@@ -66,19 +67,28 @@ void withdraw_start_instant() {
 }
 
 std::optional<int64_t> read_start_instant(std::string_view selection) {
-  const std::optional<int64_t> now = fileserver::server_ns_at(dos::monotonic_ns());
+  // Any user may write a start file: only one the coordinator could have
+  // written counts, made before the selection for an instant at most a lead
+  // past it, and of those the earliest instant, so that no other file holds
+  // the stations back.
+  const fileserver::LockLook posted_look = fileserver::look_at_lock(common_path_join(selection));
+  if (!posted_look.plain) return std::nullopt;
+  const int64_t posted_ns = fileserver::timespec_ns(posted_look.stamp);
+  // The coordinator's lead as this station reckons it, and a second more for
+  // a coordinator whose link to the server is slower.
+  const int64_t longest_lead_ns =
+      std::min(lead_ns() + int64_t{1'000'000'000}, int64_t{longest_start_wait_ms - poll_period_ms} * 1'000'000);
   std::optional<int64_t> instant;
-  int64_t freshest = 0;
   for (const fileserver::StampedNote& note : fileserver::read_stamped_notes(common_path_join(""), start_file_prefix)) {
     if (!dos::same_name(note.line(selection_line), selection)) continue;
-    const std::optional<int64_t> posted = parse_seconds(note.line(instant_line));
-    const int64_t stamp = fileserver::timespec_ns(note.stamp);
-    // One left by a coordinator that died long ago is no test's.
-    if (!posted || (now && !fileserver::fresh_by_server(note.stamp, fileserver::ns_timespec(*now)))) continue;
-    if (!instant || stamp > freshest) {
-      instant = posted;
-      freshest = stamp;
-    }
+    const std::optional<int64_t> named = parse_seconds(note.line(instant_line));
+    // Written just before the selection (one left by an earlier test is
+    // older), for an instant after it was written.
+    const int64_t written_ns = fileserver::timespec_ns(note.stamp);
+    if (!named || written_ns > posted_ns || written_ns < posted_ns - longest_lead_ns || *named < written_ns ||
+        *named > posted_ns + longest_lead_ns)
+      continue;
+    if (!instant || *named < *instant) instant = named;
   }
   return instant;
 }

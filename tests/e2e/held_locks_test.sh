@@ -1,5 +1,6 @@
-# Every lock a station holds is stamped while it is held: a station started
-# while an option dialog has been open for minutes spares its lock. A second
+# Every lock a station holds is marked, and the mark stamped while it is
+# held: a station started while an option dialog has been open for minutes
+# spares its lock. A second
 # station started with an ID already in use says so without waiting, takes
 # part in the tests, and the coordinator's warning after the collection
 # names the ID that two stations claim.
@@ -11,15 +12,17 @@ leave_wait_mode
 keys M-o g
 expect_at 30 7 "General Test Options"
 lock="$common/fileopt.sem"
-touch -d '-2 min' "$lock"
-stamped() { [ $(($(date +%s) - $(stat -c %Y "$lock"))) -lt 10 ]; }
-wait_until "the open dialog's lock is stamped again" stamped
+mark=$(find "$common" -maxdepth 1 -name '.tessaron-holder.fileopt.sem.*')
+[ -f "$mark" ] || fail "the open dialog's lock has no mark"
+touch -d '-2 min' "$mark"
+stamped() { [ $(($(date +%s) - $(stat -c %Y "$mark"))) -lt 10 ]; }
+wait_until "the open dialog's lock mark is stamped again" stamped
 start_station 002
 expect_start_screen
 [ -e "$lock" ] || fail "a station's start-up deleted the lock of an open dialog"
 use_station 001
 keys Escape
-wait_until "the dialog gives the lock back" test ! -e "$lock"
+wait_until "the dialog gives the lock and its mark back" test ! -e "$lock" -a ! -e "$mark"
 
 # The second station of ID 002, with a drive C of its own.
 dir="$work/station-second"

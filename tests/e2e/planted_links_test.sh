@@ -22,7 +22,7 @@ mkdir -m 700 "$outside"
 write_parameters test_length_min=0 variance_sec=3
 mv "$common/qxlparms.cfg" "$outside/qxlparms.cfg"
 host=$(sed 's/[^A-Za-z0-9-]/_/g' /proc/sys/kernel/hostname)
-planted=(qxlparms.cfg qrzhxkm.bkp raw.dat stat.dat raw.dat.runs raw.dat.series)
+planted=(qxlparms.cfg qrzhxkm.bkp raw.dat stat.dat raw.dat.runs raw.dat.series raw.dat.kept)
 for id in 001 002; do planted+=("yxzvq$id.x\$x" "yxzvq$id.run" "yxzvq$id.ser" "iot$id.x\$x" ".tessaron-present.$id"); done
 
 # plant name: the outside file for the name, and another user's link to it.

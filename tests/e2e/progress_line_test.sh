@@ -1,7 +1,8 @@
 # During a coordinated NIC test of one minute, two screens of the coordinator
 # and two of a waiting station, each pair ten seconds apart, differ only in
 # the progress line below the status line, whose time has moved on by those
-# ten seconds, with the last second's rate beside it; once the test is over the coordinator's line says how the
+# ten seconds, with the last second's rate beside it (and on the
+# coordinator's, the stations it expects); once the test is over the coordinator's line says how the
 # stations ran together, and the waiting station's line goes.
 source "$(dirname "$0")/lib.sh"
 write_parameters test_length_min=1 variance_sec=2
@@ -45,16 +46,21 @@ done
 for id in "$coordinator" "$waiting"; do
   before=$(seconds_on "${first[$id]}") || fail "station $id: no time on its line: ${first[$id]}"
   after=$(seconds_on "${second[$id]}") || fail "station $id: no time on its line 10 s later: ${second[$id]}"
-  # Beside the time, the last second's rate of the load's reads.
-  sed -n "$((line_row + 1))p" <<<"${second[$id]}" | grep -qE ' of 1:00  [0-9]+\.[0-9] MB/s  [0-9]+ IOPS *$' ||
-    fail "station $id: no rate beside the time: $(sed -n "$((line_row + 1))p" <<<"${second[$id]}")"
+  # Beside the time, the last second's rate of the load's reads; on the
+  # coordinator's line the stations it expects; last, whether the reads go
+  # through the station's file cache.
+  expected=""
+  [ "$id" = "$coordinator" ] && expected="  Stations expected: 2"
+  sed -n "$((line_row + 1))p" <<<"${second[$id]}" |
+    grep -qE " of 1:00  [0-9]+\.[0-9] MB/s  [0-9]+ IOPS$expected(  via the file cache)? *\$" ||
+    fail "station $id: not the time, the rate and the count: $(sed -n "$((line_row + 1))p" <<<"${second[$id]}")"
   moved=$((after - before))
   [ "$moved" -ge 9 ] && [ "$moved" -le 12 ] || fail "station $id: the line moved $moved s in 10 s"
   changed=$(diff <(sed "$((line_row + 1))d" <<<"${first[$id]}") <(sed "$((line_row + 1))d" <<<"${second[$id]}")) ||
     fail "station $id: more than the progress line changed: $changed"
 done
 use_station "$coordinator"
-expect_at 9 14 "Stations expected: 2"
+if screen | sed -n '1,21p' | grep -q "Stations expected"; then fail "the count is in the status message window: $(screen)"; fi
 
 # The rest of the minute, the variance and the collection.
 poll_seconds=90 wait_until "the coordinator has collected the results" collected

@@ -27,11 +27,18 @@ def ask(racer, byte):
     racer.stdin.flush()
     return racer.stdout.read(1) == b"1"
 
+def mark_of():
+    return os.path.join(os.path.dirname(lock), f".tessaron-holder.fileopt.sem.{int(os.stat(lock).st_mtime)}")
+
+# As a station of the program leaves it when it dies: the lock and its mark.
 def leave_stale():
     with open(lock, "w"):
         pass
     old = time.time() - 120
     os.utime(lock, (old, old))
+    with open(mark_of(), "w"):
+        pass
+    os.utime(mark_of(), (old, old))
 
 def race(racers, before_round):
     bad = []
@@ -88,15 +95,15 @@ for r in range(20):
 print(f"judged then changed: wrong rounds: {wrong}")
 failed |= bool(bad) or bool(wrong) or any(stop(judges))
 
-# A live holder keeps its lock past a lifetime: every stamp moves its time
-# on the server, so no other host takes it over meanwhile.
+# A live holder keeps its lock past a lifetime: every stamp moves its mark's
+# time on the server, so no other host takes it over meanwhile.
 holder = start("hold", commands[:1])[0]
 taken, oldest, tries = [], 0.0, 0
 held = ask(holder, b"h")
 began = time.time()
 while held and time.time() - began < 66:
     time.sleep(3)
-    oldest = max(oldest, time.time() - os.stat(lock).st_mtime)
+    oldest = max(oldest, time.time() - os.stat(mark_of()).st_mtime)
     for n, taker in enumerate(takers[1:], 2):
         tries += 1
         if ask(taker, b"g"):

@@ -1,5 +1,5 @@
 # Five stations, each on its own host over sshfs. The coordinator expects
-# every station waiting in wait mode and says how many; after the collection
+# every station waiting in wait mode and says how many on its progress line; after the collection
 # it names the stations without a record: one whose mount died before the
 # test, one killed with SIGKILL during it; the first rejoins once its host
 # mounts the server again. Stations of a group a batch
@@ -39,7 +39,8 @@ expect_at 9 9 "Common path $(host_mount 5)"
 expect_at 9 10 "cannot be read"
 use_station A01
 start_coordinated_test n "roster"
-expect_at 9 14 "Stations expected: 5"
+counted() { text_at 0 21 80 | grep -q "  Stations expected: 5"; }
+wait_until "the coordinator's progress line counts the stations it expects" counted
 use_station D04
 expect_at 39 19 "NIC Throughput Test"
 kill -KILL "$(station_pid)"

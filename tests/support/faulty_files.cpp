@@ -51,6 +51,10 @@ FaultyFiles& FaultyFiles::lose_create_race(std::string pattern) {
   return add({.kind = Kind::create_race, .pattern = std::move(pattern)});
 }
 
+FaultyFiles& FaultyFiles::refuse_direct_io(std::string pattern) {
+  return add({.kind = Kind::no_direct, .pattern = std::move(pattern)});
+}
+
 FaultyFiles::Rule* FaultyFiles::rule_for(Kind kind, const std::string& path) {
   if (path.empty()) return nullptr;
   const std::string name = name_of(path);
@@ -69,6 +73,10 @@ dos::Status FaultyFiles::open_at(int directory, const std::string& path, int fla
   const std::lock_guard lock(mutex_);
   const std::string whole =
       directory == AT_FDCWD || path.starts_with('/') ? path : path_of(directory) + "/" + path;
+  if ((flags & O_DIRECT) != 0 && rule_for(Kind::no_direct, whole) != nullptr) {
+    fd = -1;
+    return dos::Status::from_errno(EINVAL, whole);
+  }
   if ((flags & O_CREAT) != 0) {
     if (const Rule* failing = rule_for(Kind::creates, whole)) {
       fd = -1;

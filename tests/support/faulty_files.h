@@ -49,6 +49,9 @@ class FaultyFiles : public dos::FileSystemWrapper {
   // Another process creates a matching file just before this one's
   // exclusive create, which then finds it there (exists).
   FaultyFiles& lose_create_race(std::string pattern);
+  // An open of a matching file with O_DIRECT fails with EINVAL, as tmpfs
+  // and some FUSE mounts refuse direct I/O.
+  FaultyFiles& refuse_direct_io(std::string pattern);
 
   dos::Status open_at(int directory, const std::string& path, int flags, mode_t mode, int& fd) override;
   dos::Status create_temporary(std::string& path_template, int flags, int& fd) override;
@@ -61,7 +64,7 @@ class FaultyFiles : public dos::FileSystemWrapper {
   dos::Status rename(const std::string& from, const std::string& to, unsigned flags) override;
 
  private:
-  enum class Kind { reads_from, reads_after, fill, creates, rename, create_race };
+  enum class Kind { reads_from, reads_after, fill, creates, rename, create_race, no_direct };
   struct Rule {
     Kind kind;
     std::string pattern = {};

@@ -31,11 +31,15 @@ void on_ending_signal(int signal_number) {
       return;
     }
   }
+  // A hang-up took the terminal: a restore that writes to it may wait for
+  // ever once nothing reads it, so the common path is given back first.
+  const SignalSafeAction release = release_action.load();
+  if (signal_number == SIGHUP && release != nullptr) release();
   if (const EndingNote note = ending_note.load()) note(signal_number);
   for (auto& action : restore_actions) {
     if (const SignalSafeAction restore = action.load()) restore();
   }
-  if (const SignalSafeAction release = release_action.load()) release();
+  if (signal_number != SIGHUP && release != nullptr) release();
   for (std::size_t i = 0; i < ending_signals.size(); ++i) {
     if (ending_signals[i] == signal_number) ::sigaction(signal_number, &previous[i], nullptr);
   }

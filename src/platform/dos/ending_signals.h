@@ -4,7 +4,8 @@
 // SIGFPE and SIGILL are crashes. Either way the restore actions run first
 // (a display gives the terminal back), then the release action gives back
 // what the process holds, then the signal takes its default course, so a
-// crash still dumps core.
+// crash still dumps core. After SIGHUP, whose terminal is gone, the release
+// action runs first: a restore that writes to it may never return.
 // A signal ignored when the program started (nohup) stays ignored.
 
 namespace dos {

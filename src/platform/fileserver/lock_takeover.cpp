@@ -61,7 +61,7 @@ LockLook look_at_lock(std::string_view dos_path) {
   return look_of(info);
 }
 
-bool take_over_lock(std::string_view dos_path, const LockLook& judged) {
+bool take_over_lock(std::string_view dos_path, const LockLook& judged, const std::function<bool()>& still_judged) {
   const auto path = dos::host_path(dos_path);
   if (!path || !judged.plain) return false;
   const std::size_t slash = path->rfind('/');
@@ -73,7 +73,7 @@ bool take_over_lock(std::string_view dos_path, const LockLook& judged) {
   }
   // Only this station breaks the lock now: nobody else can remove the file
   // between this look and the unlink.
-  const bool removed = remove_if_judged(*path, judged);
+  const bool removed = (!still_judged || still_judged()) && remove_if_judged(*path, judged);
   dos::files().remove(breaking);
   return removed;
 }

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <ctime>
+#include <functional>
 #include <string_view>
 
 namespace fileserver {
@@ -28,8 +29,10 @@ LockLook look_at_lock(std::string_view dos_path);
 // True when the file judged is gone from the name, removed by this call: the
 // caller may then create the lock anew, exclusively, as any station may. False
 // when another station is breaking the lock, or the name holds another file or
-// a newer stamp now.
-bool take_over_lock(std::string_view dos_path, const LockLook& judged);
+// a newer stamp now, or still_judged (asked while no other station breaks the
+// lock) says its holder is no longer judged dead.
+bool take_over_lock(std::string_view dos_path, const LockLook& judged,
+                    const std::function<bool()>& still_judged = {});
 
 // The lock a station holds while it breaks the lock of the same name after
 // the prefix, for a few milliseconds: one left by a station that ended then

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "station/run_record.h"
 #include "station/semaphores.h"
 #include "station/timing.h"
+#include "support/lock_holders.h"
 #include "support/fake_server_clock.h"
 #include "support/fake_time.h"
 #include "support/faulty_files.h"
@@ -179,14 +181,10 @@ TEST_F(Coordinator, HeldLocksRefuseTheCommand) {
   }
 }
 
-// Locks a station left when it was killed: stamped last two minutes ago.
+// Files a station left when it was killed: its locks' marks stamped last two minutes ago.
 TEST_F(Coordinator, StaleLocksAreTakenOverAndADeadTestsFilesCleared) {
   const auto leave_stale = [this](std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-      write_file(name, "");
-      std::filesystem::last_write_time(temp_dir().file(name), std::filesystem::file_time_type::clock::now() -
-                                                                   std::chrono::minutes(2));
-    }
+    for (const char* name : names) testing_support::leave_lock(temp_dir().path(), name, 120, true);
   };
   leave_stale({"fileopt.sem", "evalopt.sem", "nttest.sem", "BOTHER.SEM"});
   answer_comment("after a dead one");
@@ -221,7 +219,7 @@ TEST_F(Coordinator, ACommonPathThatIsGoneIsNamedByTheCommandAndStatistics) {
 }
 
 TEST_F(Coordinator, OwnLoadStoppedWithEscWritesNoHeaderAndCollectsNothing) {
-  write_file("yxzvq002.x$x", "002\t100\r\n");
+  write_capture("002", "002\t100\r\n");
   batch_running = 1;
   write_file("BMAINGRP.SEM", "");  // a batch statement selecting this station: no dialog
   test_parameters.test_length_min = 1;  // the load runs until it sees the Esc
@@ -270,22 +268,48 @@ TEST_F(Coordinator, CollectionWithoutCapturesSaysSoAndALateCaptureJoinsTheNextSe
   EXPECT_EQ(lines[40], "002\t100\r");
 }
 
-// A record older than the test's selection is an earlier test's, or one
-// planted with an old date: it stays for its station's next record to
-// replace, and the warning after the collection names it.
-TEST_F(Coordinator, AnEarlierTestsRecordIsLeftAndNamedInTheWarning) {
-  write_file("yxzvq002.x$x", "002\t100\r\n");
-  const std::string older = directory() + "/yxzvq002.x$x";
-  std::filesystem::last_write_time(older, std::filesystem::last_write_time(older) - std::chrono::minutes(5));
-  answer_comment("second");
-  coordinator_menu_action(test_nic);
-  ASSERT_EQ(acknowledged.size(), 1u);
-  EXPECT_EQ(acknowledged[0].second,
-            as_shown("\nWarning: Not all Test Station statistics gathered\nOlder than this test: yxzvq002.x$x\n"));
-  const std::vector<std::string> lines = raw_lines();
-  ASSERT_EQ(lines.size(), 21u);
-  EXPECT_EQ(lines[20].substr(0, 4), "001\t");
-  EXPECT_EQ(bytes_of("yxzvq002.x$x"), "002\t100\r\n");
+// A record that no collection took (its coordinator was killed first)
+// would be replaced by this test's: before the selection it is kept beside
+// raw.dat, which stays as it was, and a message that does not wait says so.
+// Where it cannot be kept it stays, and that is said.
+TEST_F(Coordinator, ARecordNoTestCollectedIsKeptBeforeTheNextSelection) {
+  for (const bool room : {true, false}) {
+    SCOPED_TRACE(room ? "room for it" : "a full disk");
+    acknowledged.clear();
+    remove("raw.dat");
+    remove("raw.dat.kept");
+    write_file("yxzvq002.x$x", "002\t100\r\n");
+    const std::string older = directory() + "/yxzvq002.x$x";
+    std::filesystem::last_write_time(older, std::filesystem::last_write_time(older) - std::chrono::minutes(5));
+    std::optional<testing_support::FaultyFiles> disk;
+    if (!room) disk.emplace().fill_after("raw.dat.kept", 0);
+    std::string said;
+    testing_support::FakeClock clock;
+    clock.at_reading = [&] {
+      if (said.empty() && message_text().find("Capture files no test collected") != std::string::npos) said = message_text();
+    };
+    answer_comment("second");
+    coordinator_menu_action(test_nic);
+    EXPECT_EQ(said, room ? as_shown("\nCapture files no test collected: 1\nkept in raw.dat.kept\n")
+                         : as_shown("\nCapture files no test collected: 1\ncould not be kept in raw.dat.kept\n"));
+    const std::vector<std::string> lines = raw_lines();
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[20].substr(0, 4), "001\t");
+    if (room) {
+      ASSERT_TRUE(acknowledged.empty()) << acknowledged[0].second;
+      EXPECT_FALSE(exists("yxzvq002.x$x"));
+      const std::string kept = bytes_of("raw.dat.kept");
+      EXPECT_TRUE(kept.starts_with("@@@\t002\t")) << kept;
+      EXPECT_TRUE(kept.ends_with("\r\n002\t100\r\n")) << kept;
+    } else {
+      // Left for the collection, which names it as older than the test.
+      ASSERT_EQ(acknowledged.size(), 1u);
+      EXPECT_EQ(acknowledged[0].second,
+                as_shown("\nWarning: Not all Test Station statistics gathered\nOlder than this test: yxzvq002.x$x\n"));
+      EXPECT_EQ(bytes_of("yxzvq002.x$x"), "002\t100\r\n");
+      EXPECT_EQ(bytes_of("raw.dat.kept"), "");
+    }
+  }
 }
 
 // The raw data file's name comes from a parameter file any user may write,
@@ -320,9 +344,9 @@ TEST_F(Coordinator, OwnRecordThatCannotBeWrittenStillCollectsTheOthers) {
   batch_running = 1;
   write_file("BMAINGRP.SEM", "");
   run_coordinated_test(test_nic);
-  ASSERT_EQ(acknowledged.size(), 2u);
+  // The batch's roster warning waits for nobody.
+  ASSERT_EQ(acknowledged.size(), 1u);
   EXPECT_NE(acknowledged[0].second.find("Write of test capture file"), std::string::npos) << acknowledged[0].second;
-  EXPECT_EQ(acknowledged[1].second, as_shown("\nWarning: no result from 1 of 1 expected stations:\n001"));
   const std::vector<std::string> lines = raw_lines();
   ASSERT_EQ(lines.size(), 23u);
   EXPECT_EQ(lines[20], "@@@\r");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -15,10 +16,12 @@
 #include "station/locks.h"
 #include "station/parameter_record.h"
 #include "support/fake_time.h"
+#include "support/lock_holders.h"
 #include "support/station_fixture.h"
 #include "support/temp_lan.h"
 
 using testing_support::FakeClock;
+using testing_support::leave_lock;
 
 namespace {
 
@@ -108,29 +111,32 @@ TEST_F(LockStamps, TheServerClockIsReadFromAFileThatIsGoneAfterwards) {
 }
 
 // Start-up and every wait for other stations judge the locks alike: a lock
-// fresh by the server's clock is a live holder's and spares everything.
-TEST_F(LockStamps, TheCommonPathIsClearedOnlyWhenNoLockIsFreshByTheServerClock) {
+// whose mark is fresh by the server's clock is a live holder's and spares
+// everything; so is a lock without a mark, however old.
+TEST_F(LockStamps, TheCommonPathIsClearedOnlyWhenNoLockIsLiveByItsMark) {
   constexpr int none = 100000;
   const struct {
     int fileopt_age, evalopt_age, statopt_age;  // seconds, negative ahead of the clock
     bool cleared;
+    bool marked = true;
   } cases[] = {
       {none, none, none, true}, {0, none, none, false},   {none, 0, none, false},    {50, 50, none, false},
       {70, none, none, true},   {none, 70, none, true},   {120, 120, none, true},    {120, 5, none, false},
       {5, 120, none, false},    {-30, none, none, false}, {-120, none, none, true},  {-120, 120, none, true},
-      {120, 120, 5, false},     {none, 120, 120, true},
+      {120, 120, 5, false},     {none, 120, 120, true},   {120, 120, none, false, false},
+      {3600, none, none, false, false},
   };
   const char* const names[] = {"fileopt.sem", "evalopt.sem", "statopt.sem"};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.fileopt_age << " " << c.evalopt_age << " " << c.statopt_age);
+    SCOPED_TRACE(testing::Message() << c.fileopt_age << " " << c.evalopt_age << " " << c.statopt_age
+                                    << (c.marked ? "" : " unmarked"));
     const int ages[] = {c.fileopt_age, c.evalopt_age, c.statopt_age};
+    for (const std::string& name : lan->entries()) fs::remove(lan->file(name));
     put("nttest.sem");
     std::vector<fs::file_time_type> planted(3);
     for (int i = 0; i < 3; ++i) {
-      fs::remove(lan->file(names[i]));
       if (ages[i] == none) continue;
-      put(names[i]);
-      make_old(names[i], ages[i]);
+      leave_lock(dir(), names[i], ages[i], c.marked);
       planted[i] = fs::last_write_time(lan->file(names[i]));
     }
     EXPECT_EQ(clear_unless_locks_live(), c.cleared);
@@ -138,26 +144,38 @@ TEST_F(LockStamps, TheCommonPathIsClearedOnlyWhenNoLockIsFreshByTheServerClock) 
     for (int i = 0; i < 3; ++i) {
       if (c.cleared || ages[i] == none) {
         EXPECT_FALSE(exists(names[i])) << names[i] << " left behind";
-      } else if (std::abs(ages[i]) < fileserver::lock_lifetime_s) {
+      } else if (std::abs(ages[i]) < fileserver::lock_lifetime_s || !c.marked) {
         EXPECT_EQ(fs::last_write_time(lan->file(names[i])), planted[i]) << "a live holder's " << names[i] << " touched";
       }
     }
-    EXPECT_EQ(lan->entries().size(), exists("nttest.sem") + exists("fileopt.sem") + exists("evalopt.sem") +
-                                         exists("statopt.sem"))
-        << "a taken-over lock or a clock file left behind";
+    // Each lock still there keeps its mark, if it had one.
+    const std::size_t locks = exists("fileopt.sem") + exists("evalopt.sem") + exists("statopt.sem");
+    EXPECT_EQ(lan->entries().size(), exists("nttest.sem") + locks * (c.marked ? 2 : 1))
+        << "a taken-over lock, its mark or a clock file left behind";
   }
 }
 
-TEST_F(LockStamps, EveryLockIsStampedWhileHeldWhereItWasTaken) {
+TEST_F(LockStamps, EveryLockIsMarkedAndItsMarkStampedWhileHeldWhereItWasTaken) {
+  const char* const names[] = {"fileopt.sem", "evalopt.sem", "statopt.sem"};
   for (const Lock lock : {Lock::parameters, Lock::evaluation, Lock::statistics}) ASSERT_TRUE(hold_lock(lock));
+  std::vector<std::string> marks;
+  for (const char* name : names) {
+    marks.push_back(testing_support::lock_mark_of(dir(), name));
+    ASSERT_TRUE(exists(marks.back())) << name << " unmarked";
+  }
+  const std::vector<fs::file_time_type> made = {fs::last_write_time(lan->file(names[0])),
+                                                fs::last_write_time(lan->file(names[1])),
+                                                fs::last_write_time(lan->file(names[2]))};
   test_parameters.common_path = dir() + "/moved";
-  for (const char* name : {"fileopt.sem", "evalopt.sem", "statopt.sem"}) make_old(name, 120);
+  for (const std::string& mark : marks) make_old(mark, 120);
   clock.sleep_ms(fileserver::stamp_period_ms);
   fileserver::stamp_held_files();
-  for (const char* name : {"fileopt.sem", "evalopt.sem", "statopt.sem"}) EXPECT_LT(age_of(name), 5) << name;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_LT(age_of(marks[i]), 5) << marks[i];
+    EXPECT_EQ(fs::last_write_time(lan->file(names[i])), made[i]) << "the lock changed while held: " << names[i];
+  }
   for (const Lock lock : {Lock::parameters, Lock::evaluation, Lock::statistics}) EXPECT_TRUE(release_lock(lock));
-  for (const char* name : {"fileopt.sem", "evalopt.sem", "statopt.sem"})
-    EXPECT_FALSE(exists(name)) << name << " not released where it was taken";
+  EXPECT_TRUE(lan->entries().empty()) << lan->entries().front() << " not released where it was taken";
   EXPECT_EQ(fileserver::until_next_stamp(-1), -1) << "still stamped after the release";
 }
 
@@ -177,34 +195,35 @@ TEST_F(LockStamps, WaitModePassesTheRunningTestsFilesByUntilTheyAreGone) {
 
 // Also when start-up found the locks but no selection (a coordinator in its
 // comment dialog, or collecting): nobody else would ever clear them.
-TEST_F(LockStamps, FilesOfACoordinatorThatDiedAreClearedOnceItsLocksAreStale) {
+TEST_F(LockStamps, FilesOfACoordinatorThatDiedAreClearedOnceItsMarksAreStale) {
   for (const bool selection_at_start : {true, false}) {
     SCOPED_TRACE(selection_at_start);
-    for (const char* name : {"fileopt.sem", "evalopt.sem"}) put(name);
+    for (const char* name : {"fileopt.sem", "evalopt.sem"}) leave_lock(dir(), name, 0, true);
     if (selection_at_start) put("nttest.sem");
     clear_or_note_running_test();
     if (!selection_at_start) put("nttest.sem");
     clock.sleep_ms(lock_judgement_period_ms);
     poll_next_test_selection();
-    EXPECT_TRUE(exists("nttest.sem")) << "cleared while the locks were fresh";
+    EXPECT_TRUE(exists("nttest.sem")) << "cleared while the marks were fresh";
 
-    make_old("fileopt.sem", 120);
-    make_old("evalopt.sem", 120);
+    for (const char* name : {"fileopt.sem", "evalopt.sem"}) make_old(testing_support::lock_mark_of(dir(), name), 120);
     clock.sleep_ms(lock_judgement_period_ms - 1);
     poll_next_test_selection();
     EXPECT_TRUE(exists("nttest.sem")) << "looked again before a judgement period had passed";
     clock.sleep_ms(1);
     EXPECT_EQ(poll_next_test_selection().code, 0);
-    for (const char* name : {"nttest.sem", "fileopt.sem", "evalopt.sem"}) EXPECT_FALSE(exists(name)) << name;
+    EXPECT_TRUE(lan->entries().empty()) << lan->entries().front();
     EXPECT_TRUE(running_selections.empty());
     EXPECT_FALSE(start_up_locks.has_value());
   }
 }
 
 // A coordinator killed mid-test never ends its test nor posts its I/O
-// decision: the stations waiting for either clear its files once its locks
-// are stale. A test started by hand holds no lock and is never cleared.
-TEST_F(LockStamps, WaitsForADeadCoordinatorEndOnceItsLocksAreStale) {
+// decision: the stations waiting for either clear its files once its marks
+// are stale. A coordinator that marks nothing (another program's) is never
+// judged by age: its I/O barrier, dialogs and batch runs may take any time.
+// A test started by hand holds no lock and is never cleared.
+TEST_F(LockStamps, WaitsForADeadCoordinatorEndOnceItsMarksAreStale) {
   const struct {
     const char* selection;
     std::function<int()> wait;
@@ -215,22 +234,38 @@ TEST_F(LockStamps, WaitsForADeadCoordinatorEndOnceItsLocksAreStale) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.selection);
-    for (const char* name : {c.selection, "fileopt.sem", "evalopt.sem", "BMAINGRP.SEM"}) put(name);
+    for (const char* name : {"fileopt.sem", "evalopt.sem"}) leave_lock(dir(), name, 0, true);
+    for (const char* name : {c.selection, "BMAINGRP.SEM"}) put(name);
     const int64_t killed_at = clock.now_ms() + 30000;
     bool aged = false;
     clock.after_sleep = [&](int64_t now) {
       if (now < killed_at - fileserver::lock_lifetime_s * 1000 || aged) return;
-      // The locks were stamped for the last time a lifetime before.
-      make_old("fileopt.sem", fileserver::lock_lifetime_s + 1);
-      make_old("evalopt.sem", fileserver::lock_lifetime_s + 1);
+      // The marks were stamped for the last time a lifetime before.
+      for (const char* name : {"fileopt.sem", "evalopt.sem"})
+        make_old(testing_support::lock_mark_of(dir(), name), fileserver::lock_lifetime_s + 1);
       aged = true;
     };
     EXPECT_EQ(c.wait(), c.result);
     EXPECT_GE(clock.now_ms(), killed_at - fileserver::lock_lifetime_s * 1000);
     EXPECT_LE(clock.now_ms(), killed_at + lock_judgement_period_ms);
-    for (const char* name : {c.selection, "fileopt.sem", "evalopt.sem", "BMAINGRP.SEM"})
-      EXPECT_FALSE(exists(name)) << name;
+    EXPECT_TRUE(lan->entries().empty()) << lan->entries().front();
   }
+
+  // Its locks made 30 s before the selection, the stations' files long built.
+  const char* const unmarked_files[] = {"fileopt.sem", "evalopt.sem", "iotest.sem", "STB001.SEM", "STS001.SEM"};
+  leave_lock(dir(), "fileopt.sem", 150, false);
+  leave_lock(dir(), "evalopt.sem", 150, false);
+  for (const char* name : {"iotest.sem", "STB001.SEM", "STS001.SEM"}) leave_lock(dir(), name, 120, false);
+  const int64_t decided_at = clock.now_ms() + 20 * lock_judgement_period_ms;
+  bool all_there = false;
+  clock.after_sleep = [&](int64_t now) {
+    if (now < decided_at || all_there) return;
+    all_there = std::all_of(std::begin(unmarked_files), std::end(unmarked_files), [this](const char* n) { return exists(n); });
+    put("iot_yes.sem");
+  };
+  EXPECT_EQ(wait_io_decision(), 1);
+  EXPECT_TRUE(all_there) << "an unmarked coordinator's test was cleared";
+  for (const std::string& name : lan->entries()) fs::remove(lan->file(name));
 
   put("nttest.sem");
   const int64_t ended_at = clock.now_ms() + 10 * lock_judgement_period_ms;

@@ -21,10 +21,12 @@
 #include "platform/ui/keys.h"
 #include "results/raw_data.h"
 #include "screen/messages.h"
+#include "screen/progress_line.h"
 #include "station/common_files.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
 #include "support/fake_time.h"
+#include "support/progress_record.h"
 #include "support/station_fixture.h"
 
 namespace {
@@ -207,14 +209,21 @@ TEST_F(Roster, TheCoordinatorExpectsTheRosterAndWarnsOfStationsWithoutARecord) {
   present("002", "MAINGRP");
   present("003", "MAINGRP");
   write_capture("002", "002\t1\t1\t1\r\n");
-  std::string status_note;
+  std::string status_row;
   clock.at_reading = [&] {
-    if (message_title() == "Status Message" && status_note.empty()) status_note = text_at(9, 14, 63);
+    if (message_title() == "Status Message" && status_row.empty()) status_row = text_at(9, 14, 63);
   };
   answers.push_back([this] { input().push_key(ui::key::alt('o')); });
+  std::optional<testing_support::ProgressRecord> progress(clock);
   coordinator_menu_action(test_nic);
   clock.at_reading = nullptr;
-  EXPECT_EQ(status_note.substr(0, 20), "Stations expected: 3");
+  // On the progress line after the load's time and rate, never in the Parts' windows.
+  EXPECT_EQ(status_row, std::string(63, ' '));
+  const std::vector<std::string> lines = progress->texts();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("0:00 of 0:00") && line.ends_with("  Stations expected: 3");
+  })) << (lines.empty() ? "" : lines.front());
+  progress.reset();
   ASSERT_EQ(acknowledged.size(), 1u);
   EXPECT_EQ(acknowledged[0], std::make_pair(std::string("Error Message"),
                                             as_shown("\nWarning: no result from 1 of 3 expected stations:\n003")));
@@ -225,15 +234,14 @@ TEST_F(Roster, TheCoordinatorExpectsTheRosterAndWarnsOfStationsWithoutARecord) {
   EXPECT_TRUE(exists(presence_file_name("002")));
   EXPECT_TRUE(exists(presence_file_name("003")));
 
-  // Every station delivers: no warning, and the note is gone after the test.
+  // Every station delivers: no warning, and the count is gone after the test.
   acknowledged.clear();
   write_capture("002", "002\t1\t1\t1\r\n");
   write_capture("003", "003\t1\t1\t1\r\n");
   answers.push_back([this] { input().push_key(ui::key::alt('o')); });
   coordinator_menu_action(test_nic);
   EXPECT_TRUE(acknowledged.empty()) << acknowledged[0].second;
-  show_status_message("after the test", 0);
-  EXPECT_EQ(text_at(9, 14, 20), std::string(20, ' '));
+  EXPECT_EQ(progress_note(), "");
 }
 
 TEST_F(Roster, TheCoordinatorWarnsOfAnIdClaimedTwiceAfterTheCollection) {
@@ -244,6 +252,29 @@ TEST_F(Roster, TheCoordinatorWarnsOfAnIdClaimedTwiceAfterTheCollection) {
   ASSERT_EQ(acknowledged.size(), 1u);
   EXPECT_EQ(acknowledged[0].second, as_shown("\nWarning: station IDs claimed by two stations:\n002"));
   EXPECT_EQ(text_at(61, 19, 4), "Done");
+}
+
+// Nobody is at the keys of a batch run: the warnings stay with the test's
+// runs and on the progress line, and the run goes on to its next statement.
+TEST_F(Roster, ABatchTestsWarningsWaitForNobody) {
+  present("002", "MAINGRP");
+  write_file(presence_file_name("003"), "MAINGRP\r\nws2 100\r\nws7 200\r\n");
+  write_capture("003", "003\t1\t1\t1\r\n");
+  write_file("BMAINGRP.SEM", "");
+  batch_running = 1;
+  const testing_support::ProgressRecord progress(clock);
+  run_coordinated_test(test_nic);
+  EXPECT_TRUE(acknowledged.empty()) << acknowledged[0].second;
+  EXPECT_EQ(batch_running, 1);
+  const std::string warnings =
+      "Warning: no result from 1 of 3 expected stations: 002  Warning: station IDs claimed by two stations: 003";
+  ASSERT_FALSE(progress.texts().empty());
+  EXPECT_TRUE(progress.texts().back().starts_with(warnings)) << progress.texts().back();
+  const std::string runs = bytes_of("raw.dat.runs");
+  EXPECT_NE(runs.find("\n# Warning: no result from 1 of 3 expected stations: 002\r\n"
+                      "# Warning: station IDs claimed by two stations: 003\r\n"),
+            std::string::npos)
+      << runs;
 }
 
 TEST_F(Roster, PresenceFilesAreNoneOfTheCoordinationOrCaptureFiles) {

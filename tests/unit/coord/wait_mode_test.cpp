@@ -13,6 +13,7 @@
 #include "station/semaphores.h"
 #include "station/timing.h"
 #include "station/run_record.h"
+#include "support/other_user.h"
 #include "support/fake_server_clock.h"
 #include "support/fake_time.h"
 #include "support/station_fixture.h"
@@ -69,8 +70,11 @@ TEST_F(WaitMode, NicSelectionRunsOnceWaitsForItsEndThenPollsWithTheResultShown) 
 
 // The coordinator's start file names the instant on the server's clock;
 // the station maps it onto its own and starts its load then, unless it is
-// past (the station saw the selection late) or too far ahead to be one a
-// coordinator sets. Its run file says how far from the instant it started.
+// past (the station saw the selection late). Any user may write a start
+// file: one newer than the selection, or whose instant lies further past it
+// than a coordinator's lead, counts for nothing, and of several the earliest
+// instant holds, so that another user's file (as nobody) holds nobody back.
+// Its run file says how far from the instant it started.
 TEST_F(WaitMode, NicLoadStartsAtTheCoordinatorsInstantOrAtOnce) {
   constexpr int64_t ms = 1'000'000;
   const struct {
@@ -78,11 +82,17 @@ TEST_F(WaitMode, NicLoadStartsAtTheCoordinatorsInstantOrAtOnce) {
     const char* selection;  // the start file's
     int64_t ahead_ms;       // the instant, from the server's time at the poll
     std::optional<int64_t> offset_ms;
+    int written_ago_s = 0;            // the start file and the selection
+    bool written_after_selection = false;
+    std::optional<int64_t> co_user_ahead_ms = std::nullopt;  // another user's file, before the selection
   } cases[] = {
       {"waited for", "nttest.sem", 1200, 0},
-      {"already past", "NTTEST.SEM", -3000, 3000},
-      {"too far ahead", "nttest.sem", 20000, -20000},
+      {"already past", "NTTEST.SEM", -3000, 3000, 4},
+      {"too far ahead", "nttest.sem", 20000, std::nullopt},
+      {"further ahead than a coordinator's lead", "nttest.sem", 5500, std::nullopt},
+      {"written after the selection", "nttest.sem", 1200, std::nullopt, 0, true},
       {"another selection's", "cbtest.sem", 1200, std::nullopt},
+      {"another user's later instant", "nttest.sem", 1200, 0, 0, false, 2000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,8 +103,26 @@ TEST_F(WaitMode, NicLoadStartsAtTheCoordinatorsInstantOrAtOnce) {
     testing_support::FakeServerClock server(clock, real_ns - clock.now_ms() * ms, false);
     wait_ms(5000);
     const int64_t instant = server.server_now_ns() + c.ahead_ms * ms;
-    write_file(".tessaron-start.002", std::string(c.selection) + "\r\n" + seconds_text(instant) + "\r\nhost 1\r\n");
+    const auto start_file = [](const char* selection, int64_t at) {
+      return std::string(selection) + "\r\n" + seconds_text(at) + "\r\nhost 1\r\n";
+    };
+    remove(".tessaron-start.666");
+    if (c.co_user_ahead_ms) {
+      const std::string planted = start_file("nttest.sem", server.server_now_ns() + *c.co_user_ahead_ms * ms);
+      if (!testing_support::file_as_nobody(temp_dir().file(".tessaron-start.666"), planted))
+        write_file(".tessaron-start.666", planted);
+      const std::chrono::sys_time<std::chrono::nanoseconds> at{std::chrono::nanoseconds(server.server_now_ns() - 50 * ms)};
+      std::filesystem::last_write_time(temp_dir().file(".tessaron-start.666"), std::chrono::file_clock::from_sys(at));
+    }
+    write_file(".tessaron-start.002", start_file(c.selection, instant));
     write_file("nttest.sem", "");
+    // Dated as the server dates them: its clock has run on with the waits.
+    const auto dated = [&](const char* name, int64_t ago_ms) {
+      const std::chrono::sys_time<std::chrono::nanoseconds> at{std::chrono::nanoseconds(server.server_now_ns() - ago_ms * ms)};
+      std::filesystem::last_write_time(temp_dir().file(name), std::chrono::file_clock::from_sys(at));
+    };
+    dated(".tessaron-start.002", c.written_ago_s * 1000 + (c.written_after_selection ? 0 : 100));
+    dated("nttest.sem", c.written_ago_s * 1000 + (c.written_after_selection ? 1000 : 0));
     remove("yxzvq001.run");
     clock.after_sleep = [&](int64_t) {
       if (!exists("yxzvq001.run")) return;

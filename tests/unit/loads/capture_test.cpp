@@ -44,28 +44,6 @@ TEST_F(CaptureTest, RecordsFollowTheArithmetic) {
   }
 }
 
-// One line below the result, for a load that reads or writes through the
-// cache; none for one that did not.
-TEST_F(CaptureTest, AResultMeasuredThroughTheCacheSaysSo) {
-  const std::string note = "\nMeasured through this station's file cache\n";
-  struct NoteCase {
-    const char* what;
-    int16_t code;
-    uint16_t do_writes;
-    bool through_cache;
-  };
-  const NoteCase cases[] = {
-      {"NIC", 1, 0, true}, {"I/O reading", 2, 0, true}, {"I/O writing", 2, 1, true}, {"I/O direct", 2, 1, false}};
-  for (const NoteCase& c : cases) {
-    test_parameters.do_writes = c.do_writes;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(capture_results(c.code, 1000, 10000, c.through_cache), 0);
-    const std::string shown = testing::internal::GetCapturedStderr();
-    const bool noted = shown.size() >= note.size() && shown.compare(shown.size() - note.size(), note.size(), note) == 0;
-    EXPECT_EQ(noted, c.through_cache) << c.what << ": " << shown;
-  }
-}
-
 TEST_F(CaptureTest, ASecondCaptureReplacesTheFirstAndLeavesNoTemporaryFile) {
   capture_results(3, 101, 5000);
   capture_results(3, 201, 5000);

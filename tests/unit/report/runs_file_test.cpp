@@ -34,8 +34,10 @@ std::vector<std::size_t> header_offsets(const std::string& raw) {
 std::string section_line(std::size_t offset) { return "@@@\t" + std::to_string(offset) + "\t" + date + "\r\n"; }
 
 // A run from start_ms to end_ms after the instant, its clock within 0.4 ms; reads of 448.512 us (449.536 as their bucket shows them), one in ten of 1998.848 us.
-std::string run_line(const std::string& id, int64_t start_ms, int64_t end_ms, bool writes = false) {
+std::string run_line(const std::string& id, int64_t start_ms, int64_t end_ms, bool writes = false,
+                     std::optional<bool> through_cache = std::nullopt) {
   RunRecord run;
+  run.through_cache = through_cache;
   run.station = id;
   run.instant_ns = instant;
   run.offset_ns = start_ms * ms;
@@ -97,13 +99,13 @@ class RunsFile : public ReportFixture {
   std::vector<std::size_t> headers;
 };
 
-constexpr std::size_t run_columns = 12;
+constexpr std::size_t run_columns = 13;
 
 // Each station's start offset, overlap and latencies follow today's
 // columns and keys, which stay as they were; a test without runs has none.
 TEST_F(RunsFile, AddsEachStationsRunAfterTodaysColumnsAndKeys) {
   put("raw.dat.runs", section_line(headers[0]) + run_line("001", 1, 60001) + run_line("a02", -1, 59997) +
-                          section_line(headers[1]) + run_line("001", 0, 60000, true));
+                          section_line(headers[1]) + run_line("001", 0, 60000, true, true));
   const LocalZone india("IST-5:30");
   const ReportRun run = report({"raw.dat", "--csv", "out.csv", "--json", "out.json"});
   EXPECT_EQ(run.code, 0);
@@ -114,13 +116,13 @@ TEST_F(RunsFile, AddsEachStationsRunAfterTodaysColumnsAndKeys) {
   ASSERT_EQ(csv.size(), today.size());
   for (std::size_t i = 0; i < csv.size(); ++i) EXPECT_EQ(without_cells(csv[i], run_columns), today[i]) << i;
   EXPECT_TRUE(csv[0].ends_with(",iops,start_offset_ms,overlap_percent,read_p50_us,read_p90_us,read_p99_us,read_p99_9_us,"
-                               "read_max_us,write_p50_us,write_p90_us,write_p99_us,write_p99_9_us,write_max_us"));
+                               "read_max_us,write_p50_us,write_p90_us,write_p99_us,write_p99_9_us,write_max_us,through_cache"));
   // Latencies to three significant digits: the histogram holds them to about 1 %.
-  EXPECT_TRUE(csv[1].ends_with(",001,21845334,,40000,60,,0.00150,,2.731,,1.000,99.997,450,450,2000,2000,2000,,,,,"))
+  EXPECT_TRUE(csv[1].ends_with(",001,21845334,,40000,60,,0.00150,,2.731,,1.000,99.997,450,450,2000,2000,2000,,,,,,"))
       << csv[1];
-  EXPECT_TRUE(csv[2].ends_with(",A02,21845334,,40000,60,,0.00150,,2.731,,-1.000,99.998,450,450,2000,2000,2000,,,,,"))
+  EXPECT_TRUE(csv[2].ends_with(",A02,21845334,,40000,60,,0.00150,,2.731,,-1.000,99.998,450,450,2000,2000,2000,,,,,,"))
       << csv[2];
-  EXPECT_TRUE(csv[3].ends_with(",66.667,0.000,100.000,450,450,2000,2000,2000,4000,4000,4000,4000,4000")) << csv[3];
+  EXPECT_TRUE(csv[3].ends_with(",66.667,0.000,100.000,450,450,2000,2000,2000,4000,4000,4000,4000,4000,yes")) << csv[3];
   EXPECT_TRUE(csv[4].ends_with(",123456,," + std::string(run_columns, ','))) << "the CPU test has no runs: " << csv[4];
 
   EXPECT_EQ(json_problem("out.json"), "");
@@ -129,12 +131,12 @@ TEST_F(RunsFile, AddsEachStationsRunAfterTodaysColumnsAndKeys) {
   // minimum, mean and (n - 1) standard deviation, and the start on the server's clock.
   EXPECT_NE(json.find(R"("run": {"start_offset_ms": 1.000, "clock_bound_ms": 0.400, "overlap_percent": 99.997, "runtime_ms": 60000.000, )"
                       R"("read_latency_us": {"p50": 450, "p90": 450, "p99": 2000, "p99_9": 2000, "max": 2000, )"
-                      R"("min": 450, "mean": 604, "stddev": 490}, "write_latency_us": null}})"),
+                      R"("min": 450, "mean": 604, "stddev": 490}, "write_latency_us": null, "through_cache": null}})"),
             std::string::npos)
       << json;
   EXPECT_NE(json.find(R"("runtime_ms": 59998.000, )"), std::string::npos) << json;
   EXPECT_NE(json.find(R"("write_latency_us": {"p50": 4000, "p90": 4000, "p99": 4000, "p99_9": 4000, "max": 4000, )"
-                      R"("min": 4000, "mean": 4000, "stddev": 0}})"),
+                      R"("min": 4000, "mean": 4000, "stddev": 0}, "through_cache": true})"),
             std::string::npos)
       << json;
   EXPECT_NE(json.find(R"("runs": {"stations": 2, "together_s": 59.996, "start_spread_ms": 2.000, "start_bound_ms": 0.800, )"
@@ -155,6 +157,9 @@ TEST_F(RunsFile, AddsEachStationsRunAfterTodaysColumnsAndKeys) {
       << table.out;
   EXPECT_NE(table.out.find("Runs: All 2 stations ran together for 60.00 of 60 s, started within 2.0 ms, clocks +-0.8 ms\n"), std::string::npos)
       << table.out;
+  EXPECT_EQ(table.out.find("file cache"), std::string::npos) << table.out;
+  const ReportRun io = report({"raw.dat", "--test", "2"});
+  EXPECT_NE(io.out.find("\nMeasured through the station's file cache: 001\n"), std::string::npos) << io.out;
 }
 
 // The table and the stations of an I/O test with its runs fit a terminal
@@ -207,9 +212,31 @@ TEST_F(RunsFile, WhatDoesNotBelongIsToldAndTheRestStands) {
                 std::to_string(headers[1] + 1) + " dated \"" + date + "\": its runs are left out\n");
   const std::vector<std::string> csv = lines_of(bytes_of("out.csv"));
   ASSERT_EQ(csv.size(), 5u);
-  EXPECT_TRUE(csv[1].ends_with(",2.731,,0.000,100.000,450,450,2000,2000,2000,,,,,")) << csv[1];
-  EXPECT_TRUE(csv[2].ends_with(",2.731,,,,,,,,,,,,,")) << csv[2];
-  EXPECT_TRUE(csv[3].ends_with(",66.667,,,,,,,,,,,,")) << csv[3];
+  EXPECT_TRUE(csv[1].ends_with(",2.731,,0.000,100.000,450,450,2000,2000,2000,,,,,,")) << csv[1];
+  EXPECT_TRUE(csv[2].ends_with(",2.731,,,,,,,,,,,,,,")) << csv[2];
+  EXPECT_TRUE(csv[3].ends_with(",66.667,,,,,,,,,,,,,")) << csv[3];
+}
+
+// Text from the files reaches the terminal with its controls shown as '?':
+// a comment's U+009B in the table, a runs file's OSC in a message.
+TEST_F(RunsFile, ControlsFromTheFilesNeverReachTheTerminal) {
+  put("raw.dat", header("CPU Bandwidth   ", "C1 \xc2\x9b" "2J") + "001\t2024\t123456\t61\r\n");
+  put("raw.dat.runs", "@@@\t5\t\x1b]0;owned\x07\r\n" + run_line("001", 0, 60000));
+  const ReportRun run = report({"raw.dat"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(run.out.find("C1 ?2J"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "tessaron-report: raw.dat.runs:1: no test of raw.dat has its header at byte 5 dated \"?]0;owned?\": "
+                     "its runs are left out\n");
+}
+
+// A batch run notes its warnings in the test's section: no station's run.
+TEST_F(RunsFile, ANoteIsNoRun) {
+  put("raw.dat.runs", section_line(headers[0]) + run_line("001", 0, 60000) +
+                          "# Warning: no result from 1 of 3 expected stations: 003\r\n");
+  const ReportRun run = report({"raw.dat", "--csv", "out.csv", "--test", "1"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(lines_of(bytes_of("out.csv")).size(), 5u);
 }
 
 TEST_F(RunsFile, ARunsFileThatCannotBeReadLeavesTodaysOutputs) {

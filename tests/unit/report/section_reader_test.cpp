@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/other_user.h"
 #include "support/faulty_files.h"
 #include "support/report_fixture.h"
 
@@ -150,6 +151,31 @@ TEST_F(ReportInput, OutputsGoThroughLinksAndIntoFifos) {
   piped.resize(std::fread(piped.data(), 1, piped.size(), reader));
   std::fclose(reader);
   EXPECT_TRUE(piped.starts_with("{\n  \"file\": \"raw.dat\"")) << piped;
+}
+
+// Where other users can put names, another user's link leads nowhere and a
+// FIFO that nothing reads is refused at once; each refusal names the file.
+// This user's own link there still leads to its file.
+TEST_F(ReportInput, InADirectoryOthersWriteAnotherUsersLinkAndAnUnreadFifoAreRefused) {
+  namespace fs = std::filesystem;
+  put("raw.dat", header("CPU Bandwidth   ") + "001\t2024\t123456\t61\r\n");
+  put("mine.csv", "this user's own file");
+  if (!testing_support::link_as_nobody(lan->file("mine.csv"), lan->file("out.csv")))
+    GTEST_SKIP() << "needs root to plant another user's link";
+  ASSERT_EQ(::mkfifo(lan->file("out.json").c_str(), 0666), 0);
+  fs::create_symlink(lan->file("mine.json"), lan->file("own.json"));
+  const ReportRun planted = report({"raw.dat", "--csv", "out.csv"});
+  EXPECT_EQ(planted.code, 1);
+  EXPECT_EQ(planted.err, "tessaron-report: cannot write out.csv: it is another user's link in a directory "
+                         "other users can write\n");
+  const ReportRun fifo = report({"raw.dat", "--json", "out.json"});
+  EXPECT_EQ(fifo.code, 1);
+  EXPECT_EQ(fifo.err, "tessaron-report: cannot write out.json: it is a FIFO that nothing reads\n");
+  EXPECT_EQ(bytes_of("mine.csv"), "this user's own file");
+  EXPECT_TRUE(fs::is_symlink(lan->file("out.csv")));
+  EXPECT_TRUE(fs::is_fifo(lan->file("out.json")));
+  EXPECT_EQ(report({"raw.dat", "--json", "own.json"}).code, 0);
+  EXPECT_TRUE(bytes_of("mine.json").starts_with("{\n  \"file\": \"raw.dat\""));
 }
 
 TEST_F(ReportInput, AFullDiskKeepsTheOldOutputsAndSaysSo) {

@@ -11,6 +11,7 @@
 
 #include "platform/ui/keys.h"
 #include "results/statistics.h"
+#include "support/lock_holders.h"
 #include "support/fake_time.h"
 #include "support/faulty_files.h"
 #include "support/other_user.h"
@@ -68,25 +69,28 @@ TEST_F(StatisticsTest, ThroughputsAreReadAsStrtodReadsThem) {
 
 // Each record read takes 100 ms here, as over a slow link: the two locks of
 // the run are stamped meanwhile, not left to look like a dead station's.
-TEST_F(StatisticsTest, ALongReadKeepsItsLocksStamped) {
+TEST_F(StatisticsTest, ALongReadKeepsItsLockMarksStamped) {
   std::string records;
   for (int i = 0; i < 1000; ++i) records += "001\t1\r\n";
   put("raw.dat", header + records);
   testing_support::FakeClock clock;
-  const auto age_of = [this](const char* name) {
+  const auto age_of = [this](const std::string& name) {
     return std::chrono::duration<double>(fs::file_time_type::clock::now() - fs::last_write_time(lan->file(name)))
         .count();
   };
   bool aged = false;
   bool stamped_again = false;
+  std::string marks[2];
   clock.at_reading = [&] {
     if (!exists("statopt.sem") || !exists("evalopt.sem")) return;
     if (!aged) {
-      for (const char* name : {"statopt.sem", "evalopt.sem"})
-        fs::last_write_time(lan->file(name), fs::file_time_type::clock::now() - std::chrono::minutes(2));
+      marks[0] = testing_support::lock_mark_of(dir(), "statopt.sem");
+      marks[1] = testing_support::lock_mark_of(dir(), "evalopt.sem");
+      for (const std::string& mark : marks)
+        fs::last_write_time(lan->file(mark), fs::file_time_type::clock::now() - std::chrono::minutes(2));
       aged = true;
       clock.ms_per_reading = 100;
-    } else if (age_of("statopt.sem") < 5 && age_of("evalopt.sem") < 5) {
+    } else if (age_of(marks[0]) < 5 && age_of(marks[1]) < 5) {
       stamped_again = true;
     }
   };

@@ -6,6 +6,7 @@
 
 #include "coord/coordinator.h"
 #include "coord/wait_mode.h"
+#include "loads/io_load.h"
 #include "loads/nic_load.h"
 #include "platform/ui/keys.h"
 #include "screen/messages.h"
@@ -129,6 +130,43 @@ TEST_F(GoldenScreens, LoadWithItsProgressLine) {
   };
   run_nic_test(60000);
   EXPECT_TRUE(seen);
+}
+
+// The coordinator half way through a coordinated NIC test, one other
+// station expected: the load's message window as it always is, the count
+// on the progress line only.
+TEST_F(GoldenScreens, CoordinatorDuringACoordinatedNicTest) {
+  use_load_file(4 * 4096);
+  write_parameter_file(1, 0, 0);
+  write_file(".tessaron-present.002", "MAINGRP\r\nws2 100\r\n");
+  testing_support::FakeClock clock;
+  // The coordinator stamps its locks' marks after every block: each look reads the clock.
+  clock.ms_per_reading = 5;
+  bool seen = false;
+  clock.at_reading = [&] {
+    if (seen || text_at(1, 21, 4) != "0:30") return;
+    seen = true;
+    expect_screen("coordinated_nic_test");
+    input().push_key(key::escape);
+  };
+  answers.push_back([this] {
+    type("golden");
+    input().push_key(key::alt('o'));
+  });
+  coordinator_menu_action(test_nic);
+  EXPECT_TRUE(seen);
+}
+
+// An I/O test's result window holds the result alone, however the blocks moved.
+TEST_F(GoldenScreens, IoResultWindow) {
+  test_parameters.io_file_size_kb = 16;
+  test_parameters.io_block_size = 4096;
+  test_parameters.do_writes = 1;
+  testing_support::FakeClock clock;
+  clock.ms_per_reading = 250;
+  make_io_test_file();
+  ASSERT_EQ(run_io_test(10000), 0);
+  expect_screen("io_result_window");
 }
 
 TEST_F(GoldenScreens, OptionDialogs) {

@@ -8,8 +8,10 @@
 #include "loads/cpu_load.h"
 #include "loads/io_load.h"
 #include "loads/nic_load.h"
+#include "screen/station_log.h"
 #include "station/parameter_record.h"
 #include "support/fake_time.h"
+#include "support/faulty_files.h"
 #include "support/progress_record.h"
 #include "support/station_fixture.h"
 
@@ -86,6 +88,40 @@ TEST_F(LoadProgressOnTheLine, EachLoadShowsItsTimeAndRateAtItsOwnClockChecks) {
     }
     EXPECT_EQ(record.texts().front(), "0:00 of 1:00") << c.load << ": no rate before the first second";
     EXPECT_EQ(text_at(1, 21, 12), "1:00 of 1:00") << c.load << ": the whole length, below the result window";
+  }
+}
+
+// Where the file system refuses direct I/O, the progress line, the run
+// record and a headless station's log say the blocks went through the file
+// cache; the result window shows the result alone.
+TEST_F(LoadProgressOnTheLine, ALoadThroughTheFileCacheSaysSoOutsideItsResultWindow) {
+  use_load_file(4 * 4096);
+  test_parameters.io_file_size_kb = 16;
+  test_parameters.io_block_size = 4096;
+  const struct {
+    const char* load;
+    std::function<void()> run;
+  } cases[] = {
+      {"NIC", [] { EXPECT_EQ(run_nic_test(10000), 0); }},
+      {"I/O", [] { make_io_test_file(); EXPECT_EQ(run_io_test(10000), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.load);
+    testing_support::FaultyFiles disk;
+    disk.refuse_direct_io("*");
+    FakeClock clock;
+    clock.ms_per_reading = 250;
+    ProgressRecord record(clock);
+    start_station_log();
+    testing::internal::CaptureStderr();
+    c.run();
+    const std::string log = testing::internal::GetCapturedStderr();
+    stop_station_log();
+    ASSERT_FALSE(record.texts().empty());
+    EXPECT_TRUE(record.texts().back().ends_with(" IOPS  via the file cache")) << record.texts().back();
+    EXPECT_TRUE(bytes_of("yxzvq001.run").find("\tthrough_cache=yes") != std::string::npos) << bytes_of("yxzvq001.run");
+    EXPECT_NE(log.find("; measured through this station's file cache\n"), std::string::npos) << log;
+    EXPECT_EQ(message_text().find("cache"), std::string::npos) << message_text();
   }
 }
 

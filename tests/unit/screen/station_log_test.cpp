@@ -49,6 +49,7 @@ TEST(StationLog, EachTextIsOneLineWithTheTimeAndTheStationId) {
       {"Batch group not selected.\n\rWaiting for end of test.", "Batch group not selected. | Waiting for end of test."},
       {"\nReads = 400\nSeconds = 1\n\n  Throughput = 13107200 bits/sec  ", "Reads = 400 | Seconds = 1 | Throughput = 13107200 bits/sec"},
       {"Older than this test: yxzvq0\x1b[2J.x$x\x7f", "Older than this test: yxzvq0?[2J.x$x?"},
+      {"Station ID 002 is also in use by\nprocess 1 on host ws\xc2\x9b" "2J", "Station ID 002 is also in use by | process 1 on host ws?2J"},
       {"\n\r\n", ""},
   };
   station_identity.station_id = "001";

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "station/hidden_files.h"
 #include "station/semaphores.h"
 #include "support/temp_lan.h"
 
@@ -49,6 +50,10 @@ TEST_F(HiddenFiles, TheCleanUpRemovesOnlyTheProgramsOwnStaleHiddenFiles) {
       {".profile", 120, false},
       {".bashrc.AbC123", 120, false},
       {"qxlparms.cfg.AbC123", 120, false},
+      {".tessaron-holder.fileopt.sem.1799000000", 120, true},
+      {".tessaron-holder.EVALOPT.SEM.1799000000", 120, true},
+      {".tessaron-holder.statopt.sem.1799000000", 10, false},
+      {".tessaron-holder.other.sem.1799000000", 120, false},
   };
   for (const auto& c : cases) {
     put(c.name, "x");
@@ -65,6 +70,16 @@ TEST_F(HiddenFiles, TheCleanUpRemovesOnlyTheProgramsOwnStaleHiddenFiles) {
   EXPECT_TRUE(fs::is_symlink(lan->file(".qxlparms.cfg.LINK01")));
   EXPECT_EQ(bytes_of("outside"), "kept");
   EXPECT_TRUE(fs::is_directory(lan->file(".stat.dat.DIR001")));
+}
+
+// A stale mark beside its lock is how a dead holder is known: it stays until
+// the lock is taken over.
+TEST_F(HiddenFiles, AStaleMarkStaysWhileItsLockIsThere) {
+  put("fileopt.sem");
+  put(".tessaron-holder.fileopt.sem.1799000000");
+  make_old(".tessaron-holder.fileopt.sem.1799000000", 120);
+  remove_stale_own_hidden_files();
+  EXPECT_TRUE(exists(".tessaron-holder.fileopt.sem.1799000000"));
 }
 
 }  // namespace

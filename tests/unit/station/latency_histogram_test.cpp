@@ -101,15 +101,18 @@ TEST(RunRecord, LineKeepsEveryFieldAndLeavesOutWhatTheRunHasNot) {
   record.clock_ns = -3'700'000'412;
   record.bound_ns = 1'600'000;
   record.reads.emplace().record(450'000);
+  record.through_cache = true;
   const std::string line = run_record_line(record);
   EXPECT_EQ(line,
             "a01\tinstant=1798212243.033307037\toffset=-0.000412000\tstart=1798212243.032895037\t"
-            "end=1798212303.040000000\tclock=-3.700000412\tbound=0.001600000\treads=1/450000/448512:1");
+            "end=1798212303.040000000\tclock=-3.700000412\tbound=0.001600000\treads=1/450000/448512:1\tthrough_cache=yes");
   std::string why;
   const std::optional<RunRecord> read = parse_run_record(line + "\r\n", why);
   ASSERT_TRUE(read) << why;
   EXPECT_EQ(run_record_line(*read), line);
   EXPECT_FALSE(read->writes);
+  record.through_cache = false;
+  EXPECT_TRUE(run_record_line(record).ends_with("\tthrough_cache=no"));
 
   // A later version's keys are passed over; a station's bare line has nothing but its ID.
   const std::optional<RunRecord> later = parse_run_record("002\tcolour=blue\toffset=0.000001000", why);
@@ -132,6 +135,8 @@ TEST(RunRecord, ALineThatIsNoRunRecordIsRefusedSayingWhy) {
       {"001\treads=1/2/3", "its reads are no latency histogram"},
       {"001\tstart=2.000000000\tend=1.000000000", "its run ends before it starts"},
       {"001\tbound=-0.001000000", "its clock's bound is negative"},
+      {"001\tthrough_cache=1", "its through_cache is neither yes nor no"},
+      {"\xca\n\t\n\r\r\n", "its station holds a control character"},
   };
   for (const auto& c : cases) {
     std::string why;

@@ -4,14 +4,13 @@
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "station/locks.h"
 #include "station/parameter_record.h"
 #include "station/semaphores.h"
+#include "support/lock_holders.h"
 #include "support/temp_dir.h"
 
 using testing_support::TempDir;
@@ -32,11 +31,7 @@ struct Pipe {
 int race(int stations, int rounds, const char* lock, bool stale_before_each_round = false) {
   TempDir common;
   test_parameters.common_path = common.path();
-  const auto leave_stale = [&] {
-    common.write(lock, "");
-    std::filesystem::last_write_time(common.file(lock),
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
-  };
+  const auto leave_stale = [&] { testing_support::leave_lock(common.path(), lock, 120, true); };
 
   std::vector<Pipe> go(stations), results(stations);
   std::vector<pid_t> children;

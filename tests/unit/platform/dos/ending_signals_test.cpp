@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <string>
 
 #include "platform/dos/ending_signals.h"
 #include "platform/fileserver/held_files.h"
@@ -15,6 +16,13 @@ namespace {
 
 void say_restored() noexcept {
   static const char text[] = "terminal restored\n";
+  [[maybe_unused]] auto written = ::write(STDERR_FILENO, text, sizeof text - 1);
+}
+
+std::string held_lock;
+
+void say_released() noexcept {
+  static const char text[] = "released first\n";
   [[maybe_unused]] auto written = ::write(STDERR_FILENO, text, sizeof text - 1);
 }
 
@@ -50,6 +58,24 @@ TEST_F(EndingSignals, RestoreReleaseThenTheSignalsOwnCourse) {
         << signal_number;
     EXPECT_FALSE(dir.has("lock.sem")) << signal_number;
   }
+}
+
+// A hung-up terminal may take no more output: what the station holds is
+// given back before the restore writes to it, which here never returns.
+TEST_F(EndingSignals, AHangUpReleasesBeforeItRestores) {
+  EXPECT_EXIT(
+      {
+        prepare();
+        held_lock = dir.file("lock.sem");
+        dos::add_restore_action([]() noexcept {
+          if (::access(held_lock.c_str(), F_OK) != 0) say_released();
+          ::pause();
+        });
+        ::alarm(2);
+        std::raise(SIGHUP);
+        std::exit(0);
+      },
+      testing::KilledBySignal(SIGALRM), "^terminal restored\nreleased first\n$");
 }
 
 TEST_F(EndingSignals, TheBreakKeyAndAnIgnoredSignalEndNothing) {

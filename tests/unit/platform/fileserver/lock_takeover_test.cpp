@@ -9,6 +9,7 @@
 
 #include "platform/fileserver/lock_takeover.h"
 #include "station/locks.h"
+#include "support/lock_holders.h"
 #include "support/other_user.h"
 #include "support/temp_lan.h"
 
@@ -80,19 +81,24 @@ TEST_F(LockTakeover, OnlyTheFileJudgedStaleIsTakenAnythingElseStays) {
   }
 }
 
-// Another user's lock, of a station that died, holds no one out for ever; a
-// link in a lock's place is nobody's lock to take.
-TEST_F(LockTakeover, ARefusedLockIsJudgedByItsStamp) {
+// Another user's lock, of a station that died, holds no one out for ever; one
+// without a mark is never judged by its age; a link in a lock's place is
+// nobody's lock to take.
+TEST_F(LockTakeover, ARefusedLockIsJudgedByItsMark) {
   const auto made_by_nobody = testing_support::as_nobody([this] {
-    put("fileopt.sem");
+    testing_support::leave_lock(dir(), "fileopt.sem", 200, true);
+    testing_support::leave_lock(dir(), "statopt.sem", 3600, false);
     return true;
   });
   if (!made_by_nobody) GTEST_SKIP() << "needs root to make another user's file";
-  make_old("fileopt.sem", 30);
-  EXPECT_FALSE(hold_lock(Lock::parameters)) << "a fresh lock taken";
-  make_old("fileopt.sem", 120);
+  const std::string mark = testing_support::lock_mark_of(dir(), "fileopt.sem");
+  make_old(mark, 30);
+  EXPECT_FALSE(hold_lock(Lock::parameters)) << "a lock with a fresh mark taken";
+  EXPECT_FALSE(hold_lock(Lock::statistics)) << "an unmarked lock judged by its age";
+  make_old(mark, 120);
   EXPECT_TRUE(hold_lock(Lock::parameters)) << "another user's stale lock refuses for ever";
   EXPECT_TRUE(lock_taken_over(Lock::parameters));
+  EXPECT_FALSE(exists(mark)) << "the dead holder's mark left behind";
   struct stat info {};
   ASSERT_EQ(::lstat(lan->file("fileopt.sem").c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, ::geteuid()) << "the lock is not made anew";

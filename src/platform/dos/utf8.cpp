@@ -1,9 +1,9 @@
-#include "report/utf8.h"
+#include "platform/dos/utf8.h"
 
 #include <array>
 #include <cstdint>
 
-namespace report {
+namespace dos {
 
 std::size_t utf8_length(std::string_view text) {
   const auto byte = [&text](std::size_t i) { return static_cast<uint8_t>(text[i]); };
@@ -25,4 +25,24 @@ std::size_t utf8_length(std::string_view text) {
   return length;
 }
 
-}  // namespace report
+std::string controls_visible(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t length = byte >= 0x80 ? utf8_length(text.substr(i)) : 1;
+    // U+0080 to U+009F are C2 80 to C2 9F.
+    const bool c1_sequence = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (byte < 0x20 || byte == 0x7F || c1_sequence || (length == 0 && byte < 0xA0)) {
+      shown += '?';
+      i += c1_sequence ? 2 : 1;
+    } else {
+      const std::size_t taken = length == 0 ? 1 : length;
+      shown.append(text.substr(i, taken));
+      i += taken;
+    }
+  }
+  return shown;
+}
+
+}  // namespace dos
