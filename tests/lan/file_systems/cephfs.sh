@@ -82,11 +82,12 @@ start_file_servers() {
     daemon_failed "the monitor's store" "$dir/log/mon-mkfs.err"
   on_server 1 ceph-mon -c "$(ceph_conf)" -i a 2>>"$dir/log/mon.a.log" || daemon_failed ceph-mon "$dir/log/mon.a.log"
   # The two object stores are made and started at once.
-  # The first commands may come before the monitor takes any; each is the
-  # same made again.
+  # The first commands may come before the monitor takes any, and a busy
+  # monitor refuses one now and then (EPERM, "problem getting command
+  # descriptions"); each is the same made again.
   for n in 0 1; do
     uuid[n]=$(cat /proc/sys/kernel/random/uuid)
-    await 10 ceph osd new "${uuid[n]}" "$n" >/dev/null && ceph osd crush add "osd.$n" 1 root=default >/dev/null ||
+    await 20 ceph osd new "${uuid[n]}" "$n" >/dev/null && await 20 ceph osd crush add "osd.$n" 1 root=default >/dev/null ||
       fail "CephFS: no object store $n: $(tail -n 3 "$dir/log/cli.err")"
   done
   for n in 0 1; do
@@ -94,8 +95,8 @@ start_file_servers() {
     starting[n]=$!
   done
   for n in 0 1; do wait "${starting[n]}" || daemon_failed "ceph-osd $n" "$dir/log/osd.$n.log"; done
-  ceph osd pool create cephfs_data >/dev/null && ceph osd pool create cephfs_metadata >/dev/null &&
-    ceph fs new cephfs cephfs_metadata cephfs_data >/dev/null || fail "CephFS: no file system: $(tail -n 3 "$dir/log/cli.err")"
+  await 20 ceph osd pool create cephfs_data >/dev/null && await 20 ceph osd pool create cephfs_metadata >/dev/null &&
+    await 20 ceph fs new cephfs cephfs_metadata cephfs_data >/dev/null || fail "CephFS: no file system: $(tail -n 3 "$dir/log/cli.err")"
   mkdir -p "$dir/mds/mds.a"
   on_server 1 ceph-mds -c "$(ceph_conf)" -i a >>"$dir/log/mds.a.log" 2>&1 || daemon_failed ceph-mds "$dir/log/mds.a.log"
   mount_common
