@@ -74,10 +74,12 @@ std::optional<int64_t> read_start_instant(std::string_view selection) {
   const fileserver::LockLook posted_look = fileserver::look_at_lock(common_path_join(selection));
   if (!posted_look.plain) return std::nullopt;
   const int64_t posted_ns = fileserver::timespec_ns(posted_look.stamp);
-  // The coordinator's lead as this station reckons it, and a second more for
-  // a coordinator whose link to the server is slower.
+  // The coordinator's lead as this station reckons it, a second more for a
+  // coordinator whose link to the server is slower, and a second for a server
+  // that dates files in whole seconds (sshfs): the selection's time may lie
+  // up to a second before it was made.
   const int64_t longest_lead_ns =
-      std::min(lead_ns() + int64_t{1'000'000'000}, int64_t{longest_start_wait_ms - poll_period_ms} * 1'000'000);
+      std::min(lead_ns() + int64_t{2'000'000'000}, int64_t{longest_start_wait_ms - poll_period_ms} * 1'000'000);
   std::optional<int64_t> instant;
   for (const fileserver::StampedNote& note : fileserver::read_stamped_notes(common_path_join(""), start_file_prefix)) {
     if (!dos::same_name(note.line(selection_line), selection)) continue;

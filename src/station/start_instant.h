@@ -34,7 +34,7 @@ void withdraw_start_instant();
 // The instant posted for the selection seen: the earliest that a start file
 // naming it holds, of those written (by the server's times) no later than the
 // selection and no more than a coordinator's lead (as this station reckons
-// it, and a second more) before it, whose instant comes after the file was
+// it, a second more, and a second for a server's whole-second times) before it, whose instant comes after the file was
 // written and no further past the selection than that lead; empty when there
 // is none, and the station starts at once.
 std::optional<int64_t> read_start_instant(std::string_view selection);

@@ -87,6 +87,7 @@ TEST_F(WaitMode, NicLoadStartsAtTheCoordinatorsInstantOrAtOnce) {
     std::optional<int64_t> co_user_ahead_ms = std::nullopt;  // another user's file, before the selection
   } cases[] = {
       {"waited for", "nttest.sem", 1200, 0},
+      {"a lead past a selection dated in whole seconds", "nttest.sem", 2900, 0},
       {"already past", "NTTEST.SEM", -3000, 3000, 4},
       {"too far ahead", "nttest.sem", 20000, std::nullopt},
       {"further ahead than a coordinator's lead", "nttest.sem", 5500, std::nullopt},
